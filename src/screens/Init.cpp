@@ -1,0 +1,3 @@
+#include "screens/Init.h"
+
+ShapeTable* gIconShapes[kShapeNameCapacity];

@@ -1,0 +1,17 @@
+#include "ui/Text.h"
+
+#include <cstring>
+
+#include "world/Strings.h"
+
+const char* LanguageSuffix() {
+    if (gLanguage == LANGUAGE_GERMAN) return ".deu";
+    if (gLanguage == LANGUAGE_FRENCH) return ".fra";
+    return ".txt";
+}
+
+void AddLanguageSuffix(const char* base, char* out) {
+    if (!base || !out) return;
+    if (out != base) std::strcpy(out, base);
+    std::strcat(out, LanguageSuffix());
+}

@@ -1,0 +1,3 @@
+#include "world/Scenario.h"
+
+char gScenarioDescription[501];

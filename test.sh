@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup.sh
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DTOLVAR2_SANITIZE=ON -DTOLVAR2_TESTS=ON -DTOLVAR2_BENCH=ON
+cmake --build build-test
+cd build-test
+ctest --output-on-failure -j "$(nproc)" --timeout 600
