@@ -1,3 +1,3 @@
 #include "screens/Init.h"
 
-ShapeTable* gIconShapes[kShapeNameCapacity];
+ShapeTable gIconShapes[kShapeNameCapacity];

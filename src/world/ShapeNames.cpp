@@ -78,7 +78,7 @@ void AssignEquipmentShapes() {
         const bool fighterOrTac = c == CLASS_FIGHTER || c == CLASS_TAC_BOMBER;
         i16 slot = 0;
         if (FindShapeName(icon, &slot)) {
-            if (gIconShapes[slot]) {
+            if (gIconShapes[slot].data) {
                 e.shape = static_cast<u16>(slot);
             } else if (c == CLASS_INFANTRY) {
                 e.shape = static_cast<u16>(i30);
