@@ -1,0 +1,20 @@
+// Writes a fuzz input to a private file so that the file loaders can read it.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+inline std::string FuzzInputFile(const uint8_t* data, size_t size, const char* name) {
+    static std::string dir;
+    if (dir.empty()) {
+        char tmpl[] = "/tmp/tolvar2-fuzz-XXXXXX";
+        if (char* made = ::mkdtemp(tmpl)) dir = made;
+    }
+    std::string path = dir + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    return path;
+}
