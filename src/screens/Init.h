@@ -12,3 +12,7 @@ struct ShapeTable {
 
 // Loaded icon shape files, by shape-name slot; data is null where none is loaded.
 extern ShapeTable gIconShapes[kShapeNameCapacity];
+
+// Frees the loaded icon shapes and rebuilds the icon-name index and the equipment's shape
+// slots from the equipment table.
+bool LoadIconShapes();

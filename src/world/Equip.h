@@ -60,6 +60,77 @@ enum : u8 {
     CLASS_LIGHT_CRUISER,
 };
 
+constexpr int kNumClasses = 22;
+constexpr int kNumCountries = 27;
+constexpr int kNumTargetTypes = 4;
+constexpr int kNumMoveModes = 11;
+constexpr int kNumMediums = 2;
+constexpr int kNumTransportable = 4;
+constexpr int kIconNameLength = 5;
+
+enum : u8 { COUNTRY_ANY = 0, COUNTRY_GERMANY = 8, COUNTRY_USA = 10, COUNTRY_ITALY = 13 };
+
+// Equipment flags.
+enum : u32 {
+    EQUIP_IN_USE = 0x1,
+    EQUIP_ENGINEER = 0x4,
+    EQUIP_BRIDGING = 0x8,
+    EQUIP_NO_SOFT_ATTACK = 0x10,
+    EQUIP_NO_HARD_ATTACK = 0x20,
+    EQUIP_NO_AIR_ATTACK = 0x40,
+    EQUIP_NOT_FOR_HUMANS = 0x80,
+    EQUIP_NOT_FOR_COMPUTER = 0x100,
+    EQUIP_ALL_TERRAIN = 0x200,
+};
+
 extern EquipmentRecord gEquipmentTable[kMaxEquipment];
+// The table as last loaded or saved; the equipment editor compares against it.
 extern EquipmentRecord gEquipmentBackup[kMaxEquipment];
 extern u16 gNumEquipment;
+extern u8 gEquipmentUnsaved;
+// Path of the current equipment file.
+extern char gEquipmentFile[256];
+
+// Id of the air (class 13) and sea (class 18) transport of each country, 0 none.
+extern u16 gAirTransportByCountry[kNumCountries];
+extern u16 gSeaTransportByCountry[kNumCountries];
+
+// Import keywords and display names of classes and countries.
+extern const char* const gClassKeywords[kNumClasses];
+extern const char* const gClassNames[kNumClasses];
+extern const char* const gCountryKeywords[kNumCountries];
+extern const char* const gNationNames[kNumCountries];
+
+// The import's per-line state.
+extern i16 equipIx;
+extern EquipmentRecord* gParseRecord;
+extern i16 gHighestEquipIx;
+
+// The record of id, or null when id is not below gNumEquipment.
+EquipmentRecord* GetEquipment(i32 id);
+// Country c's bit in the record's country set.
+bool EquipHasCountry(const EquipmentRecord& e, i32 country);
+void AddEquipCountry(EquipmentRecord& e, i32 country);
+// The lowest country in the set, -1 when it is empty.
+i32 FirstEquipCountry(const EquipmentRecord& e);
+
+// path with its extension replaced by ".txt" (appended when it has none); false when it
+// does not fit in size bytes.
+bool MakeEquipmentNamesPath(const char* path, char* out, u32 size);
+
+// Loads an equipment file and its names file. A file that cannot be read, or holds a
+// record the game cannot use, leaves the table as it was and gives false.
+bool LoadEquipmentFile(const char* path);
+// Writes count records and the names file beside them; false when either fails.
+bool SaveEquipmentFile(u16 count, const char* path);
+// Rebuilds the per-country transport tables from the table in use.
+void BuildTransportTables();
+
+// Parses one import line at the parse cursor into the table; false when the line fails.
+bool ParseEquipmentLine();
+// Builds the whole table from a tab-separated text file: the table and its names are
+// replaced only once the file has been read. False when the file cannot be read.
+bool ImportEquipmentTextFile(const char* path);
+// The editor's import command: the chosen text file is parsed, the icons reloaded and the
+// table saved to gEquipmentFile. A null path means the choice was cancelled.
+bool ImportEquipmentText(const char* chosenPath);

@@ -1,0 +1,39 @@
+#include "ui/MapObject.h"
+
+#include <cstring>
+
+#include "world/Unit.h"
+
+MapObject gMapObjects[kMaxMapObjects];
+
+i16 AllocMapObject(i16 w, i16 h) {
+    // Objects of units still in play are in use whatever their flags say.
+    for (auto& row : gUnits)
+        for (const Unit& u : row)
+            if (u.state != UNIT_FREE && u.object >= 0 && u.object < kMaxMapObjects)
+                gMapObjects[u.object].flags |= OBJ_IN_USE;
+    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        MapObject& o = gMapObjects[i];
+        if (o.flags & OBJ_IN_USE) continue;
+        std::memset(&o, 0, sizeof o);
+        // The saved image under the object comes from the object pool once the map image
+        // is drawn; until then objects carry none.
+        o.flags = OBJ_IN_USE;
+        o.w = w;
+        o.h = static_cast<i16>(h + 10);
+        return i;
+    }
+    return -1;
+}
+
+void FreeMapObject(i16 object) {
+    if (object < 0 || object >= kMaxMapObjects) return;
+    MapObject& o = gMapObjects[object];
+    o.image = nullptr;
+    o.flags &= ~(OBJ_IN_USE | OBJ_ACTIVE);
+    if (o.kind != OBJECT_UNIT) o.flags &= ~OBJ_DRAWN;
+}
+
+void RefreshObjectVisibility(bool /*keepMapImage*/, bool /*runShadeCallback*/) {
+    // Redrawing the objects into the map image belongs to the map view.
+}

@@ -1,0 +1,3 @@
+#include "world/Map.h"
+
+GameMap gGameMap;

@@ -1,0 +1,19 @@
+#include "world/Mount.h"
+
+#include "ui/MapObject.h"
+#include "world/Equip.h"
+#include "world/Unit.h"
+
+bool SwitchUnitEquipment(Unit* unit, u8 slot, i8 /*record*/) {
+    if (!unit || slot > EQUIP_SLOT_CARRIER) return false;
+    const u16 id = slot == EQUIP_SLOT_BASE ? unit->base
+                   : slot == EQUIP_SLOT_ORGANIC ? unit->organic
+                                                : unit->carrier;
+    const EquipmentRecord* e = GetEquipment(id);
+    if (id == 0 || !e) return false;
+    unit->current = id;
+    unit->moves = e->maxMove;
+    if (unit->object >= 0 && unit->object < kMaxMapObjects)
+        gMapObjects[unit->object].frame = static_cast<i16>(e->shape);
+    return true;
+}
