@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/Internal.h"
+
 #include <cstdio>
 #include <string>
 
@@ -15,6 +17,7 @@ int ShowMessageBox(const char* text, const char* caption, unsigned flags) {
     ++gBoxCount;
     gLastText = text ? text : "";
     std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", gLastText.c_str());
+    if (internal::UsingSdl()) return internal::SdlMessageBox(gLastText.c_str(), caption ? caption : "", flags);
     if (gScriptedAnswer != 0) return gScriptedAnswer;
     if ((flags & 0xf) == MB_YESNO) return IDYES;
     return IDOK;

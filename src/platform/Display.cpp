@@ -1,0 +1,368 @@
+#include "platform/Display.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/Internal.h"
+#include "platform/Threads.h"
+
+namespace platform {
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    uint8_t* pixels = nullptr;  // for a page: the page memory it shows at present
+    std::unique_ptr<uint8_t[]> memory;
+    int colourKey = -1;
+    bool locked = false;
+    bool lost = false;
+    bool page = false;
+};
+
+namespace {
+
+constexpr int kMaxSurfaceSide = 4096;
+
+bool gReady = false;
+Surface gPrimary;
+Surface gBack;
+std::unique_ptr<uint8_t[]> gPageMemory[2];
+int gFrontIndex = 0;  // which page memory the primary shows
+bool gPagesLost = false;
+PaletteEntry gPalette[256];
+std::vector<Surface*> gSurfaces;  // off-screen surfaces, for InjectSurfaceLoss(null)
+
+// Set when the screen should show something it does not yet (a change to the front page or
+// the palette made where it could not be presented at once).
+std::atomic<bool> gFrontChanged{false};
+PresentedFrame gShown;
+
+bool Lost(const Surface* s) { return s->page ? gPagesLost : s->lost; }
+
+bool RectInside(const Rect& r, const Surface* s) {
+    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
+           r.right <= s->width && r.bottom <= s->height;
+}
+
+Rect Whole(const Surface* s) { return {0, 0, s->width, s->height}; }
+
+void Present() {
+    // Main thread only: copy what the front page holds and show it.
+    std::vector<uint8_t>& out = gShown.pixels;
+    {
+        DisplayLockGuard lock;
+        out.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::memcpy(&out[static_cast<size_t>(y) * kScreenWidth],
+                        gPrimary.pixels + static_cast<size_t>(y) * gPrimary.pitch, kScreenWidth);
+        std::memcpy(gShown.palette, gPalette, sizeof gPalette);
+        ++gShown.presentCount;
+        gFrontChanged = false;
+    }
+    if (internal::UsingSdl()) internal::SdlPresent(out.data(), kScreenWidth, gShown.palette);
+}
+
+void FrontChanged() {
+    if (IsMainThread())
+        Present();
+    else
+        gFrontChanged = true;
+}
+
+// Marks the front page changed after a write into it; shown at the next queue call.
+void Touched(const Surface* s) {
+    if (s == &gPrimary) gFrontChanged = true;
+}
+
+Result CheckPair(Surface* dst, Surface* src) {
+    if (!gReady) return Result::NoDisplay;
+    if (!dst || !src) return Result::InvalidParams;
+    if (Lost(dst) || Lost(src)) return Result::SurfaceLost;
+    return Result::Ok;
+}
+
+// Row copy of an unscaled rectangle; handles overlap within one surface.
+void CopyRect(Surface* dst, int dx, int dy, Surface* src, const Rect& r, bool keyed) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    bool same = dst->pixels == src->pixels;
+    bool upward = same && dy > r.top;  // copy rows bottom-up when moving down
+    uint8_t key = static_cast<uint8_t>(src->colourKey);
+    for (int i = 0; i < h; ++i) {
+        int row = upward ? h - 1 - i : i;
+        const uint8_t* s = src->pixels + static_cast<size_t>(r.top + row) * src->pitch + r.left;
+        uint8_t* d = dst->pixels + static_cast<size_t>(dy + row) * dst->pitch + dx;
+        if (!keyed) {
+            std::memmove(d, s, static_cast<size_t>(w));
+        } else if (same && d > s) {
+            for (int x = w - 1; x >= 0; --x)
+                if (s[x] != key) d[x] = s[x];
+        } else {
+            for (int x = 0; x < w; ++x)
+                if (s[x] != key) d[x] = s[x];
+        }
+    }
+}
+
+}  // namespace
+
+namespace internal {
+
+void PresentIfChanged() {
+    if (gReady && gFrontChanged) Present();
+}
+
+void ResetDisplayState() { ShutdownDisplay(); }
+
+}  // namespace internal
+
+const char* ResultName(Result result) {
+    switch (result) {
+    case Result::Ok: return "DD_OK";
+    case Result::SurfaceLost: return "DDERR_SURFACELOST";
+    case Result::SurfaceBusy: return "DDERR_SURFACEBUSY";
+    case Result::NotLocked: return "DDERR_NOTLOCKED";
+    case Result::InvalidRect: return "DDERR_INVALIDRECT";
+    case Result::InvalidParams: return "DDERR_INVALIDPARAMS";
+    case Result::NoColorKey: return "DDERR_NOCOLORKEY";
+    case Result::NoDisplay: return "DDERR_INVALIDOBJECT";
+    }
+    return "DDERR_GENERIC";
+}
+
+bool InitDisplay() {
+    if (!PlatformRunning()) return false;
+    if (gReady) return true;
+    int pitch = std::max(internal::PagePitch(), kScreenWidth);
+    size_t bytes = static_cast<size_t>(pitch) * kScreenHeight;
+    for (auto& m : gPageMemory) {
+        m.reset(new (std::nothrow) uint8_t[bytes]());
+        if (!m) return false;
+    }
+    for (Surface* s : {&gPrimary, &gBack}) {
+        s->width = kScreenWidth;
+        s->height = kScreenHeight;
+        s->pitch = pitch;
+        s->page = true;
+        s->locked = false;
+        s->colourKey = -1;
+    }
+    gFrontIndex = 0;
+    gPrimary.pixels = gPageMemory[0].get();
+    gBack.pixels = gPageMemory[1].get();
+    gPagesLost = false;
+    std::memset(gPalette, 0, sizeof gPalette);
+    gShown = PresentedFrame{};
+    gReady = true;
+    gFrontChanged = true;
+    return true;
+}
+
+void ShutdownDisplay() {
+    for (Surface* s : gSurfaces) delete s;
+    gSurfaces.clear();
+    gReady = false;
+    gPrimary = Surface{};
+    gBack = Surface{};
+    for (auto& m : gPageMemory) m.reset();
+    gFrontChanged = false;
+}
+
+bool DisplayReady() { return gReady; }
+Surface* PrimarySurface() { return gReady ? &gPrimary : nullptr; }
+Surface* BackBuffer() { return gReady ? &gBack : nullptr; }
+
+Surface* CreateSurface(int width, int height, int pitch) {
+    if (!gReady || width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
+        return nullptr;
+    if (pitch == 0) pitch = width;
+    if (pitch < width || pitch > kMaxSurfaceSide * 2) return nullptr;
+    auto* s = new (std::nothrow) Surface;
+    if (!s) return nullptr;
+    s->memory.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pitch) * height]());
+    if (!s->memory) {
+        delete s;
+        return nullptr;
+    }
+    s->width = width;
+    s->height = height;
+    s->pitch = pitch;
+    s->pixels = s->memory.get();
+    gSurfaces.push_back(s);
+    return s;
+}
+
+void ReleaseSurface(Surface* surface) {
+    auto it = std::find(gSurfaces.begin(), gSurfaces.end(), surface);
+    if (it == gSurfaces.end()) return;
+    gSurfaces.erase(it);
+    delete surface;
+}
+
+Result SetColorKey(Surface* surface, int key) {
+    if (!gReady) return Result::NoDisplay;
+    if (!surface || key < -1 || key > 255) return Result::InvalidParams;
+    if (Lost(surface)) return Result::SurfaceLost;
+    surface->colourKey = key;
+    return Result::Ok;
+}
+
+Result LockSurface(Surface* surface, LockedSurface* out) {
+    if (!gReady) return Result::NoDisplay;
+    if (!surface || !out) return Result::InvalidParams;
+    if (Lost(surface)) return Result::SurfaceLost;
+    surface->locked = true;
+    out->pixels = surface->pixels;
+    out->pitch = surface->pitch;
+    out->width = surface->width;
+    out->height = surface->height;
+    return Result::Ok;
+}
+
+Result UnlockSurface(Surface* surface) {
+    if (!gReady) return Result::NoDisplay;
+    if (!surface) return Result::InvalidParams;
+    if (!surface->locked) return Result::NotLocked;
+    surface->locked = false;
+    Touched(surface);  // drawing through the lock may have changed the screen
+    return Result::Ok;
+}
+
+Result Blt(Surface* dst, const Rect* dstRect, Surface* src, const Rect* srcRect, uint32_t flags) {
+    if (Result r = CheckPair(dst, src); r != Result::Ok) return r;
+    Rect d = dstRect ? *dstRect : Whole(dst);
+    Rect s = srcRect ? *srcRect : Whole(src);
+    if (!RectInside(d, dst) || !RectInside(s, src)) return Result::InvalidRect;
+    bool keyed = flags & kBltSourceKey;
+    if (keyed && src->colourKey < 0) return Result::NoColorKey;
+    int dw = d.right - d.left, dh = d.bottom - d.top;
+    int sw = s.right - s.left, sh = s.bottom - s.top;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return Result::Ok;
+    if (dw == sw && dh == sh) {
+        CopyRect(dst, d.left, d.top, src, s, keyed);
+    } else {
+        // Scaled: sample the nearest source pixel; a scratch copy keeps an overlapping
+        // source intact.
+        std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh);
+        for (int y = 0; y < sh; ++y)
+            std::memcpy(&copy[static_cast<size_t>(y) * sw],
+                        src->pixels + static_cast<size_t>(s.top + y) * src->pitch + s.left,
+                        static_cast<size_t>(sw));
+        uint8_t key = static_cast<uint8_t>(src->colourKey);
+        for (int y = 0; y < dh; ++y) {
+            const uint8_t* row = &copy[static_cast<size_t>(static_cast<int64_t>(y) * sh / dh) * sw];
+            uint8_t* out = dst->pixels + static_cast<size_t>(d.top + y) * dst->pitch + d.left;
+            for (int x = 0; x < dw; ++x) {
+                uint8_t p = row[static_cast<int64_t>(x) * sw / dw];
+                if (!keyed || p != key) out[x] = p;
+            }
+        }
+    }
+    Touched(dst);
+    return Result::Ok;
+}
+
+Result BltFast(Surface* dst, int x, int y, Surface* src, const Rect* srcRect, uint32_t flags) {
+    if (Result r = CheckPair(dst, src); r != Result::Ok) return r;
+    Rect s = srcRect ? *srcRect : Whole(src);
+    if (!RectInside(s, src)) return Result::InvalidRect;
+    Rect d{x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
+    if (!RectInside(d, dst)) return Result::InvalidRect;
+    bool keyed = flags & kBltSourceKey;
+    if (keyed && src->colourKey < 0) return Result::NoColorKey;
+    CopyRect(dst, x, y, src, s, keyed);
+    Touched(dst);
+    return Result::Ok;
+}
+
+Result FillRect(Surface* dst, const Rect* rect, uint8_t colour) {
+    if (!gReady) return Result::NoDisplay;
+    if (!dst) return Result::InvalidParams;
+    if (Lost(dst)) return Result::SurfaceLost;
+    Rect r = rect ? *rect : Whole(dst);
+    if (!RectInside(r, dst)) return Result::InvalidRect;
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memset(dst->pixels + static_cast<size_t>(y) * dst->pitch + r.left, colour,
+                    static_cast<size_t>(r.right - r.left));
+    Touched(dst);
+    return Result::Ok;
+}
+
+Result Flip() {
+    if (!gReady) return Result::NoDisplay;
+    if (gPagesLost) return Result::SurfaceLost;
+    {
+        DisplayLockGuard lock;
+        if (gBack.locked || gPrimary.locked) return Result::SurfaceBusy;
+        std::swap(gPrimary.pixels, gBack.pixels);
+        gFrontIndex = 1 - gFrontIndex;
+    }
+    FrontChanged();
+    return Result::Ok;
+}
+
+Result FlipToGDI() {
+    if (!gReady) return Result::NoDisplay;
+    if (gPagesLost) return Result::SurfaceLost;
+    if (gFrontIndex == 0) return Result::Ok;
+    return Flip();
+}
+
+bool IsSurfaceLost(Surface* surface) { return surface && Lost(surface); }
+
+Result RestoreSurface(Surface* surface) {
+    if (!gReady) return Result::NoDisplay;
+    if (!surface) return Result::InvalidParams;
+    if (surface->page) {
+        gPagesLost = false;
+        gFrontChanged = true;
+    } else {
+        surface->lost = false;
+    }
+    return Result::Ok;
+}
+
+void InjectSurfaceLoss(Surface* surface) {
+    if (!gReady) return;
+    if (!surface) {
+        gPagesLost = true;
+        for (Surface* s : gSurfaces) s->lost = true;
+    } else if (surface->page) {
+        gPagesLost = true;
+    } else {
+        surface->lost = true;
+    }
+}
+
+Result SetPaletteEntries(int first, int count, const PaletteEntry* entries) {
+    if (!gReady) return Result::NoDisplay;
+    if (!entries || first < 0 || count < 0 || first + count > 256) return Result::InvalidParams;
+    {
+        DisplayLockGuard lock;
+        std::memcpy(&gPalette[first], entries, sizeof(PaletteEntry) * static_cast<size_t>(count));
+    }
+    FrontChanged();
+    return Result::Ok;
+}
+
+Result GetPaletteEntries(int first, int count, PaletteEntry* entries) {
+    if (!gReady) return Result::NoDisplay;
+    if (!entries || first < 0 || count < 0 || first + count > 256) return Result::InvalidParams;
+    std::memcpy(entries, &gPalette[first], sizeof(PaletteEntry) * static_cast<size_t>(count));
+    return Result::Ok;
+}
+
+bool ReadPresentedFrame(PresentedFrame* out) {
+    if (!gReady || !out) return false;
+    if (gFrontChanged && IsMainThread()) Present();
+    DisplayLockGuard lock;
+    *out = gShown;
+    return true;
+}
+
+}  // namespace platform
