@@ -67,10 +67,12 @@ struct FrameRef {
 
 // Finds a frame's header; false when the frame or its header is not inside the data.
 bool FindFrameHeader(const uint8_t* data, uint32_t size, int32_t frame, const uint8_t*& header) {
+    // A frame table running past the data makes the whole file broken, not only its
+    // missing entries.
     if (!data || size < kShapeHeaderSize || frame < 0) return false;
-    if (uint32_t(frame) >= ReadU32(data + 4)) return false;
+    const uint64_t count = ReadU32(data + 4);
+    if (uint32_t(frame) >= count || kShapeHeaderSize + kFrameEntrySize * count > size) return false;
     uint64_t entry = kShapeHeaderSize + kFrameEntrySize * uint64_t(frame);
-    if (entry + kFrameEntrySize > size) return false;
     uint64_t offset = ReadU32(data + entry);
     if (offset + kFrameHeaderSize > size) return false;
     header = data + offset;
