@@ -287,7 +287,7 @@ void ArriveReinforcements(u8 player) {
     if (!PlayerValid(player)) return;
     ArrivalList& list = gArrivedReinforcements[player];
     list.arrived = 0;
-    for (u16& s : list.units) s = 0xFFFF;
+    for (int i = 0; i < kArrivalListSize; ++i) list.units[i] = 0xFFFF;
     // Placement follows the editor's rules for arrivals.
     const i32 savedMode = gGameMode;
     gGameMode = MODE_SCENARIO_EDITOR;
