@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "screens/Debug.h"
+
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
 public:
@@ -43,3 +45,23 @@ inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Collects the game's diagnostics while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        Text().clear();
+        SetDebugLogSink([](const char* line) { Text() += line; });
+    }
+    ~LogCapture() { SetDebugLogSink(nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::string& text() const { return Text(); }
+    bool has(const std::string& part) const { return Text().find(part) != std::string::npos; }
+
+private:
+    static std::string& Text() {
+        static std::string text;
+        return text;
+    }
+};

@@ -13,10 +13,19 @@ bool DebugLogEnabled() {
     return enabled;
 }
 
+static DebugLogSink gDebugLogSink = nullptr;
+
+void SetDebugLogSink(DebugLogSink sink) { gDebugLogSink = sink; }
+
 static void WriteDiagnostic(const char* format, va_list args) {
-    if (!DebugLogEnabled() || !format) return;
-    std::vfprintf(stderr, format, args);
-    std::fflush(stderr);
+    if (!format || (!DebugLogEnabled() && !gDebugLogSink)) return;
+    char text[2048];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (gDebugLogSink) gDebugLogSink(text);
+    if (DebugLogEnabled()) {
+        std::fputs(text, stderr);
+        std::fflush(stderr);
+    }
 }
 
 void DebugLog(const char* format, ...) {

@@ -9,5 +9,9 @@ void DebugLogAlt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats into gDebugText and shows it in a box captioned "Debug Message"; returns false.
 bool DebugMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Whether diagnostics are written anywhere; read once from the environment.
+// Whether diagnostics are written to standard error; read once from the environment.
 bool DebugLogEnabled();
+// Receives every formatted diagnostic of DebugLog and DebugLogAlt, whether or not they are
+// written out (tests read them through it); null to stop.
+using DebugLogSink = void (*)(const char* text);
+void SetDebugLogSink(DebugLogSink sink);

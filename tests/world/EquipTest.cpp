@@ -19,9 +19,6 @@ T V(T value) {
     return value;
 }
 
-// Diagnostics are part of what these tests check.
-const int kLogOn = ::setenv("TOLVAR2_LOG", "1", 0);
-
 EquipmentRecord MakeRecord(u16 id, u8 eqClass, std::vector<int> countries) {
     EquipmentRecord e{};
     e.name = id;
@@ -46,7 +43,6 @@ std::string FileImage(u16 count, const std::vector<EquipmentRecord>& records) {
 class EquipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        (void)kLogOn;
         std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
         gNumEquipment = 0;
         FreeStringRow(STR_EQUIPMENT);
@@ -112,10 +108,9 @@ TEST_F(EquipTest, CountsBeyondTheTableOrTheFileLoadWhatFits) {
     std::vector<EquipmentRecord> many(1001);
     many[999] = MakeRecord(999, CLASS_TANK, {8});
     WriteBytes(Path("big.eqp"), FileImage(1200, many));
-    testing::internal::CaptureStderr();
+    LogCapture log;
     ASSERT_TRUE(LoadEquipmentFile(Path("big.eqp").c_str()));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("the table holds 1000"),
-              std::string::npos);
+    EXPECT_TRUE(log.has("the table holds 1000"));
     EXPECT_EQ(gNumEquipment, 1000);
     EXPECT_EQ(gEquipmentTable[999].softAttack, many[999].softAttack);
 
@@ -200,9 +195,9 @@ class ImportTest : public EquipTest {
 protected:
     bool Import(const std::string& text) {
         WriteBytes(Path("import.txt"), text);
-        testing::internal::CaptureStderr();
+        LogCapture capture;
         bool ok = ImportEquipmentTextFile(Path("import.txt").c_str());
-        log = testing::internal::GetCapturedStderr();
+        log = capture.text();
         return ok;
     }
     std::string log;
