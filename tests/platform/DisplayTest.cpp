@@ -1,0 +1,258 @@
+// Pages, surfaces, copies, palette and lost surfaces on the headless backend.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/Platform.h"
+
+using namespace platform;
+
+namespace {
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void Start(int pagePitch) {
+        PlatformOptions options;
+        options.backend = Backend::Headless;
+        options.pagePitch = pagePitch;
+        ASSERT_TRUE(InitPlatform(options));
+        ASSERT_TRUE(InitDisplay());
+    }
+    void SetUp() override { Start(0); }
+    void TearDown() override { ShutdownPlatform(); }
+
+    static LockedSurface Lock(Surface* s) {
+        LockedSurface l;
+        EXPECT_EQ(LockSurface(s, &l), Result::Ok);
+        EXPECT_EQ(UnlockSurface(s), Result::Ok);
+        return l;
+    }
+    static uint8_t& At(const LockedSurface& l, int x, int y) {
+        return l.pixels[static_cast<size_t>(y) * l.pitch + x];
+    }
+    static uint8_t Shown(int x, int y) {
+        PresentedFrame f;
+        EXPECT_TRUE(ReadPresentedFrame(&f));
+        return f.pixels[static_cast<size_t>(y) * kScreenWidth + x];
+    }
+};
+
+TEST_F(DisplayTest, FlipSwapsThePagesAndShowsTheBackBuffer) {
+    uint8_t* firstBack = Lock(BackBuffer()).pixels;
+    uint8_t* firstFront = Lock(PrimarySurface()).pixels;
+    ASSERT_EQ(FillRect(BackBuffer(), nullptr, 7), Result::Ok);
+    EXPECT_EQ(Shown(5, 5), 0);
+    ASSERT_EQ(Flip(), Result::Ok);
+    EXPECT_EQ(Shown(5, 5), 7);
+    // The back buffer is now the old front page, the same memory as before.
+    LockedSurface back = Lock(BackBuffer());
+    EXPECT_EQ(back.pixels, firstFront);
+    EXPECT_EQ(Lock(PrimarySurface()).pixels, firstBack);
+    EXPECT_EQ(At(back, 5, 5), 0);
+    ASSERT_EQ(Flip(), Result::Ok);
+    EXPECT_EQ(Shown(5, 5), 0);
+    // FlipToGDI brings the first page to the front.
+    ASSERT_EQ(Flip(), Result::Ok);
+    EXPECT_EQ(Shown(5, 5), 7);
+    ASSERT_EQ(FlipToGDI(), Result::Ok);
+    EXPECT_EQ(Lock(PrimarySurface()).pixels, firstFront);
+}
+
+TEST_F(DisplayTest, FlipWhileTheBackBufferIsLockedIsRefused) {
+    LockedSurface l;
+    ASSERT_EQ(LockSurface(BackBuffer(), &l), Result::Ok);
+    EXPECT_EQ(Flip(), Result::SurfaceBusy);
+    ASSERT_EQ(UnlockSurface(BackBuffer()), Result::Ok);
+    EXPECT_EQ(UnlockSurface(BackBuffer()), Result::NotLocked);
+    EXPECT_EQ(Flip(), Result::Ok);
+}
+
+TEST_F(DisplayTest, ColourKeyedCopiesSkipIndex255) {
+    Surface* cursor = CreateSurface(90, 70);
+    ASSERT_NE(cursor, nullptr);
+    LockedSurface c = Lock(cursor);
+    ASSERT_EQ(FillRect(cursor, nullptr, 255), Result::Ok);
+    At(c, 1, 0) = 12;
+    At(c, 0, 1) = 0;  // index 0 is drawn like any other
+    ASSERT_EQ(FillRect(BackBuffer(), nullptr, 40), Result::Ok);
+    Rect src{0, 0, 2, 2};
+
+    EXPECT_EQ(BltFast(BackBuffer(), 100, 50, cursor, &src, kBltSourceKey), Result::NoColorKey);
+    ASSERT_EQ(SetColorKey(cursor, 255), Result::Ok);
+    ASSERT_EQ(BltFast(BackBuffer(), 100, 50, cursor, &src, kBltSourceKey), Result::Ok);
+    LockedSurface b = Lock(BackBuffer());
+    EXPECT_EQ(At(b, 100, 50), 40);
+    EXPECT_EQ(At(b, 101, 50), 12);
+    EXPECT_EQ(At(b, 100, 51), 0);
+    EXPECT_EQ(At(b, 101, 51), 40);
+
+    // Without the flag the key is copied too; Blt behaves the same way.
+    Rect dst{200, 60, 202, 62};
+    ASSERT_EQ(Blt(BackBuffer(), &dst, cursor, &src, kBltSourceKey), Result::Ok);
+    EXPECT_EQ(At(b, 200, 60), 40);
+    EXPECT_EQ(At(b, 201, 60), 12);
+    ASSERT_EQ(BltFast(BackBuffer(), 300, 70, cursor, &src, 0), Result::Ok);
+    EXPECT_EQ(At(b, 300, 70), 255);
+}
+
+TEST_F(DisplayTest, RectanglesOutsideTheirSurfaceAreRefusedUntouched) {
+    Surface* label = CreateSurface(200, 60);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(FillRect(label, nullptr, 9), Result::Ok);
+    struct Case {
+        Rect src;
+        int x, y;
+    } cases[] = {
+        {{0, 0, 201, 10}, 0, 0},  // source beyond its right edge
+        {{-1, 0, 10, 10}, 0, 0},  // negative source
+        {{5, 5, 4, 10}, 0, 0},    // upside down
+        {{0, 0, 10, 10}, 635, 0}, // target beyond the screen's right
+        {{0, 0, 10, 10}, 0, -1},  // target above the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BltFast(BackBuffer(), c.x, c.y, label, &c.src, 0), Result::InvalidRect);
+    Rect bad{630, 470, 641, 480};
+    EXPECT_EQ(FillRect(BackBuffer(), &bad, 3), Result::InvalidRect);
+    LockedSurface b = Lock(BackBuffer());
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(At(b, x, y), 0) << x << "," << y;
+    Rect empty{10, 10, 10, 20};
+    EXPECT_EQ(BltFast(BackBuffer(), 0, 0, label, &empty, 0), Result::Ok);
+}
+
+TEST_F(DisplayTest, OverlappingCopiesWithinOneSurfaceMatchACopyThroughScratch) {
+    Surface* s = CreateSurface(64, 48);
+    ASSERT_NE(s, nullptr);
+    LockedSurface l = Lock(s);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) At(l, x, y) = static_cast<uint8_t>(x * 7 + y * 13);
+    const int moves[][2] = {{3, 2}, {-3, -2}, {5, 0}, {-5, 0}, {0, 4}, {0, -4}};
+    for (auto& mv : moves) {
+        std::vector<uint8_t> before(static_cast<size_t>(64) * 48);
+        for (int y = 0; y < 48; ++y) std::memcpy(&before[y * 64], &At(l, 0, y), 64);
+        Rect src{10, 10, 40, 30};
+        for (uint32_t flags : {0u, kBltSourceKey}) {
+            SetColorKey(s, flags ? 200 : -1);
+            for (int y = 0; y < 48; ++y) std::memcpy(&At(l, 0, y), &before[y * 64], 64);
+            ASSERT_EQ(BltFast(s, 10 + mv[0], 10 + mv[1], s, &src, flags), Result::Ok);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    uint8_t want = before[y * 64 + x];
+                    int sx = x - mv[0], sy = y - mv[1];
+                    if (sx >= 10 && sx < 40 && sy >= 10 && sy < 30) {
+                        uint8_t p = before[sy * 64 + sx];
+                        if (!flags || p != 200) want = p;
+                    }
+                    ASSERT_EQ(At(l, x, y), want) << mv[0] << "," << mv[1] << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST_F(DisplayTest, BltScalesToTheTargetRectangle) {
+    Surface* s = CreateSurface(4, 2);
+    ASSERT_NE(s, nullptr);
+    LockedSurface l = Lock(s);
+    for (int i = 0; i < 8; ++i) At(l, i % 4, i / 4) = static_cast<uint8_t>(i + 1);
+    Rect dst{0, 0, 8, 4};
+    ASSERT_EQ(Blt(BackBuffer(), &dst, s, nullptr, 0), Result::Ok);
+    LockedSurface b = Lock(BackBuffer());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(At(b, x, y), (y / 2) * 4 + x / 2 + 1);
+}
+
+TEST_F(DisplayTest, PaletteChangesShowWithoutAFlip) {
+    PaletteEntry grey[256];
+    for (int i = 0; i < 256; ++i) grey[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    ASSERT_EQ(SetPaletteEntries(0, 256, grey), Result::Ok);
+    PresentedFrame f;
+    ASSERT_TRUE(ReadPresentedFrame(&f));
+    uint32_t presents = f.presentCount;
+    PaletteEntry red{200, 10, 20, 0};
+    ASSERT_EQ(SetPaletteEntries(0, 1, &red), Result::Ok);
+    ASSERT_TRUE(ReadPresentedFrame(&f));
+    EXPECT_EQ(f.presentCount, presents + 1);
+    EXPECT_EQ(f.Rgb(0, 0), 0xc80a14u);  // page 0 is all index 0
+
+    PaletteEntry back[256];
+    ASSERT_EQ(GetPaletteEntries(0, 256, back), Result::Ok);
+    EXPECT_EQ(back[0].red, 200);
+    EXPECT_EQ(back[100].green, 100);
+    EXPECT_EQ(SetPaletteEntries(250, 7, grey), Result::InvalidParams);
+    EXPECT_EQ(GetPaletteEntries(-1, 2, back), Result::InvalidParams);
+}
+
+TEST_F(DisplayTest, FrontPageWritesShowAtTheNextPresent) {
+    Rect r{0, 0, 10, 10};
+    ASSERT_EQ(FillRect(BackBuffer(), &r, 5), Result::Ok);
+    ASSERT_EQ(BltFast(PrimarySurface(), 0, 0, BackBuffer(), &r, 0), Result::Ok);
+    EXPECT_EQ(Shown(9, 9), 5);
+    EXPECT_EQ(Shown(10, 10), 0);
+}
+
+TEST_F(DisplayTest, LostSurfacesReportLostUntilRestored) {
+    Surface* map = CreateSurface(1920, 1920);
+    ASSERT_NE(map, nullptr);
+    uint8_t* pixels = Lock(map).pixels;
+    InjectSurfaceLoss(map);
+    LockedSurface l;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(LockSurface(map, &l), Result::SurfaceLost);
+        Rect r{0, 0, 640, 480};
+        EXPECT_EQ(BltFast(BackBuffer(), 0, 0, map, &r, 0), Result::SurfaceLost);
+        EXPECT_EQ(FillRect(map, nullptr, 1), Result::SurfaceLost);
+    }
+    EXPECT_EQ(Flip(), Result::Ok);  // the pages were not lost
+    ASSERT_EQ(RestoreSurface(map), Result::Ok);
+    EXPECT_EQ(Lock(map).pixels, pixels);  // stays in place
+
+    InjectSurfaceLoss(nullptr);
+    EXPECT_EQ(Flip(), Result::SurfaceLost);
+    EXPECT_EQ(LockSurface(BackBuffer(), &l), Result::SurfaceLost);
+    EXPECT_EQ(FillRect(map, nullptr, 1), Result::SurfaceLost);
+    ASSERT_EQ(RestoreSurface(PrimarySurface()), Result::Ok);  // restores both pages
+    EXPECT_EQ(Flip(), Result::Ok);
+    EXPECT_EQ(LockSurface(BackBuffer(), &l), Result::Ok);
+    UnlockSurface(BackBuffer());
+    EXPECT_EQ(FillRect(map, nullptr, 1), Result::SurfaceLost);
+}
+
+TEST_F(DisplayTest, CallsBeforeTheDisplayIsUpFail) {
+    ShutdownDisplay();
+    EXPECT_EQ(BackBuffer(), nullptr);
+    EXPECT_EQ(Flip(), Result::NoDisplay);
+    EXPECT_EQ(CreateSurface(10, 10), nullptr);
+    PaletteEntry e{};
+    EXPECT_EQ(SetPaletteEntries(0, 1, &e), Result::NoDisplay);
+    EXPECT_STREQ(ResultName(Result::SurfaceLost), "DDERR_SURFACELOST");
+}
+
+class WidePitchTest : public DisplayTest {
+protected:
+    void SetUp() override { Start(1024); }
+};
+
+TEST_F(WidePitchTest, PitchLargerThanWidthIsKeptAndRespected) {
+    LockedSurface b = Lock(BackBuffer());
+    EXPECT_EQ(b.pitch, 1024);
+    EXPECT_EQ(b.width, 640);
+    Surface* cursor = CreateSurface(90, 70, 128);
+    ASSERT_NE(cursor, nullptr);
+    LockedSurface c = Lock(cursor);
+    EXPECT_EQ(c.pitch, 128);
+    EXPECT_EQ(CreateSurface(90, 70, 80), nullptr);  // a pitch below the width
+
+    ASSERT_EQ(FillRect(cursor, nullptr, 3), Result::Ok);
+    for (int y = 0; y < 70; ++y) EXPECT_EQ(At(c, 90, y), 0) << "padding written on row " << y;
+    ASSERT_EQ(BltFast(BackBuffer(), 550, 410, cursor, nullptr, 0), Result::Ok);
+    for (int y = 0; y < kScreenHeight; ++y) EXPECT_EQ(At(b, 640, y), 0) << "padding written on row " << y;
+    ASSERT_EQ(Flip(), Result::Ok);
+    EXPECT_EQ(Shown(550, 410), 3);
+    EXPECT_EQ(Shown(639, 479), 3);
+    EXPECT_EQ(Shown(549, 410), 0);
+    EXPECT_EQ(Shown(550, 409), 0);
+}
+
+}  // namespace
