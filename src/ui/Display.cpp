@@ -11,3 +11,19 @@ void GetShapeFrameSize(i32 frame, const ShapeTable* shapes, u16* width, u16* hei
     if (width) *width = w;
     if (height) *height = h;
 }
+
+i16 gCurrentMap = -1;
+i16 gMapPixelWidth = 0;
+i16 gMapPixelHeight = 0;
+
+bool LoadMapImage(i16 mapNumber) {
+    // A request for no map keeps the picture there is.
+    if (mapNumber < 0) return true;
+    // The tiles are drawn into the map image once the display surfaces are in; until then
+    // the map has no picture, keeps the width and height of its map file, and the request
+    // is recorded.
+    gCurrentMap = mapNumber;
+    gMapPixelWidth = 0;
+    gMapPixelHeight = 0;
+    return true;
+}

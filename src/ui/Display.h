@@ -7,3 +7,12 @@ struct ShapeTable;
 // The full size of a shape frame; 80 x 50 for a missing or empty table or a frame
 // beyond its count.
 void GetShapeFrameSize(i32 frame, const ShapeTable* shapes, u16* width, u16* height);
+
+// Map picture set whose tiles were last requested, -1 none.
+extern i16 gCurrentMap;
+// Size of the picture present in the map image.
+extern i16 gMapPixelWidth;
+extern i16 gMapPixelHeight;
+
+// Builds the map image for a map number; false when not even the first tile loads.
+bool LoadMapImage(i16 mapNumber);

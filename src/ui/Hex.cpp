@@ -53,6 +53,28 @@ i16 HexToPixelX(i16 x) { return static_cast<i16>(45 * (x - 1) + 30); }
 
 i16 HexToPixelY(i16 x, i16 y) { return static_cast<i16>(50 * y + ((x & 1) ? 25 : 0)); }
 
+bool MapPixelToHex(i16 px, i16 py, u16* x, u16* y) {
+    if (px < 0 || py < 0 || !x || !y) return false;
+    // The pixel lies between the centres of columns c and c + 1; the nearer centre wins,
+    // column c on a tie.
+    const int c = px / 45;
+    const int rightRow = (c & 1) ? (py + 25) / 50 : py / 50;
+    const int rightX = 45 * c + 30;
+    const int rightY = 50 * rightRow + ((c & 1) ? 0 : 25);
+    int leftRow = py / 50;
+    if (!(c & 1) && ((py / 25) & 1)) ++leftRow;
+    const int leftX = 45 * (c - 1) + 30;
+    const int leftY = 50 * leftRow + ((c & 1) ? 25 : 0);
+    const int dl = (px - leftX) * (px - leftX) + (py - leftY) * (py - leftY);
+    const int dr = (px - rightX) * (px - rightX) + (py - rightY) * (py - rightY);
+    const int col = dl <= dr ? c : c + 1;
+    const int row = dl <= dr ? leftRow : rightRow;
+    if (col < 0 || row < 0) return false;
+    *x = static_cast<u16>(col);
+    *y = static_cast<u16>(row);
+    return true;
+}
+
 MapHex* GetMapHex(i16 x, i16 y) {
     if (x < 0 || y < 0 || x >= kMapColumns || y >= kMapRows) return &gGameMap.hexes[0][0];
     return &gGameMap.hexes[y][x];

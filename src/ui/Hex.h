@@ -17,6 +17,8 @@ bool HexNeighbour(u8 direction, u16* x, u16* y);
 u8 HexDirection(i16 x1, i16 y1, i16 x2, i16 y2);
 i16 HexToPixelX(i16 x);
 i16 HexToPixelY(i16 x, i16 y);
+// The hex under a pixel of the map image; false when a coordinate is negative.
+bool MapPixelToHex(i16 px, i16 py, u16* x, u16* y);
 // The hex's record; hex (0, 0) for coordinates outside the 45 x 40 grid.
 MapHex* GetMapHex(i16 x, i16 y);
 // Terrain of a hex of the map, 0 outside it.
