@@ -17,3 +17,7 @@ bool SwitchUnitEquipment(Unit* unit, u8 slot, i8 /*record*/) {
         gMapObjects[unit->object].frame = static_cast<i16>(e->shape);
     return true;
 }
+
+void TryPromoteLeader(Unit* /*unit*/) {
+    // Leaders and their dice come with the leader rules; until then no unit gains one.
+}

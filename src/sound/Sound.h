@@ -1,0 +1,13 @@
+// The game's sound front end: sound effects, music tracks and voices.
+#pragma once
+#include "world/Types.h"
+
+constexpr u8 kNoMusicTrack = 8;
+
+// The current music track 0..7, 8 none.
+extern u8 gMusicTrack;
+// Set while a voice plays in place of the music.
+extern u8 gMusicHeld;
+
+// Starts music track 0..7 (the pairs 0-1, 2-3, 4-5, 6-7 play in turn).
+void PlayMusic(u8 track);
