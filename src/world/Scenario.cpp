@@ -48,8 +48,15 @@ bool NameFieldOk(const char (&field)[kScenarioNameSize], bool mayBeEmpty) {
     return IsPlainFileName(field);
 }
 
-// The first field of a scenario record the game cannot use, or null.
-const char* BadScenarioField(const ScenarioState& s, i8 loadMap) {
+bool IdInTable(u16 id) { return id < gNumEquipment && id < kMaxEquipment; }
+
+bool IdOfClass(u16 id, u8 a, u8 b) {
+    return IdInTable(id) && (gEquipmentTable[id].eqClass == a || gEquipmentTable[id].eqClass == b);
+}
+
+}  // namespace
+
+const char* ScenarioStateFault(const ScenarioState& s, i8 needsMap) {
     const ScenarioHeader& h = s.header;
     if (h.sky >= kNumSkies) return "sky";
     if (h.latitude >= kNumLatitudes) return "latitude";
@@ -69,20 +76,13 @@ const char* BadScenarioField(const ScenarioState& s, i8 loadMap) {
             if (((hex.bits & SHEX_OWNER) >> SHEX_OWNER_SHIFT) > kMaxPlayers) return "hex owner";
             if (hex.name > kStringSlots) return "hex name";
         }
-    if (!NameFieldOk(s.mapName, !loadMap)) return "map name";
+    if (!NameFieldOk(s.mapName, !needsMap)) return "map name";
     if (!NameFieldOk(s.descName, true)) return "description name";
     if (s.userScenario > 1) return "description kind";
     return nullptr;
 }
 
-bool IdInTable(u16 id) { return id < gNumEquipment && id < kMaxEquipment; }
-
-bool IdOfClass(u16 id, u8 a, u8 b) {
-    return IdInTable(id) && (gEquipmentTable[id].eqClass == a || gEquipmentTable[id].eqClass == b);
-}
-
-// What makes a unit record from a file unusable apart from its hex, or null.
-const char* BadUnitRecord(const Unit& u) {
+const char* ScenarioUnitFault(const Unit& u) {
     if (u.state > UNIT_ON_MAP) return "state";
     if (u.base == 0 || !IdInTable(u.base)) return "base equipment";
     if (u.organic != 0 && !IdOfClass(u.organic, CLASS_TRUCK, CLASS_TRUCK))
@@ -95,6 +95,8 @@ const char* BadUnitRecord(const Unit& u) {
     if (u.facing < 0 || u.facing >= kFacings) return "facing";
     return nullptr;
 }
+
+namespace {
 
 // A unit's hex: inside the map, or the off-map hex of a unit that is not put on the map.
 bool UnitHexOk(const Unit& u, u16 width, u16 height) {
@@ -140,7 +142,7 @@ bool ReadScenarioFiles(const char* path, i8 loadMap, LoadedScenario& out) {
         DebugLog("error in load scenario at line %d in file %s \n", __LINE__, path);
         return false;
     }
-    if (const char* bad = BadScenarioField(out.state, loadMap)) {
+    if (const char* bad = ScenarioStateFault(out.state, loadMap)) {
         platform::CloseFile(f);
         DebugLog("scenario %s has a bad %s \n", path, bad);
         return false;
@@ -165,7 +167,7 @@ bool ReadScenarioFiles(const char* path, i8 loadMap, LoadedScenario& out) {
                 u.player = p;
                 ok = platform::ReadFile(f, &u.record, kUnitSize, &got) && got == kUnitSize;
                 if (!ok) break;
-                const char* bad = BadUnitRecord(u.record);
+                const char* bad = ScenarioUnitFault(u.record);
                 if (bad) DebugLog("unit record of player %d has a bad %s: dropped \n", p, bad);
                 u.usable = bad == nullptr;
                 out.units.push_back(u);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "world/Map.h"
+#include "world/Unit.h"
 #include "world/Types.h"
 
 constexpr int kMaxScenarios = 200;
@@ -112,6 +113,15 @@ extern char gScenarioDescription[501];
 extern u8 gScenarioMapChanged;
 extern ScenarioListEntry gScenarioList[kMaxScenarios];
 extern i16 gNumScenarios;
+
+// The first field of a scenario record read from outside that the game cannot use, or
+// null: table indexes, unit counts, hex fields, and the map and description names (plain
+// file names ending within their fields; with needsMap the map name must be there).
+const char* ScenarioStateFault(const ScenarioState& s, i8 needsMap);
+// The first field of a unit record read from outside that the game cannot use, apart from
+// its hex, or null: state, equipment ids and the kind of its transports, name index,
+// experience level and facing.
+const char* ScenarioUnitFault(const Unit& u);
 
 // Loads a scenario file with its units, texts and (with loadMap) its map. With carryOver
 // (every scenario of a campaign) the human players' core armies are kept. A file that
