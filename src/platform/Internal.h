@@ -56,4 +56,13 @@ void SdlGrabPointer(bool grab);
 // Returns the id of the button pressed (IDOK, IDCANCEL, IDYES, IDNO).
 int SdlMessageBox(const char* text, const char* caption, unsigned flags);
 
+// Tests: put events into SDL's own queue so that they travel the backend's translation.
+// Key names are SDL's ("R", "Escape", "Keypad +"); coordinates are window pixels.
+bool SdlPushKey(const char* keyName, bool down, uint8_t modifiers, bool repeat);
+bool SdlPushText(const char* text);
+bool SdlPushMouseMotion(int windowX, int windowY);
+bool SdlPushMouseButton(int windowX, int windowY, bool left, bool down);
+bool SdlPushQuit();
+bool SdlWindowSize(int* width, int* height);
+
 }  // namespace platform::internal

@@ -330,4 +330,67 @@ int SdlMessageBox(const char* text, const char* caption, unsigned flags) {
     return chosen;
 }
 
+bool SdlPushKey(const char* keyName, bool down, uint8_t modifiers, bool repeat) {
+    if (!gSdlWindow) return false;
+    SDL_Keycode key = SDL_GetKeyFromName(keyName);
+    if (key == SDLK_UNKNOWN) return false;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(gSdlWindow);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    Uint16 mod = 0;
+    if (modifiers & kModShift) mod |= KMOD_LSHIFT;
+    if (modifiers & kModCtrl) mod |= KMOD_LCTRL;
+    if (modifiers & kModAlt) mod |= KMOD_LALT;
+    e.key.keysym.mod = mod;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool SdlPushText(const char* text) {
+    if (!gSdlWindow) return false;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(gSdlWindow);
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool SdlPushMouseMotion(int windowX, int windowY) {
+    if (!gSdlWindow) return false;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(gSdlWindow);
+    e.motion.x = windowX;
+    e.motion.y = windowY;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool SdlPushMouseButton(int windowX, int windowY, bool left, bool down) {
+    if (!gSdlWindow) return false;
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(gSdlWindow);
+    e.button.button = left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = windowX;
+    e.button.y = windowY;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool SdlPushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool SdlWindowSize(int* width, int* height) {
+    if (!gSdlWindow) return false;
+    SDL_GetWindowSize(gSdlWindow, width, height);
+    return true;
+}
+
 }  // namespace platform::internal
