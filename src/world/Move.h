@@ -1,6 +1,103 @@
-// Movement range and paths: the move map and the moves along it.
+// Movement range and paths: the move map of the selected unit, the path to a chosen hex and
+// the move along it.
 #pragma once
 #include "world/Types.h"
 
-// Empties the move map.
+struct Unit;
+
+constexpr int kMoveMapRows = 50;
+constexpr int kMoveMapColumns = 50;
+constexpr int kMoveQueueCapacity = 2500;
+// A unit can have at most 255 points and every step costs at least one, so a path never has
+// more than 255 steps; the start hex makes one entry more.
+constexpr int kMaxPathSteps = 256;
+
+// Move-map cell states: the low byte holds the points left on arrival.
+enum : u16 {
+    MOVE_IMPASSABLE = 0xFFFF,
+    MOVE_UNREACHED = 0x100,
+    MOVE_STOP = 0x800,
+    MOVE_HIDDEN_ENEMY = 0x1000,
+    MOVE_OWN_UNIT = 0x2000,
+    MOVE_ZONE_OF_CONTROL = 0x4000,
+};
+
+// Results of a path request.
+enum : u8 {
+    MOVE_REACHED = 0,
+    MOVE_STOPPED = 1,
+    MOVE_AMBUSHED = 2,
+    MOVE_NO_PATH = 3,
+};
+
+#pragma pack(push, 1)
+struct MoveLayer {
+    u16 state;
+    u8 back;
+    u8 surfacePlayer;
+    u8 surfaceUnit;
+    u8 airPlayer;
+    u8 airUnit;
+};
+
+struct MoveMapCell {
+    MoveLayer layer[2];
+};
+
+struct MoveQueueEntry {
+    u8 x;
+    u8 y;
+    u8 points;
+};
+
+struct PathStep {
+    i16 x;
+    i16 y;
+    u8 direction;
+};
+#pragma pack(pop)
+static_assert(sizeof(MoveLayer) == 7);
+static_assert(sizeof(MoveMapCell) == 14);
+
+// The pair of bytes naming the unit on a hex in one medium.
+struct MoveOccupant {
+    u8 player;
+    u8 unit;
+};
+
+extern MoveMapCell gMoveMap[kMoveMapRows][kMoveMapColumns];
+extern const u8 gMoveCostTable[18][12][2];
+extern MoveQueueEntry gMoveQueue[kMoveQueueCapacity];
+extern i16 gMoveQueueCount;
+extern u16 gFullMovePoints;
+extern PathStep gPath[kMaxPathSteps + 1];
+extern u16 gPathLength;
+extern u8 gMoveResult;
+extern u16 gAmbushHexX;
+extern u16 gAmbushHexY;
+extern u8 gAmbushPending;
+extern u8 gAmbushPlayer;
+extern u8 gAmbushUnit;
+extern u8 gMoveDebug;
+
+// Fills every byte of the move map with 0xFF.
 void ClearMoveMap();
+// Clears the move map and writes the occupants of every placed unit into layer 0.
+void RebuildUnitMap();
+// Marks both layers for the unit; false when the unit may not move now.
+bool PrepareMoveMap(Unit* unit, u8 ignorePlayer, u8 ignoreUnit);
+void PushMoveQueue(u8 x, u8 y, u8 points);
+void PopMoveQueue(u8* x, u8* y, u8* points);
+void FloodFillMoves(Unit* unit);
+// Fills the move map for the unit, leaving (ignorePlayer, ignoreUnit) out; 255, 255 ignores none.
+void ComputeMoveRange(Unit* unit, u8 ignorePlayer, u8 ignoreUnit);
+// Points left on arrival; 255 outside the map, impassable, unreached or holding an own unit.
+i16 GetPointsLeftAt(u8 layer, i16 x, u16 y);
+// Fills gPath from the destination back to the source; returns a MOVE_ result.
+u8 BuildMovePath(u8 layer, u16 dstX, u16 dstY, u16 srcX, u16 srcY);
+// Moves the unit towards the destination; true only when an animation was started.
+bool MoveUnitAlongPath(u16 player, u16 unit, u16 dstX, u16 dstY, u8 direct, i8 animate);
+u8 GetUnitMovePoints(Unit* unit);
+bool IgnoresTerrainCost(Unit* unit, i16 terrain);
+// The layer a unit moves in: 1 while it rides its organic transport, else 0.
+u8 GetUnitLayer(const Unit* unit);
