@@ -193,7 +193,16 @@ void SdlStop() {
 bool SdlCreateWindow(const char* title) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     int w = kScreenWidth * 2, h = kScreenHeight * 2;
-    if (!Windowed()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!Windowed()) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Created at the desktop's size, so that it covers the screen even where no window
+        // manager places it.
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            w = desktop.w;
+            h = desktop.h;
+        }
+    }
     gSdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!gSdlWindow) {
         std::fprintf(stderr, "tolvar2: SDL window: %s\n", SDL_GetError());
