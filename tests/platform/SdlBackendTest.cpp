@@ -54,7 +54,8 @@ protected:
     }
     void TearDown() override {
         ShutdownPlatform();
-        ::unsetenv("TOLVAR2_WINDOWED");
+        for (const char* name : {"TOLVAR2_WINDOWED", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"})
+            ::unsetenv(name);
     }
 };
 
