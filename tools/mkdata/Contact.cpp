@@ -1,0 +1,224 @@
+// Contact sheets: every shape file of the archive, the palette and the font rendered into
+// PNG files, through the game's own drawing library, so that the art can be reviewed as a
+// player will see it.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Fonts.h"
+#include "Mkdata.h"
+#include "Palette.h"
+#include "drawlib/Gfx.h"
+
+namespace {
+
+// An 8-bit image to be written through the palette; 255 shows as a grey checkerboard.
+struct Sheet8 {
+    int width, height;
+    std::vector<uint8_t> px;
+    Sheet8(int w, int h, uint8_t fill) : width(w), height(h), px(size_t(w) * h, fill) {}
+};
+
+uint32_t Crc(const uint8_t* p, size_t n, uint32_t crc = 0) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void PutBE(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 3; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    PutBE(png, uint32_t(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    PutBE(png, Crc(&png[start], png.size() - start));
+}
+
+// A PNG of RGB rows, compressed with stored deflate blocks (no compressor needed).
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> raw;
+    raw.reserve(size_t(h) * (w * 3 + 1));
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), rgb.begin() + size_t(y) * w * 3, rgb.begin() + size_t(y + 1) * w * 3);
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size() || at == 0;) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        z.push_back(at + n >= raw.size() ? 1 : 0);
+        z.push_back(uint8_t(n)), z.push_back(uint8_t(n >> 8));
+        z.push_back(uint8_t(~n)), z.push_back(uint8_t(~n >> 8));
+        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
+        at += n;
+        if (n == 0) break;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
+    PutBE(z, b << 16 | a);
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> ihdr;
+    PutBE(ihdr, uint32_t(w)), PutBE(ihdr, uint32_t(h));
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    Chunk(png, "IHDR", ihdr);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", {});
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool Save(const Sheet8& s, const std::string& path) {
+    const Rgb* pal = GamePaletteColours();
+    std::vector<uint8_t> rgb(size_t(s.width) * s.height * 3);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const uint8_t i = s.px[size_t(y) * s.width + x];
+            uint8_t* d = &rgb[(size_t(y) * s.width + x) * 3];
+            if (i == kColClear) {
+                const uint8_t g = ((x >> 3) + (y >> 3)) & 1 ? 96 : 72;
+                d[0] = d[1] = d[2] = g;
+            } else {
+                d[0] = pal[i].r, d[1] = pal[i].g, d[2] = pal[i].b;
+            }
+        }
+    if (!WritePng(path, s.width, s.height, rgb)) return DataError(path, 0, "could not write");
+    return true;
+}
+
+const std::vector<uint8_t>* gFont = nullptr;
+
+void Text(Sheet8& s, int x, int y, const std::string& text, uint8_t colour) {
+    Bitmap bm{s.px.data(), s.width - 1, s.height - 1, 0, 0};
+    DrawBuffer db{&bm, 0, 0, s.width - 1, s.height - 1};
+    uint8_t table[256];
+    std::fill(table, table + 256, 255);
+    table[0] = colour;
+    for (unsigned char ch : text) {
+        const int w = GfxChar(&db, x, y, gFont->data(), uint32_t(gFont->size()), ch, table);
+        if (w > 0) x += w;
+    }
+}
+
+void FillBox(Sheet8& s, int x1, int y1, int x2, int y2, uint8_t colour) {
+    for (int y = std::max(0, y1); y < std::min(s.height, y2); ++y)
+        for (int x = std::max(0, x1); x < std::min(s.width, x2); ++x) s.px[size_t(y) * s.width + x] = colour;
+}
+
+// Every frame of a shape file in rows, each with its number, size and hot spot (a small
+// cross in colour 253).
+bool ContactShape(const ArchiveSource& e, const std::string& dir) {
+    const uint8_t* data = e.data.data();
+    const uint32_t size = uint32_t(e.data.size());
+    const int count = GfxShapeCount(data, size);
+    if (count < 0 || GfxShapeCheck(data, size) != 0) return DataError(e.name, 0, "broken shape file");
+    constexpr int kMaxWidth = 1320, kGap = 8, kLabel = 12;
+    // Lay the frames out first.
+    struct Place { int x, y, w, h, hx, hy; };
+    std::vector<Place> places;
+    int x = kGap, y = kGap + 14, rowH = 0, width = 0;
+    for (int f = 0; f < count; ++f) {
+        const uint32_t fs = GfxFrameSize(data, size, f), hs = GfxFrameHotSpot(data, size, f);
+        const int w = int(fs >> 16) + 1, h = int(fs & 0xFFFF) + 1;
+        const int cellW = std::max(w, 40);
+        if (x + cellW > kMaxWidth && x > kGap) x = kGap, y += rowH + kLabel + kGap, rowH = 0;
+        places.push_back({x, y, w, h, int(hs >> 16), int(hs & 0xFFFF)});
+        x += cellW + kGap;
+        rowH = std::max(rowH, h);
+        width = std::max(width, x);
+    }
+    const int height = y + rowH + kLabel + kGap;
+    Sheet8 s(std::max(width, 320), height, 254);
+    Text(s, kGap, 4, e.name + "  (" + std::to_string(count) + " frames)", kColText);
+    std::vector<uint8_t> scratch;
+    for (int f = 0; f < count; ++f) {
+        const Place& p = places[f];
+        FillBox(s, p.x, p.y, p.x + p.w, p.y + p.h, kColClear);
+        Bitmap bm{s.px.data(), s.width - 1, s.height - 1, 0, 0};
+        DrawBuffer db{&bm, p.x, p.y, p.x + p.w - 1, p.y + p.h - 1};
+        GfxShape(&db, data, size, f, p.hx, p.hy);
+        if (p.hx || p.hy) {
+            for (int d = -2; d <= 2; ++d) {
+                GfxPutPixel(&db, p.hx + d, p.hy, 253);
+                GfxPutPixel(&db, p.hx, p.hy + d, 253);
+            }
+        }
+        Text(s, p.x, p.y + p.h + 2, std::to_string(f) + " " + std::to_string(p.w) + "x" +
+                                       std::to_string(p.h), kColLabel);
+    }
+    return Save(s, dir + "/" + e.name.substr(0, e.name.find('.')) + ".png");
+}
+
+bool ContactPalette(const std::string& dir) {
+    // 16 x 16 swatches with their index; map colours carry a dot of their shaded look.
+    constexpr int kCell = 36;
+    Sheet8 s(16 * kCell + 8, 16 * kCell + 24, 254);
+    Text(s, 4, 4, "game.pal: index, and (dot) the shaded look of map colours", kColText);
+    const uint8_t* shade = ShadeRemapTable();
+    const Rgb* pal = GamePaletteColours();
+    for (int i = 0; i < 256; ++i) {
+        const int x = 4 + (i % 16) * kCell, y = 20 + (i / 16) * kCell;
+        FillBox(s, x, y, x + kCell - 2, y + kCell - 2, uint8_t(i));
+        const bool light = pal[i].r * 3 + pal[i].g * 6 + pal[i].b > 1200;
+        Text(s, x + 2, y + 2, std::to_string(i), light ? kColBlack : 252);
+        if (IsMapColour(uint8_t(i))) FillBox(s, x + 20, y + 20, x + kCell - 4, y + kCell - 4, shade[i]);
+    }
+    return Save(s, dir + "/palette.png");
+}
+
+bool ContactFont(const std::string& dir) {
+    Sheet8 s(16 * 24 + 8, 16 * 14 + 120, 214);
+    Text(s, 4, 4, "fontrv.dat: codes 0..255", kColText);
+    for (int i = 0; i < 256; ++i) {
+        const int x = 4 + (i % 16) * 24, y = 20 + (i / 16) * 14;
+        FillBox(s, x, y, x + 22, y + 12, 218);
+        Text(s, x + 2, y + 2, std::string(1, char(i)), kColText);
+    }
+    int y = 20 + 16 * 14 + 6;
+    for (const char* line : {"The quick brown fox jumps over the lazy dog. 0123456789",
+                             "ATTACK  MOVE  END TURN  Prestige: 1250  Fuel 40/60  (Ammo 7)",
+                             "Kampfgruppe M\xfcller \xe0 l'\xe9t\xe9 \xc0 \xc9 \xd6 \xdc ?! #%&*+-=/ [] {} <>",
+                             "Spring 1941: the 3rd Panzer Division crosses the river at dawn."}) {
+        Text(s, 5, y + 1, line, kColShadow);
+        Text(s, 4, y, line, kColText);
+        y += 10;
+    }
+    for (uint8_t c : {kColLabel, kColLabelDown, kColLabelGrey, kColSelected, kColWarning, kColHighlight}) {
+        Text(s, 4, y, "Label colour " + std::to_string(c), c);
+        y += 10;
+    }
+    return Save(s, dir + "/font.png");
+}
+
+}  // namespace
+
+bool WriteContactSheets(const DataSet& set, const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const ArchiveSource* font = FindArchiveEntry(set, "fontrv.dat");
+    if (!font) return DataError("fontrv.dat", 0, "no font to label the contact sheets with");
+    gFont = &font->data;
+    if (!ContactPalette(dir) || !ContactFont(dir)) return false;
+    for (const ArchiveSource& e : set.archive) {
+        const std::string& n = e.name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".shp") == 0 && !ContactShape(e, dir)) return false;
+    }
+    std::printf("mkdata: contact sheets written to %s\n", dir.c_str());
+    return true;
+}

@@ -1,0 +1,83 @@
+// The interface sheets step: common helpers and the order in which the sheets are made.
+#include <cstring>
+
+#include "Sheets.h"
+#include "drawlib/ShapeWriter.h"
+#include "world/Strings.h"
+
+bool AddSheet(DataSet& set, const std::string& name, const std::vector<Picture>& frames) {
+    std::vector<ShapeFrameSource> sources;
+    for (const Picture& p : frames) {
+        ShapeFrameSource s;
+        s.pixels = p.px.data();
+        s.width = p.width, s.height = p.height;
+        s.hotX = p.hotX, s.hotY = p.hotY;
+        s.transparent = 255;
+        sources.push_back(s);
+    }
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!EncodeShapeFile(sources, file, &error)) return DataError(name, 0, error);
+    return AddArchiveEntry(set, name, std::move(file));
+}
+
+std::string GuiText(const DataSet& set, int id, const std::string& fallback) {
+    // The interface texts, read once with the game's own text reader.
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        const std::string path = set.sourceDir + "/text/gui97.txt";
+        std::vector<char> text;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (f) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.insert(text.end(), buf, buf + n);
+            std::fclose(f);
+            if (!text.empty()) FillStringRow(STR_GUI, text.data(), u32(text.size()));
+        }
+    }
+    const char* s = GetString(STR_GUI, id);
+    return s && *s ? std::string(s) : fallback;
+}
+
+bool BuildInterface(DataSet& set) {
+    return BuildCursorSheets(set) && BuildMapSheets(set) && BuildMainScreenSheets(set) &&
+           BuildScreenSheets(set);
+}
+
+Canvas ButtonFace(int w, int h, ButtonLook look, const Colour& face) {
+    Canvas c(w, h);
+    const Colour base = look == kGreyed ? Mix(face, Rgba(110, 110, 106), 0.6f)
+                        : look == kDown ? Scale(face, 0.82f)
+                                        : face;
+    // A dark rim, the bevelled face, and a soft top light.
+    FillRoundRect(c, 0, 0, w, h, 2.0f, theme::kShadow);
+    Bevel(c, 1, 1, w - 1, h - 1, base, h > 14 ? 2 : 1, look == kDown);
+    if (look != kDown) {
+        for (int y = 2; y < h / 2; ++y)
+            FillRect(c, 2, y, w - 2, y + 1, Colour{255, 255, 240, 0.10f * (1.0f - float(y) / (h / 2.0f))});
+    }
+    Noise(c, 1, 1, w - 1, h - 1, 0.03f, uint32_t(w * 31 + h));
+    return c;
+}
+
+void ButtonLabel(Canvas& c, const std::string& label, ButtonLook look) {
+    const Colour col = look == kGreyed ? Rgba(138, 136, 126) : look == kDown ? Rgba(255, 222, 96) : theme::kText;
+    const int off = look == kDown ? 1 : 0;
+    const Colour shadow = theme::kShadow;
+    DrawTextCentred(c, off, off, c.width + off, c.height + off, label, col, look == kGreyed ? nullptr : &shadow);
+}
+
+Canvas PanelBackground(int w, int h, uint32_t seed, const std::string& title) {
+    Canvas c(w, h);
+    MetalPanel(c, 0, 0, w, h, theme::kSteel, seed);
+    FrameRect(c, 0, 0, w, h, theme::kShadow);
+    FrameRect(c, 1, 1, w - 1, h - 1, Mix(theme::kSteel, theme::kWhite, 0.35f));
+    Rivets(c, 1, 1, w - 1, h - 1, theme::kSteel, 4);
+    if (!title.empty()) {
+        const Colour shadow = theme::kShadow;
+        DrawTextCentred(c, 0, 2, w, 16, title, theme::kBrass, &shadow);
+    }
+    return c;
+}

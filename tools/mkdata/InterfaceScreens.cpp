@@ -1,0 +1,4 @@
+// The other screens' sheets.
+#include "Sheets.h"
+
+bool BuildScreenSheets(DataSet&) { return true; }

@@ -1,0 +1,90 @@
+// mkdata <data folder> <program folder> [--contact <folder>]
+// mkdata --contact <folder> [<data folder>]
+// Builds the demo data set; with --contact also renders every picture of it into PNG
+// files for review. A broken source stops it with "file:line: what" and exit code 1.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+
+#include "Mkdata.h"
+#include "world/Strings.h"
+
+#ifndef MKDATA_DEFAULT_SOURCE
+#define MKDATA_DEFAULT_SOURCE "data"
+#endif
+
+namespace {
+
+// In order: the palette and the font first (the pictures use both), the archive last.
+const DataStep kSteps[] = {
+    {"palette", BuildPalette},
+    {"fonts", BuildFonts},
+    {"interface", BuildInterface},
+    {"manifest", CheckManifest},
+    {"archive", WriteArchive},
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: mkdata <data folder> <program folder> [--contact <folder>]\n"
+                 "       mkdata --contact <folder> [<data folder>]\n");
+    return 2;
+}
+
+}  // namespace
+
+bool DataError(const std::string& file, int line, const std::string& what) {
+    if (line > 0)
+        std::fprintf(stderr, "mkdata: %s:%d: %s\n", file.c_str(), line, what.c_str());
+    else
+        std::fprintf(stderr, "mkdata: %s: %s\n", file.c_str(), what.c_str());
+    return false;
+}
+
+bool AddArchiveEntry(DataSet& set, const std::string& name, std::vector<uint8_t> data) {
+    if (name.empty() || name.size() > 12 || name.find_first_of("/\\") != std::string::npos)
+        return DataError(name, 0, "not a plain archive name of at most 12 characters");
+    if (FindArchiveEntry(set, name)) return DataError(name, 0, "made twice");
+    set.archive.push_back({name, std::move(data)});
+    return true;
+}
+
+const ArchiveSource* FindArchiveEntry(const DataSet& set, const std::string& name) {
+    for (const ArchiveSource& e : set.archive)
+        if (strcasecmp(e.name.c_str(), name.c_str()) == 0) return &e;
+    return nullptr;
+}
+
+int main(int argc, char** argv) {
+    DataSet set;
+    std::string contact;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--contact") == 0) {
+            if (++i >= argc) return Usage();
+            contact = argv[i];
+        } else if (positional == 0) {
+            set.sourceDir = argv[i], ++positional;
+        } else if (positional == 1) {
+            set.gameDir = argv[i], ++positional;
+        } else {
+            return Usage();
+        }
+    }
+    if (set.sourceDir.empty()) {
+        if (contact.empty()) return Usage();
+        set.sourceDir = MKDATA_DEFAULT_SOURCE;
+    }
+    if (set.gameDir.empty() && contact.empty()) return Usage();
+
+    for (const DataStep& step : kSteps)
+        if (!step.run(set)) {
+            std::fprintf(stderr, "mkdata: the %s step failed; no data written\n", step.name);
+            FreeAllStrings();
+            return 1;
+        }
+    const bool ok = contact.empty() || WriteContactSheets(set, contact);
+    FreeAllStrings();  // the texts the steps read through the game's own loaders
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+// mkdata: the demo data set's build. Each step reads its sources under data/, makes its
+// files and either adds them to the data archive (written last, by the archive step) or
+// writes them into the program folder. A step reports a broken source with DataError and
+// returns false, which stops the build.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/Archive.h"
+
+struct DataSet {
+    std::string sourceDir;                // data/
+    std::string gameDir;                  // the program folder; empty when only contact
+                                          // sheets are made (steps then write no files)
+    std::vector<ArchiveSource> archive;   // entries of "tolvar2.dat", added by the steps
+};
+
+// One step of the build, run in table order (Main.cpp).
+struct DataStep {
+    const char* name;
+    bool (*run)(DataSet& set);
+};
+
+// Reports a fault in a source: "file:line: what" (line 0 leaves the line out). Returns false
+// so that steps can write `return DataError(...)`.
+bool DataError(const std::string& file, int line, const std::string& what);
+
+// Adds an entry to the archive; a name given twice is a fault of the step that adds it.
+bool AddArchiveEntry(DataSet& set, const std::string& name, std::vector<uint8_t> data);
+
+// The archive entry of that name, or null.
+const ArchiveSource* FindArchiveEntry(const DataSet& set, const std::string& name);
+
+// The steps, each in its own file.
+bool BuildPalette(DataSet& set);      // Palette.cpp: "game.pal"
+bool BuildFonts(DataSet& set);        // Fonts.cpp: "fontrv.dat" and its language copies
+bool BuildInterface(DataSet& set);    // Interface*.cpp: the interface sheets
+bool CheckManifest(DataSet& set);     // Manifest.cpp: the sheets against data/art/manifest.txt
+bool WriteArchive(DataSet& set);      // Archive.cpp: "tolvar2.dat" from every entry
+
+// Renders every sheet, the palette and the font of the data set into PNG files in dir.
+bool WriteContactSheets(const DataSet& set, const std::string& dir);
