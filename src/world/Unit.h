@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "world/Campaign.h"  // gCampaignGame, gCampaignIx
 #include "world/Equip.h"
 #include "world/Types.h"
 
@@ -142,8 +143,6 @@ extern u8 gVictorySide;
 extern u8 gFogOfWar;
 extern u8 gWeatherRules;
 extern u8 gSupplyRules;
-extern u8 gCampaignGame;
-extern i16 gCampaignIx;
 extern u8 gEmailGame;
 extern u8 gMultiplayer;
 extern u8 gDeploymentPending;
