@@ -37,3 +37,8 @@ void FreeMapObject(i16 object) {
 void RefreshObjectVisibility(bool /*keepMapImage*/, bool /*runShadeCallback*/) {
     // Redrawing the objects into the map image belongs to the map view.
 }
+
+bool EnsureObjectVisible(MapObject* /*object*/) {
+    // The view scrolls once the map view is in.
+    return false;
+}

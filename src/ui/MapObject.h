@@ -43,3 +43,5 @@ extern MapObject gMapObjects[kMaxMapObjects];
 i16 AllocMapObject(i16 w, i16 h);
 void FreeMapObject(i16 object);
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback);
+// Scrolls the map view so that the object is well inside it; true when the view moved.
+bool EnsureObjectVisible(MapObject* object);

@@ -1,0 +1,3 @@
+#include "net/Mplay.h"
+
+u16 gTurnTimeLimit = 0;

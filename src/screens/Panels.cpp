@@ -1,0 +1,22 @@
+#include "screens/Panels.h"
+
+#include "world/Victory.h"
+
+u8 gInfoPanelShown = 0;
+u8 gDeployAfterPanel = 0;
+u8 gInfoPanelFlag = 0;
+
+// The panels' drawing, slide and modes come with the panel screens; until then they only
+// record that they are up.
+void ShowTurnPanelThenDeploy(u8 flag) {
+    gInfoPanelFlag = flag;
+    gDeployAfterPanel = 1;
+    gInfoPanelShown = 1;
+}
+
+void ShowResultPanel(u8 flag) {
+    gInfoPanelFlag = flag;
+    gInfoPanelShown = 1;
+    // The panel tells the result of side 0, else of side 1.
+    if (CheckVictory(0) == VICTORY_UNDECIDED) CheckVictory(1);
+}

@@ -1,0 +1,15 @@
+#include "ui/Cursor.h"
+
+i32 gTurnClockMinutes = 0;
+i32 gTurnClockSeconds = 0;
+i32 gTurnClockRunning = 0;
+u32 gTurnClockStamp = 0;
+
+void StartTurnClock(i32 minutes) {
+    // The helper thread counts it down once it is in.
+    if (minutes == 0) return;
+    gTurnClockMinutes = minutes - 1;
+    gTurnClockSeconds = 60;
+    gTurnClockStamp = 0;
+    gTurnClockRunning = minutes;
+}

@@ -1,0 +1,14 @@
+// The software cursor, the floating label and the helper thread with the turn clock.
+#pragma once
+#include "world/Types.h"
+
+// The remaining turn time.
+extern i32 gTurnClockMinutes;
+extern i32 gTurnClockSeconds;
+// Non-zero while the clock runs: the minutes it was started with.
+extern i32 gTurnClockRunning;
+// Millisecond time of the last second counted; 0 takes the next reading.
+extern u32 gTurnClockStamp;
+
+// Starts the turn clock; 0 minutes leaves it as it is.
+void StartTurnClock(i32 minutes);
