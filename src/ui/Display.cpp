@@ -12,6 +12,10 @@ void GetShapeFrameSize(i32 frame, const ShapeTable* shapes, u16* width, u16* hei
     if (height) *height = h;
 }
 
+ScreenRect gViewRect = {0, 0, 639, 479};
+i16 gScrollX = 0;
+i16 gScrollY = 0;
+
 i16 gCurrentMap = -1;
 i16 gMapPixelWidth = 0;
 i16 gMapPixelHeight = 0;

@@ -16,3 +16,13 @@ extern i16 gMapPixelHeight;
 
 // Builds the map image for a map number; false when not even the first tile loads.
 bool LoadMapImage(i16 mapNumber);
+
+// A rectangle of the screen, corners inclusive.
+struct ScreenRect {
+    i16 x1, y1, x2, y2;
+};
+
+// The map view on the screen, and the map pixel shown at its top left corner.
+extern ScreenRect gViewRect;
+extern i16 gScrollX;
+extern i16 gScrollY;

@@ -1,14 +1,33 @@
 #include "ui/Hex.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "ui/Display.h"
+#include "world/Move.h"
+#include "world/Scenario.h"
+#include "world/Unit.h"
 
 u8 gDirectionMask = 0;
+Unit* gAirUnitAtHex = nullptr;
+Unit* gGroundUnitAtHex = nullptr;
+
+namespace {
+
+// Width and height of the map as the grid can hold them.
+int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns; }
+int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
+
+bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
+bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMapColumns && y < kMapRows; }
+
+}  // namespace
 
 bool HexNeighbour(u8 direction, u16* x, u16* y) {
     if (!x || !y) return false;
     const int cx = *x, cy = *y;
+    if (!OnMap(cx, cy)) return false;
     const bool odd = (cx & 1) != 0;
-    const int w = gGameMap.width, h = gGameMap.height;
     int nx = cx, ny = cy;
     switch (direction) {
     case DIR_N: ny = cy - 1; break;
@@ -21,7 +40,7 @@ bool HexNeighbour(u8 direction, u16* x, u16* y) {
     case DIR_NW: nx = cx - 1; ny = odd ? cy : cy - 1; break;
     default: return false;
     }
-    if (nx < 0 || ny < 0 || nx >= w || ny >= h) return false;
+    if (!OnMap(nx, ny)) return false;
     *x = static_cast<u16>(nx);
     *y = static_cast<u16>(ny);
     return true;
@@ -30,6 +49,7 @@ bool HexNeighbour(u8 direction, u16* x, u16* y) {
 u8 HexDirection(i16 x1, i16 y1, i16 x2, i16 y2) {
     gDirectionMask = 0;
     if (x1 == x2 && y1 == y2) return DIR_N;
+    // Doubled rows put both column parities on one vertical scale.
     const int X1 = 2 * x1, Y1 = 2 * y1 + (x1 & 1);
     const int X2 = 2 * x2, Y2 = 2 * y2 + (x2 & 1);
     const int dx = X2 - X1, dy = Y2 - Y1;
@@ -45,25 +65,43 @@ u8 HexDirection(i16 x1, i16 y1, i16 x2, i16 y2) {
     else if (dx < 0 && dy >= 0) d = DIR_SW, mask = 0x30;
     else if (dx >= 0) d = DIR_NE, mask = 0x03;
     else d = DIR_NW, mask = 0x81;
+    // Exactly along a hex side: the line runs between two directions.
     if (2 * ay == 3 * ax) gDirectionMask = mask;
     return d;
 }
 
-i16 HexToPixelX(i16 x) { return static_cast<i16>(45 * (x - 1) + 30); }
+i16 HexDistance(i16 x1, i16 y1, i16 x2, i16 y2) {
+    const int d = std::abs((2 * y2 + (x2 & 1)) - (2 * y1 + (x1 & 1)));
+    const int c = std::abs(x2 - x1);
+    return static_cast<i16>(d <= c ? c : c + (d - c) / 2);
+}
 
-i16 HexToPixelY(i16 x, i16 y) { return static_cast<i16>(50 * y + ((x & 1) ? 25 : 0)); }
+u8 HexApproxDistance(i16 x1, i16 y1, i16 x2, i16 y2) {
+    const u8 dx = static_cast<u8>(std::abs(x2 - x1));
+    const u8 dy = static_cast<u8>(std::abs(y2 - y1));
+    return dx > dy ? static_cast<u8>(dx + dy / 2) : static_cast<u8>(dy + dx / 2);
+}
+
+i16 HexToPixelX(i16 x) { return static_cast<i16>(kHexColumnStep * (x - 1) + 30); }
+
+i16 HexToPixelY(i16 x, i16 y) { return static_cast<i16>(kHexRowStep * y + ((x & 1) ? 25 : 0)); }
+
+void HexToPixel(i16 col, i16 row, u16* px, u16* py) {
+    if (px) *px = static_cast<u16>(HexToPixelX(col));
+    if (py) *py = static_cast<u16>(HexToPixelY(col, row));
+}
 
 bool MapPixelToHex(i16 px, i16 py, u16* x, u16* y) {
     if (px < 0 || py < 0 || !x || !y) return false;
     // The pixel lies between the centres of columns c and c + 1; the nearer centre wins,
     // column c on a tie.
-    const int c = px / 45;
+    const int c = px / kHexColumnStep;
     const int rightRow = (c & 1) ? (py + 25) / 50 : py / 50;
-    const int rightX = 45 * c + 30;
+    const int rightX = kHexColumnStep * c + 30;
     const int rightY = 50 * rightRow + ((c & 1) ? 0 : 25);
     int leftRow = py / 50;
     if (!(c & 1) && ((py / 25) & 1)) ++leftRow;
-    const int leftX = 45 * (c - 1) + 30;
+    const int leftX = kHexColumnStep * (c - 1) + 30;
     const int leftY = 50 * leftRow + ((c & 1) ? 25 : 0);
     const int dl = (px - leftX) * (px - leftX) + (py - leftY) * (py - leftY);
     const int dr = (px - rightX) * (px - rightX) + (py - rightY) * (py - rightY);
@@ -75,14 +113,106 @@ bool MapPixelToHex(i16 px, i16 py, u16* x, u16* y) {
     return true;
 }
 
-MapHex* GetMapHex(i16 x, i16 y) {
-    if (x < 0 || y < 0 || x >= kMapColumns || y >= kMapRows) return &gGameMap.hexes[0][0];
-    return &gGameMap.hexes[y][x];
+bool ScreenToHex(i16 sx, i16 sy, u16* x, u16* y) {
+    if (sx < 0 || sy < 0) return false;
+    if (sx < gViewRect.x1 || sx > gViewRect.x2 || sy < gViewRect.y1 || sy > gViewRect.y2)
+        return false;
+    const int px = sx - gViewRect.x1 + gScrollX;
+    const int py = sy - gViewRect.y1 + gScrollY;
+    if (px < 0 || py < 0 || px > 0x7FFF || py > 0x7FFF) return false;
+    return MapPixelToHex(static_cast<i16>(px), static_cast<i16>(py), x, y);
+}
+
+namespace {
+
+u8 UnitMedium(const Unit* u) {
+    const EquipmentRecord* e = UnitEquipment(u);
+    return e && e->medium == 1 ? 1 : 0;
+}
+
+// The selected unit of the active player, null when none is.
+Unit* SelectedUnit() {
+    if (gActivePlayer < 0 || gActivePlayer >= kMaxPlayers) return nullptr;
+    if (gActiveUnit < 0 || gActiveUnit >= kMaxUnits) return nullptr;
+    Unit* u = GetUnit(static_cast<u8>(gActivePlayer), gActiveUnit);
+    return u && u->state >= UNIT_ON_MAP ? u : nullptr;
+}
+
+}  // namespace
+
+bool GetUnitAtHex(i16 x, i16 y, bool preferOther, bool ignoreFog, u8* player, u8* unit) {
+    gAirUnitAtHex = nullptr;
+    gGroundUnitAtHex = nullptr;
+    if (x < 0 || y < 0 || x >= kMoveMapColumns || y >= kMoveMapRows) return false;
+    const MoveLayer& cell = gMoveMap[y][x].layer[0];
+    // A record left behind by a unit that has since gone does not count.
+    gAirUnitAtHex = GetStandingUnit(x, y, 1);
+    gGroundUnitAtHex = GetStandingUnit(x, y, 0);
+    Unit* found = nullptr;
+    const Unit* selected = preferOther ? SelectedUnit() : nullptr;
+    if (selected && ((selected->x == x && selected->y == y) ||
+                     GetUnitClass(selected) == CLASS_AIR_DEFENSE)) {
+        found = UnitMedium(selected) == 1 ? gGroundUnitAtHex : gAirUnitAtHex;
+    } else if (gAirLayer) {
+        found = gAirUnitAtHex ? gAirUnitAtHex : gGroundUnitAtHex;
+    } else {
+        found = gGroundUnitAtHex ? gGroundUnitAtHex : gAirUnitAtHex;
+    }
+    if (!found) return false;
+    const bool visible = !gFogOfWar || found->side == gViewSide ||
+                         (found->flags & UNIT_SPOTTED) || ignoreFog;
+    if (!visible) return false;
+    const bool isAir = found == gAirUnitAtHex;
+    const MoveOccupant& o = isAir ? cell.air : cell.surface;
+    if (player) *player = o.player;
+    if (unit) *unit = o.unit;
+    return true;
 }
 
 i16 GetHexTerrain(i16 x, i16 y) {
-    if (x < 0 || y < 0 || x >= gGameMap.width || y >= gGameMap.height || x >= kMapColumns ||
-        y >= kMapRows)
-        return 0;
+    if (!OnMap(x, y)) return 0;
     return static_cast<i16>(gGameMap.hexes[y][x].terrain);
+}
+
+bool HexHasFeature(i16 x, i16 y) { return OnMap(x, y) && gGameMap.hexes[y][x].roads != 0; }
+
+bool HexVictoryLevel(i16 x, i16 y, u8 side) {
+    if (!InGrid(x, y) || side > SIDE_ALLIED) return false;
+    const u32 bits = SHEX_VICTORY_AXIS << (3 * side);
+    return (gScenario.hexes[y][x].bits & (bits * 7)) != 0;
+}
+
+bool IsSupplyHex(i16 x, i16 y, u8 player) {
+    if (!InGrid(x, y) || player >= kMaxPlayers) return false;
+    return (gScenario.hexes[y][x].bits & (SHEX_SUPPLY << player)) != 0;
+}
+
+ScenarioHex* GetScenarioHex(i16 x, i16 y) {
+    if (InGrid(x, y)) return &gScenario.hexes[y][x];
+    static ScenarioHex scratch;
+    std::memset(&scratch, 0, sizeof scratch);
+    return &scratch;
+}
+
+MapHex* GetMapHex(i16 x, i16 y) {
+    if (InGrid(x, y)) return &gGameMap.hexes[y][x];
+    static MapHex scratch;
+    std::memset(&scratch, 0, sizeof scratch);
+    return &scratch;
+}
+
+MoveOccupant* GetMoveMapCell(i16 x, i16 y, u8 medium) {
+    if (x >= 0 && y >= 0 && x < kMoveMapColumns && y < kMoveMapRows) {
+        MoveLayer& cell = gMoveMap[y][x].layer[0];
+        return medium == 1 ? &cell.air : &cell.surface;
+    }
+    static MoveOccupant scratch;
+    scratch.player = 0xFF;
+    scratch.unit = 0xFF;
+    return &scratch;
+}
+
+void RevealHexToSide(i16 x, i16 y, u8 side) {
+    if (!InGrid(x, y) || side > SIDE_ALLIED) return;
+    gScenario.hexes[y][x].bits |= SHEX_SPOTTED << side;
 }

@@ -4,6 +4,15 @@
 #include "world/Equip.h"
 #include "world/Unit.h"
 
+Leader gLeaders[4][kLeadersPerPlayer];
+
+bool HasLeaderAbility(const Unit* unit, u8 ability) {
+    if (!unit || unit->leader == 0 || unit->leader > kLeadersPerPlayer) return false;
+    if (unit->player >= kMaxPlayers) return false;
+    const Leader& l = gLeaders[unit->player][unit->leader - 1];
+    return l.classAbility == ability || l.specialAbility == ability;
+}
+
 bool SwitchUnitEquipment(Unit* unit, u8 slot, i8 /*record*/) {
     if (!unit || slot > EQUIP_SLOT_CARRIER) return false;
     const u16 id = slot == EQUIP_SLOT_BASE ? unit->base

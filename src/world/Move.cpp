@@ -1,9 +1,87 @@
 #include "world/Move.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "screens/Debug.h"
+#include "ui/Animate.h"
+#include "ui/Hex.h"
+#include "world/Equip.h"
+#include "world/Map.h"
+#include "world/Mount.h"
+#include "world/Unit.h"
+
+namespace {
+
+// Costs by terrain (rows) and move mode (columns): Track, Half Track, Wheeled, Leg, Gun,
+// Air, Deep Naval, Coastal Naval, All Terrain, Amphibious, Submerged, and an unnamed mode.
+// 255 impassable; 254 more than any unit has (only a first step with every point enters).
+constexpr u8 kDryCosts[kCostTerrains][kCostMoveModes] = {
+    {  1,   1,   2,   1,   1,   1, 255, 255,   1,   1, 255,   1},  // 0 Clear
+    {  1,   1,   1,   1,   1,   1, 255, 255,   1,   1, 255,   1},  // 1 City
+    {  1,   1,   1,   1,   1,   1, 255, 255,   1,   1, 255,   1},  // 2 Airfield
+    {  2,   2,   4,   2,   1,   1, 255, 255,   2,   2, 255,   1},  // 3 Forest
+    {  4, 254, 254,   2,   1,   1, 255, 255,   3,   4, 255,   2},  // 4 Bocage
+    {  2,   2,   3,   2,   1,   1, 255, 255,   3,   2, 255,   1},  // 5 Hill
+    {254, 254, 254, 254, 254,   1, 255, 255, 254, 254, 255,   1},  // 6 Mountain
+    {  1,   1,   3,   2,   1,   1, 255, 255,   2,   1, 255,   2},  // 7 Sand
+    {  4,   4, 254,   2, 255,   1, 255, 255, 254,   3, 255,   2},  // 8 Swamp
+    {255, 255, 255, 255, 255,   1,   1,   2, 255, 254,   1, 255},  // 9 Ocean
+    {254, 254, 254, 254, 254,   1, 255,   1, 254,   3, 255, 254},  // 10 River Ford
+    {  1,   1,   2,   1,   1,   1, 255, 255,   1,   1, 255,   1},  // 11 Fortification
+    {  1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1},  // 12 Port
+    {  2,   2,   4,   1, 254,   1, 255, 255,   1,   2, 255,   1},  // 13 Stream
+    {255, 255, 255, 255, 255,   1, 255, 255, 255, 255, 255, 255},  // 14 Escarpment
+    {255, 255, 255, 255, 255,   1, 255, 255, 255, 255, 255, 255},  // 15 River
+    {  2,   2,   4,   2,   1,   1, 255, 255,   3,   2, 255,   1},  // 16 Rough
+    {  1,   1,   1,   1,   1,   1, 255, 255,   1,   1, 255,   1},  // 17 road or bridge
+};
+
+constexpr u8 kFrozenCosts[kCostTerrains][kCostMoveModes] = {
+    {  1,   1,   2,   1,   1,   1, 255, 255,   1,   1, 255,   1},  // 0 Clear
+    {  1,   1,   2,   1,   1,   1, 255, 255,   1,   1, 255,   1},  // 1 City
+    {  1,   1,   2,   1,   1,   1, 255, 255,   1,   1, 255,   1},  // 2 Airfield
+    {  2,   2, 254,   2,   1,   1, 255, 255,   2,   2, 255,   1},  // 3 Forest
+    {  4, 254, 254,   2,   1,   1, 255, 255,   3,   4, 255,   2},  // 4 Bocage
+    {  2,   3, 254,   2,   1,   1, 255, 255,   3,   3, 255,   1},  // 5 Hill
+    {254, 254, 254, 254, 254,   1, 255, 255, 254, 254, 255,   2},  // 6 Mountain
+    {  1,   1,   3,   2,   1,   1, 255, 255,   2,   1, 255,   2},  // 7 Sand
+    {  2,   2,   3,   1,   1,   1, 255, 255,   3,   3, 255,   1},  // 8 Swamp
+    {255, 255, 255, 255, 255,   1,   1,   2, 255, 254,   1, 255},  // 9 Ocean
+    {  2,   2,   3,   2, 254,   1, 255, 255,   2,   2, 255,   2},  // 10 River Ford
+    {  1,   1,   3,   1,   1,   1, 255, 255,   2,   2, 255,   1},  // 11 Fortification
+    {  1,   1,   2,   1,   1,   1,   1,   1,   1,   1,   1,   1},  // 12 Port
+    {  2,   2,   4,   1, 254,   1, 255, 255,   1,   2, 255,   1},  // 13 Stream
+    {255, 255, 255, 255, 255,   1, 255, 255, 255, 255, 255, 255},  // 14 Escarpment
+    {255, 255, 255, 255, 255,   1, 255, 255, 255, 255, 255, 255},  // 15 River
+    {  2,   3, 254,   2,   1,   1, 255, 255,   3,   3, 255,   2},  // 16 Rough
+    {  1,   1,   2,   1,   1,   1, 255, 255,   1,   1, 255,   2},  // 17 road or bridge
+};
+
+struct CostTable {
+    u8 v[kCostTerrains][kCostMoveModes][kCostGroundConditions];
+};
+
+constexpr CostTable MakeCostTable() {
+    CostTable t{};
+    for (int terrain = 0; terrain < kCostTerrains; ++terrain)
+        for (int mode = 0; mode < kCostMoveModes; ++mode) {
+            t.v[terrain][mode][0] = kDryCosts[terrain][mode];
+            t.v[terrain][mode][1] = kFrozenCosts[terrain][mode];
+        }
+    return t;
+}
+
+constexpr CostTable kCostTable = MakeCostTable();
+
+constexpr u8 kMoveModeAir = 5;
+constexpr u8 kBackStart = 8;
+
+}  // namespace
+
+const u8 (&gMoveCostTable)[kCostTerrains][kCostMoveModes][kCostGroundConditions] = kCostTable.v;
+
 MoveMapCell gMoveMap[kMoveMapRows][kMoveMapColumns];
-const u8 gMoveCostTable[18][12][2] = {};
 MoveQueueEntry gMoveQueue[kMoveQueueCapacity];
 i16 gMoveQueueCount;
 u16 gFullMovePoints;
@@ -17,16 +95,559 @@ u8 gAmbushPlayer;
 u8 gAmbushUnit;
 u8 gMoveDebug;
 
+namespace {
+
+// The map starts out naming nobody on any hex.
+const bool kMoveMapCleared = (ClearMoveMap(), true);
+
+int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns; }
+int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
+bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
+
+// The slot of a unit of the unit table (its index field for a copy).
+u8 UnitSlot(const Unit* u) {
+    const Unit* first = &gUnits[0][0];
+    if (u >= first && u < first + kMaxPlayers * kMaxUnits)
+        return static_cast<u8>((u - first) % kMaxUnits);
+    return static_cast<u8>(u->index);
+}
+
+u8 MediumOf(const EquipmentRecord* e) { return e && e->medium == 1 ? 1 : 0; }
+u8 ModeOf(const EquipmentRecord* e) { return e ? e->moveMode : kCostMoveModes; }
+u8 ClassOf(const EquipmentRecord* e) { return e ? e->eqClass : static_cast<u8>(CLASS_NONE); }
+bool IsCapitalShip(u8 eqClass) { return eqClass == CLASS_BATTLESHIP || eqClass == CLASS_CARRIER; }
+
+bool IsEmbarked(const Unit* u) { return u->carrier != 0 && u->carrier == u->current; }
+
+MoveOccupant& OccupantOf(MoveLayer& cell, u8 medium) {
+    return medium == 1 ? cell.air : cell.surface;
+}
+
+u8 SideOfPlayer(u8 player) {
+    return player < kMaxPlayers ? gPlayers[player].side : static_cast<u8>(SIDE_NONE);
+}
+
+// What the unit brings to every step, worked out once per range.
+struct Mover {
+    Unit* unit;
+    u8 player;
+    bool ignoresTerrain;  // forest, hill, mountain and rough at clear cost
+    bool fordsRivers;
+};
+
+Mover MakeMover(Unit* u) {
+    const EquipmentRecord* e = UnitEquipment(u);
+    Mover m;
+    m.unit = u;
+    m.player = u->player;
+    m.ignoresTerrain = HasLeaderAbility(u, ABILITY_IGNORES_ROUGH) ||
+                       (e && (e->flags & EQUIP_ALL_TERRAIN));
+    m.fordsRivers = HasLeaderAbility(u, ABILITY_FORDS_RIVERS);
+    return m;
+}
+
+bool IsRoughTerrain(u16 terrain) {
+    return terrain == TERRAIN_FOREST || terrain == TERRAIN_HILL || terrain == TERRAIN_MOUNTAIN ||
+           terrain == TERRAIN_ROUGH;
+}
+
+// A unit of the mover's own player that bridges the river or stream on (x, y).
+bool HexIsBridged(const Mover& m, int x, int y) {
+    const MoveOccupant& o = gMoveMap[y][x].layer[0].surface;
+    if (o.player != m.player || o.unit >= kMaxUnits) return false;
+    const Unit* b = GetUnit(o.player, o.unit);
+    if (!b) return false;
+    const EquipmentRecord* e = UnitEquipment(b);
+    return (e && (e->flags & EQUIP_BRIDGING)) || HasLeaderAbility(b, ABILITY_BRIDGING);
+}
+
+// Cost of the step from (x, y) in direction d onto (nx, ny).
+u8 StepCost(const Mover& m, u8 mode, int x, int y, u8 d, int nx, int ny) {
+    u16 terrain = gGameMap.hexes[ny][nx].terrain;
+    if (mode != kMoveModeAir) {
+        if (gGameMap.hexes[y][x].roads & (1u << d)) return MoveCost(kRoadCostRow, mode);
+        if ((terrain == TERRAIN_RIVER_FORD || terrain == TERRAIN_STREAM) && HexIsBridged(m, nx, ny))
+            return MoveCost(kRoadCostRow, mode);
+    }
+    if (m.ignoresTerrain && IsRoughTerrain(terrain)) terrain = TERRAIN_CLEAR;
+    else if (terrain == TERRAIN_RIVER_FORD && m.fordsRivers) terrain = TERRAIN_ROUGH;
+    return MoveCost(terrain, mode);
+}
+
+}  // namespace
+
+u8 GroundConditionIndex() { return gGroundCondition == 0 ? 0 : 1; }
+
+u8 MoveCost(u16 terrain, u8 moveMode) {
+    if (terrain >= kCostTerrains || moveMode >= kCostMoveModes) return kCostImpassable;
+    return gMoveCostTable[terrain][moveMode][GroundConditionIndex()];
+}
+
+Unit* GetStandingUnit(i16 x, i16 y, u8 medium) {
+    if (x < 0 || y < 0 || x >= kMoveMapColumns || y >= kMoveMapRows) return nullptr;
+    MoveLayer& cell = gMoveMap[y][x].layer[0];
+    const MoveOccupant& o = OccupantOf(cell, medium);
+    Unit* u = o.player < kMaxPlayers ? GetUnit(o.player, o.unit) : nullptr;
+    if (!u || u->state < UNIT_ON_MAP || u->x != x || u->y != y) return nullptr;
+    return u;
+}
+
+void RecordUnitOnMoveMap(const Unit* unit) {
+    if (!unit || unit->x >= kMapColumns || unit->y >= kMapRows) return;
+    const u8 medium = MediumOf(UnitEquipment(unit));
+    for (MoveLayer& cell : gMoveMap[unit->y][unit->x].layer) {
+        MoveOccupant& o = OccupantOf(cell, medium);
+        o.player = unit->player;
+        o.unit = UnitSlot(unit);
+    }
+}
+
 void ClearMoveMap() { std::memset(gMoveMap, 0xFF, sizeof(gMoveMap)); }
-void RebuildUnitMap() { ClearMoveMap(); }
-bool PrepareMoveMap(Unit*, u8, u8) { ClearMoveMap(); return false; }
-void PushMoveQueue(u8, u8, u8) {}
-void PopMoveQueue(u8*, u8*, u8*) {}
-void FloodFillMoves(Unit*) {}
-void ComputeMoveRange(Unit*, u8, u8) {}
-i16 GetPointsLeftAt(u8, i16, u16) { return 255; }
-u8 BuildMovePath(u8, u16, u16, u16, u16) { return MOVE_NO_PATH; }
-bool MoveUnitAlongPath(u16, u16, u16, u16, u8, i8) { return false; }
-u8 GetUnitMovePoints(Unit*) { return 0; }
-bool IgnoresTerrainCost(Unit*, i16) { return false; }
-u8 GetUnitLayer(const Unit*) { return 0; }
+
+void RebuildUnitMap() {
+    ClearMoveMap();
+    for (u8 p = 0; p < kMaxPlayers; ++p) {
+        if (!gPlayers[p].present) continue;
+        for (u8 s = 0; s < kMaxUnits; ++s) {
+            const Unit& u = gUnits[p][s];
+            if (u.state < UNIT_ON_MAP || u.x >= kMapColumns || u.y >= kMapRows) continue;
+            MoveOccupant& o = OccupantOf(gMoveMap[u.y][u.x].layer[0], MediumOf(UnitEquipment(&u)));
+            o.player = p;
+            o.unit = s;
+        }
+    }
+}
+
+u8 GetUnitLayer(const Unit* unit) {
+    return unit && unit->organic != 0 && unit->current == unit->organic ? 1 : 0;
+}
+
+bool IgnoresTerrainCost(Unit* unit, i16 terrain) {
+    if (!unit || terrain < 0 || !IsRoughTerrain(static_cast<u16>(terrain))) return false;
+    const EquipmentRecord* e = UnitEquipment(unit);
+    return HasLeaderAbility(unit, ABILITY_IGNORES_ROUGH) || (e && (e->flags & EQUIP_ALL_TERRAIN));
+}
+
+u8 GetUnitMovePoints(Unit* unit) {
+    if (!unit) return 0;
+    int points = unit->moves;
+    if (unit->moves != 0) {
+        if (HasLeaderAbility(unit, ABILITY_TANK_MOVE)) ++points;
+        if (HasLeaderAbility(unit, ABILITY_EXTRA_MOVE)) ++points;
+    }
+    if (gSupplyRules && unit->carrier != unit->current) {
+        const EquipmentRecord* base = GetEquipment(unit->base);
+        u8 capacity = base ? base->maxFuel : 0;
+        if (capacity == 0 && unit->organic != 0) {
+            const EquipmentRecord* organic = GetEquipment(unit->organic);
+            capacity = organic ? organic->maxFuel : 0;
+        }
+        if (capacity != 0 && unit->moves > unit->fuel) points = unit->fuel;
+    }
+    // A leader's bonus on the largest allowance saturates rather than wrapping to nothing.
+    return static_cast<u8>(points > 255 ? 255 : points);
+}
+
+namespace {
+
+// Or-s a mark into the cell of a hex of the move map.
+void Mark(int layer, int x, int y, u16 mark) {
+    if (x < kMapColumns && y < kMapRows) gMoveMap[y][x].layer[layer].state |= mark;
+}
+
+void MarkNeighbours(int layer, int x, int y, u16 mark) {
+    if (mark == 0) return;
+    for (u8 d : kHexDirections) {
+        u16 nx = static_cast<u16>(x), ny = static_cast<u16>(y);
+        if (HexNeighbour(d, &nx, &ny)) gMoveMap[ny][nx].layer[layer].state |= mark;
+    }
+}
+
+void PrepareTerrain(Unit* unit, int layer, const EquipmentRecord* e) {
+    const u8 mode = ModeOf(e);
+    const int w = MapWidth(), h = MapHeight();
+    const bool ignores = MakeMover(unit).ignoresTerrain;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            u16 terrain = gGameMap.hexes[y][x].terrain;
+            if (ignores && IsRoughTerrain(terrain)) terrain = TERRAIN_CLEAR;
+            const bool ring = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            gMoveMap[y][x].layer[layer].state =
+                ring || MoveCost(terrain, mode) == kCostImpassable ? MOVE_IMPASSABLE : MOVE_UNREACHED;
+        }
+    if (!IsCapitalShip(ClassOf(e))) return;
+    // Battleships and carriers keep one hex away from anything they cannot enter and from
+    // the map's edge.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool ring = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            if (!ring && MoveCost(gGameMap.hexes[y][x].terrain, mode) != kCostImpassable) continue;
+            gMoveMap[y][x].layer[layer].state = MOVE_IMPASSABLE;
+            MarkNeighbours(layer, x, y, MOVE_IMPASSABLE);
+        }
+}
+
+void PrepareUnits(Unit* mover, int layer, const EquipmentRecord* e, u8 ignorePlayer,
+                  u8 ignoreUnit) {
+    const u8 mode = ModeOf(e);
+    const bool capital = IsCapitalShip(ClassOf(e));
+    const u8 side = SideOfPlayer(mover->player);
+    const bool ignoresZoc = HasLeaderAbility(mover, ABILITY_IGNORES_ZOC);
+    for (u8 p = 0; p < kMaxPlayers; ++p) {
+        if (!gPlayers[p].present) continue;
+        for (u8 s = 0; s < kMaxUnits; ++s) {
+            Unit& u = gUnits[p][s];
+            if (u.state < UNIT_ON_MAP || (p == ignorePlayer && s == ignoreUnit)) continue;
+            if (u.x >= kMapColumns || u.y >= kMapRows) continue;
+            const EquipmentRecord* ue = UnitEquipment(&u);
+            MoveOccupant& o = OccupantOf(gMoveMap[u.y][u.x].layer[layer], MediumOf(ue));
+            o.player = p;
+            o.unit = s;
+            const u8 theirMode = ModeOf(ue);
+            const bool sameMode = theirMode == mode;
+            const bool compatible = sameMode || (theirMode != kMoveModeAir && mode != kMoveModeAir);
+            const bool bothCapital = capital || IsCapitalShip(ClassOf(ue));
+            if (SideOfPlayer(p) == side) {
+                const bool self = &u == mover;
+                if (bothCapital) {
+                    if (sameMode || self) Mark(layer, u.x, u.y, MOVE_OWN_UNIT);
+                    if (compatible || self) MarkNeighbours(layer, u.x, u.y, MOVE_OWN_UNIT);
+                } else if (compatible || self) {
+                    Mark(layer, u.x, u.y, MOVE_OWN_UNIT);
+                }
+                continue;
+            }
+            if (!compatible) continue;
+            const bool hidden = !(u.flags & UNIT_SPOTTED) && gFogOfWar;
+            const u16 hexMark = hidden ? MOVE_HIDDEN_ENEMY : MOVE_IMPASSABLE;
+            u16 besideMark = hidden ? MOVE_STOP : MOVE_ZONE_OF_CONTROL;
+            if (ignoresZoc) besideMark = 0;
+            Mark(layer, u.x, u.y, hexMark);
+            MarkNeighbours(layer, u.x, u.y, bothCapital ? hexMark : besideMark);
+        }
+    }
+}
+
+// Puts the unit's hex into its current layer with all its points, and spreads from there.
+void StartLayer(Unit* unit) {
+    if (unit->x >= MapWidth() || unit->y >= MapHeight()) return;
+    const u8 p = GetUnitMovePoints(unit);
+    gFullMovePoints = p;
+    MoveLayer& start = gMoveMap[unit->y][unit->x].layer[GetUnitLayer(unit)];
+    start.state = p;
+    start.back = kBackStart;
+    gMoveQueueCount = 0;
+    PushMoveQueue(static_cast<u8>(unit->x), static_cast<u8>(unit->y), p);
+    FloodFillMoves(unit);
+}
+
+}  // namespace
+
+bool PrepareMoveMap(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
+    if (!unit) return false;
+    ClearMoveMap();
+    for (int layer = 0; layer < 2; ++layer) {
+        const EquipmentRecord* e;
+        if (IsEmbarked(unit)) {
+            if (layer == 1) break;
+            e = UnitEquipment(unit);
+        } else {
+            const u16 id = layer == 0 ? unit->base : unit->organic;
+            if (id == 0) break;
+            e = GetEquipment(id);
+        }
+        if (!e) break;
+        PrepareTerrain(unit, layer, e);
+        PrepareUnits(unit, layer, e, ignorePlayer, ignoreUnit);
+    }
+    return !(unit->flags & (UNIT_ACTED | UNIT_MOVED)) && (unit->flags & UNIT_CAN_MOVE);
+}
+
+void PushMoveQueue(u8 x, u8 y, u8 points) {
+    if (gMoveQueueCount < 0) gMoveQueueCount = 0;
+    if (gMoveQueueCount >= kMoveQueueCapacity) return;
+    // Entries with fewer points lie below; a new entry goes below its equals, so equals
+    // leave in the order they came.
+    int lo = 0, hi = gMoveQueueCount;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (gMoveQueue[mid].points < points) lo = mid + 1;
+        else hi = mid;
+    }
+    std::memmove(&gMoveQueue[lo + 1], &gMoveQueue[lo],
+                 static_cast<size_t>(gMoveQueueCount - lo) * sizeof(MoveQueueEntry));
+    gMoveQueue[lo] = {x, y, points};
+    ++gMoveQueueCount;
+}
+
+void PopMoveQueue(u8* x, u8* y, u8* points) {
+    if (gMoveQueueCount <= 0 || gMoveQueueCount > kMoveQueueCapacity) return;
+    const MoveQueueEntry& e = gMoveQueue[--gMoveQueueCount];
+    if (x) *x = e.x;
+    if (y) *y = e.y;
+    if (points) *points = e.points;
+}
+
+void FloodFillMoves(Unit* unit) {
+    if (!unit) return;
+    const int layer = GetUnitLayer(unit);
+    const u8 mode = ModeOf(UnitEquipment(unit));
+    const Mover m = MakeMover(unit);
+    while (gMoveQueueCount > 0) {
+        u8 x = 0, y = 0, p = 0;
+        PopMoveQueue(&x, &y, &p);
+        if (!OnMap(x, y)) continue;
+        const u16 s = gMoveMap[y][x].layer[layer].state;
+        const u8 c = static_cast<u8>(s & 0xFF);
+        // Stale entries (reached since with more points) and zones of control stop here.
+        if (s == MOVE_IMPASSABLE || c == 0 || c > p || (s & MOVE_ZONE_OF_CONTROL)) continue;
+        for (u8 d : kHexDirections) {
+            u16 nx = x, ny = y;
+            if (!HexNeighbour(d, &nx, &ny)) continue;
+            MoveLayer& n = gMoveMap[ny][nx].layer[layer];
+            const u16 ns = n.state;
+            if (ns == MOVE_IMPASSABLE || (ns & 0xFF) >= c) continue;
+            const u8 cost = StepCost(m, mode, x, y, d, nx, ny);
+            if (cost == kCostImpassable) continue;
+            int left;
+            if (cost > gFullMovePoints && c == gFullMovePoints) left = 0;  // the all-points step
+            else if (cost > c) continue;
+            else left = c - cost;
+            if (!(ns & MOVE_UNREACHED) && left <= (ns & 0xFF)) continue;
+            n.state = static_cast<u16>((ns & 0xFE00) | left);
+            n.back = static_cast<u8>((d + 4) % 8);
+            if (left != 0) PushMoveQueue(static_cast<u8>(nx), static_cast<u8>(ny), static_cast<u8>(left));
+        }
+    }
+}
+
+void ComputeMoveRange(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
+    if (!unit || unit->state < UNIT_ON_MAP) return;
+    gMoveQueueCount = 0;
+    if (!PrepareMoveMap(unit, ignorePlayer, ignoreUnit)) return;
+    if (IsEmbarked(unit)) {
+        StartLayer(unit);
+        return;
+    }
+    const bool bothModes = !(unit->flags & UNIT_MOVED) && !(unit->flags & UNIT_OVERRAN) &&
+                           !HasLeaderAbility(unit, ABILITY_MOVES_AGAIN) &&
+                           ClassOf(UnitEquipment(unit)) != CLASS_RECON;
+    if (!bothModes) {
+        StartLayer(unit);
+        return;
+    }
+    const u16 savedCurrent = unit->current;
+    const u8 savedMoves = unit->moves;
+    const u32 savedPointer = unit->equipment;
+    const EquipmentRecord* base = GetEquipment(unit->base);
+    if (base) {
+        unit->current = unit->base;
+        unit->moves = base->maxMove;
+        StartLayer(unit);
+    }
+    const EquipmentRecord* organic = unit->organic != 0 ? GetEquipment(unit->organic) : nullptr;
+    if (organic) {
+        unit->current = unit->organic;
+        unit->moves = organic->maxMove;
+        StartLayer(unit);
+    }
+    unit->current = savedCurrent;
+    unit->moves = savedMoves;
+    unit->equipment = savedPointer;
+}
+
+i16 GetPointsLeftAt(u8 layer, i16 x, u16 y) {
+    if (layer > 1 || !OnMap(x, y)) return 255;
+    const u16 s = gMoveMap[y][x].layer[layer].state;
+    if (s == MOVE_IMPASSABLE || (s & (MOVE_UNREACHED | MOVE_OWN_UNIT))) return 255;
+    return static_cast<i16>(s & 0xFF);
+}
+
+namespace {
+
+bool IsReached(u16 s) { return s != MOVE_IMPASSABLE && !(s & MOVE_UNREACHED); }
+
+int PlainDistance(int x, int y, int srcX, int srcY) {
+    return std::abs(srcY - y) + std::abs(srcX - x);
+}
+
+// Follows the back directions from the destination (entry 0) to the source. Fails, leaving
+// an empty path, when the trail leaves what a range from this source could have drawn: a
+// back byte that is no direction, a step off the map, into an unreached hex or to one with
+// no more points than the last (a map drawn for another unit, or broken).
+bool TraceBack(int layer, int dstX, int dstY, int srcX, int srcY) {
+    int x = dstX, y = dstY;
+    gPath[0] = {static_cast<i16>(x), static_cast<i16>(y), gPath[0].direction};
+    u16 length = 0;
+    while (x != srcX || y != srcY) {
+        const MoveLayer& here = gMoveMap[y][x].layer[layer];
+        const u8 back = here.back;
+        if (back >= 8 || (back + 2) % 4 == 0) {
+            if (gMoveDebug) DebugLog("ERROR Return best move returned a %d \n", back);
+            return false;
+        }
+        u16 bx = static_cast<u16>(x), by = static_cast<u16>(y);
+        if (!HexNeighbour(back, &bx, &by)) return false;
+        const u16 t = gMoveMap[by][bx].layer[layer].state & 0xFF;
+        int best = PlainDistance(bx, by, srcX, srcY);
+        u8 chosen = back;
+        for (u8 d : kHexDirections) {
+            if (d == back) continue;
+            u16 ox = static_cast<u16>(x), oy = static_cast<u16>(y);
+            if (!HexNeighbour(d, &ox, &oy)) continue;
+            if (gMoveMap[oy][ox].layer[layer].state != t) continue;
+            const int dist = PlainDistance(ox, oy, srcX, srcY);
+            if (dist < best) {
+                best = dist;
+                chosen = d;
+                bx = ox;
+                by = oy;
+            }
+        }
+        const u16 next = gMoveMap[by][bx].layer[layer].state;
+        if (!IsReached(next) || (next & 0xFF) <= (here.state & 0xFF) || length >= kMaxPathSteps)
+            return false;
+        ++length;
+        gPath[length] = {static_cast<i16>(bx), static_cast<i16>(by), chosen};
+        x = bx;
+        y = by;
+    }
+    gPathLength = length;
+    return true;
+}
+
+}  // namespace
+
+u8 BuildMovePath(u8 layer, u16 dstX, u16 dstY, u16 srcX, u16 srcY) {
+    if (dstX >= kMapColumns || dstY >= kMapRows || srcX >= kMapColumns || srcY >= kMapRows ||
+        layer > 1) {
+        if (gMoveDebug)
+            DebugLog("ERROR bad coords src = %d,%d dest = %d,%d \n", srcX, srcY, dstX, dstY);
+        return MOVE_NO_PATH;
+    }
+    gPathLength = 0;
+    if (GetPointsLeftAt(layer, static_cast<i16>(dstX), dstY) == 255) return MOVE_NO_PATH;
+    // A range drawn from another hex has its start elsewhere.
+    const MoveLayer& src = gMoveMap[srcY][srcX].layer[layer];
+    if (src.back != kBackStart || !IsReached(src.state) ||
+        !TraceBack(layer, dstX, dstY, srcX, srcY)) {
+        gPathLength = 0;
+        gPath[0].x = static_cast<i16>(srcX);
+        gPath[0].y = static_cast<i16>(srcY);
+        if (gMoveDebug) DebugLog("ERROR answer = %d \n", MOVE_NO_PATH);
+        return MOVE_NO_PATH;
+    }
+    // From the start towards the destination, the move stops at the first hex beside a
+    // hidden enemy, or one hex short of a hidden enemy it would run into.
+    auto stateAt = [layer](int k) { return gMoveMap[gPath[k].y][gPath[k].x].layer[layer].state; };
+    int stop = -1;
+    for (int k = gPathLength; k >= 0; --k) {
+        const u16 s = stateAt(k);
+        if (s & MOVE_HIDDEN_ENEMY) {
+            stop = k + 1;
+            break;
+        }
+        if (s & MOVE_STOP) {
+            stop = k;
+            break;
+        }
+    }
+    if (stop < 0) return MOVE_REACHED;
+    if (stop > gPathLength) stop = gPathLength;
+    if (stop == 0) return MOVE_STOPPED;
+    u8 result = MOVE_STOPPED;
+    gAmbushHexX = static_cast<u16>(gPath[stop - 1].x);
+    gAmbushHexY = static_cast<u16>(gPath[stop - 1].y);
+    if (stateAt(stop - 1) & MOVE_HIDDEN_ENEMY) result = MOVE_AMBUSHED;
+    // A move never ends on a hex another unit of its side holds: it stops before it.
+    while (stop < gPathLength && (stateAt(stop) & MOVE_OWN_UNIT)) ++stop;
+    const int kept = gPathLength - stop + 1;
+    std::memmove(&gPath[0], &gPath[stop], static_cast<size_t>(kept) * sizeof(PathStep));
+    gPathLength = static_cast<u16>(gPathLength - stop);
+    return result;
+}
+
+bool MoveUnitAlongPath(u16 player, u16 unitIx, u16 dstX, u16 dstY, u8 direct, i8 animate) {
+    if (player >= kMaxPlayers || unitIx >= kMaxUnits) {
+        DebugLog("ERROR very bad unit data player = %d unitIx = %d \n", player, unitIx);
+        return false;
+    }
+    gAmbushPending = 0;
+    Unit* unit = GetUnit(static_cast<u8>(player), static_cast<i16>(unitIx));
+    if (!unit || unit->state < UNIT_ON_MAP) {
+        DebugLog("ERROR ERROR Bad Unit Bad Unit player = %d unitIx = %d \n", player, unitIx);
+        return false;
+    }
+    const u8 layer = GetUnitLayer(unit);
+    const u16 fromX = unit->x, fromY = unit->y;
+    gPath[0].x = static_cast<i16>(fromX);
+    gPath[0].y = static_cast<i16>(fromY);
+    u8 stepCost = 0;
+    if (direct) {
+        if (!OnMap(dstX, dstY) || !OnMap(fromX, fromY)) {
+            gMoveResult = MOVE_NO_PATH;
+        } else {
+            gMoveResult = MOVE_REACHED;
+            gPathLength = 1;
+            gPath[0] = {static_cast<i16>(dstX), static_cast<i16>(dstY), 0};
+            const u8 back = HexDirection(static_cast<i16>(dstX), static_cast<i16>(dstY),
+                                         static_cast<i16>(fromX), static_cast<i16>(fromY));
+            gPath[1] = {static_cast<i16>(fromX), static_cast<i16>(fromY), back};
+            const u8 ahead = HexDirection(static_cast<i16>(fromX), static_cast<i16>(fromY),
+                                          static_cast<i16>(dstX), static_cast<i16>(dstY));
+            stepCost = StepCost(MakeMover(unit), ModeOf(UnitEquipment(unit)), fromX, fromY,
+                                ahead, dstX, dstY);
+        }
+    } else {
+        gMoveResult = BuildMovePath(layer, dstX, dstY, fromX, fromY);
+    }
+    if (gMoveResult == MOVE_AMBUSHED) {
+        DebugLog("UNIT WAS AMBUSHED \n");
+        const MoveOccupant& o = OccupantOf(gMoveMap[gAmbushHexY][gAmbushHexX].layer[0],
+                                           MediumOf(UnitEquipment(unit)));
+        if (o.player < kMaxPlayers && o.unit < kMaxUnits) {
+            gAmbushPlayer = o.player;
+            gAmbushUnit = o.unit;
+            gAmbushPending = 1;
+        }
+    }
+    if (gMoveResult == MOVE_NO_PATH) {
+        DebugLog("ERROR MoveUnit failed for %d,%d \n", dstX, dstY);
+        return false;
+    }
+    bool animated = false;
+    unit->entrenchment = 0;
+    unit->entrenchPoints = 0;
+    if (gSupplyRules) {
+        const u8 full = GetUnitMovePoints(unit);
+        int used;
+        if (direct) {
+            // A straight step spends what entering the hex costs, at most every point.
+            used = stepCost > full ? full : stepCost;
+        } else {
+            const u16 s = gMoveMap[gPath[0].y][gPath[0].x].layer[layer].state;
+            const int left = IsReached(s) ? (s & 0xFF) : full;
+            used = full > left ? full - left : 0;
+        }
+        unit->fuel = static_cast<u8>(used >= unit->fuel ? 0 : unit->fuel - used);
+    }
+    if (animate) {
+        const u16 track = FirstIdleTrack();
+        if (track < kMotionTracks) {
+            BuildUnitMotionTrack(unit, track);
+            animated = true;
+        }
+    }
+    // The occupant record follows the unit until the next range replaces the map.
+    const u8 medium = MediumOf(UnitEquipment(unit));
+    const u8 slot = UnitSlot(unit);
+    if (fromX < kMapColumns && fromY < kMapRows)
+        for (MoveLayer& cell : gMoveMap[fromY][fromX].layer) {
+            MoveOccupant& o = OccupantOf(cell, medium);
+            if (o.player == player && o.unit == slot) o = {0xFF, 0xFF};
+        }
+    unit->x = static_cast<u16>(gPath[0].x);
+    unit->y = static_cast<u16>(gPath[0].y);
+    RecordUnitOnMoveMap(unit);
+    return animated;
+}

@@ -31,13 +31,17 @@ enum : u8 {
 };
 
 #pragma pack(push, 1)
+// The unit standing on a hex in one medium; 0xFF, 0xFF names nobody.
+struct MoveOccupant {
+    u8 player;
+    u8 unit;
+};
+
 struct MoveLayer {
     u16 state;
-    u8 back;
-    u8 surfacePlayer;
-    u8 surfaceUnit;
-    u8 airPlayer;
-    u8 airUnit;
+    u8 back;  // direction back towards the hex this one was reached from; 8 on the start hex
+    MoveOccupant surface;
+    MoveOccupant air;
 };
 
 struct MoveMapCell {
@@ -59,14 +63,14 @@ struct PathStep {
 static_assert(sizeof(MoveLayer) == 7);
 static_assert(sizeof(MoveMapCell) == 14);
 
-// The pair of bytes naming the unit on a hex in one medium.
-struct MoveOccupant {
-    u8 player;
-    u8 unit;
-};
-
 extern MoveMapCell gMoveMap[kMoveMapRows][kMoveMapColumns];
-extern const u8 gMoveCostTable[18][12][2];
+constexpr int kCostTerrains = 18;  // the map's 17 terrains and the road row
+constexpr int kCostMoveModes = 12;
+constexpr int kCostGroundConditions = 2;
+constexpr u16 kRoadCostRow = 17;
+constexpr u8 kCostImpassable = 255;
+// Movement costs by terrain entered, move mode and ground condition.
+extern const u8 (&gMoveCostTable)[kCostTerrains][kCostMoveModes][kCostGroundConditions];
 extern MoveQueueEntry gMoveQueue[kMoveQueueCapacity];
 extern i16 gMoveQueueCount;
 extern u16 gFullMovePoints;
@@ -79,6 +83,19 @@ extern u8 gAmbushPending;
 extern u8 gAmbushPlayer;
 extern u8 gAmbushUnit;
 extern u8 gMoveDebug;
+
+// The table's ground condition: 0 dry, and 1 frozen for every other condition a scenario can
+// hold (the table knows no third ground).
+u8 GroundConditionIndex();
+// Cost of entering terrain in a move mode under the ground condition; 255 (impassable) for a
+// terrain or mode outside the table.
+u8 MoveCost(u16 terrain, u8 moveMode);
+
+// The unit the move map records on the hex for the medium (layer 0), when it still stands
+// there; null otherwise.
+Unit* GetStandingUnit(i16 x, i16 y, u8 medium);
+// Records the unit on its hex in both layers' pairs for its medium.
+void RecordUnitOnMoveMap(const Unit* unit);
 
 // Fills every byte of the move map with 0xFF.
 void ClearMoveMap();

@@ -5,6 +5,7 @@
 #include "ui/MapObject.h"
 #include "world/Equip.h"
 #include "world/Map.h"
+#include "world/Move.h"
 #include "world/Unit.h"
 
 // Medium a unit stands in: air units and ground units share a hex, never two of a kind.
@@ -13,16 +14,10 @@ static u8 UnitMedium(const Unit* unit) {
     return e ? e->medium : 0;
 }
 
-// Another unit of the same medium already on the hex. The move map records occupants once
-// movement is in; until then the unit table is asked directly.
+// Another unit of the same medium already on the hex, as the move map records it.
 static bool HexHoldsUnitOfMedium(i16 x, i16 y, const Unit* unit) {
-    const u8 medium = UnitMedium(unit);
-    for (auto& row : gUnits)
-        for (const Unit& u : row)
-            if (&u != unit && u.state == UNIT_ON_MAP && u.x == x && u.y == y &&
-                UnitMedium(&u) == medium)
-                return true;
-    return false;
+    const Unit* other = GetStandingUnit(x, y, UnitMedium(unit));
+    return other && other != unit;
 }
 
 bool IsHexEnterable(i16 x, i16 y, const Unit* unit) {
@@ -50,6 +45,7 @@ bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 /*record*/, i8 /*spot*/) {
     unit->state = UNIT_ON_MAP;
     unit->x = x;
     unit->y = y;
+    RecordUnitOnMoveMap(unit);
     if (unit->side == gViewSide)
         unit->flags |= UNIT_SPOTTED;
     else

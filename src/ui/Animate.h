@@ -1,0 +1,28 @@
+// Movement animation: motion tracks of small pixel steps along a unit's path.
+#pragma once
+#include "world/Types.h"
+
+struct Unit;
+
+constexpr int kMotionTracks = 10;
+constexpr int kMotionTrackSteps = 1000;
+
+// Memory only: natural layout.
+struct MotionTrack {
+    u16 object;
+    i16 steps;  // steps stored, below kMotionTrackSteps
+    i8 dx[kMotionTrackSteps];
+    i8 dy[kMotionTrackSteps];
+    u8 facing[kMotionTrackSteps];  // facing the object must have before the step
+};
+
+extern MotionTrack gMotionTracks[kMotionTracks];
+// The next step of each track; a track runs while its steps exceed its next step.
+extern u16 gMotionStep[kMotionTracks];
+
+// Zeroes the track and its next step.
+void ClearMotionTrack(u16 track);
+// The first track that is not running, kMotionTracks when all run.
+u16 FirstIdleTrack();
+// Fills the track from the path just computed (gPath) for the unit's map object.
+void BuildUnitMotionTrack(Unit* unit, u16 track);
