@@ -215,10 +215,24 @@ bool WriteContactSheets(const DataSet& set, const std::string& dir) {
     if (!font) return DataError("fontrv.dat", 0, "no font to label the contact sheets with");
     gFont = &font->data;
     if (!ContactPalette(dir) || !ContactFont(dir)) return false;
+    // A plain listing beside the pictures: every frame's size and hot spot.
+    FILE* list = std::fopen((dir + "/frames.txt").c_str(), "w");
     for (const ArchiveSource& e : set.archive) {
         const std::string& n = e.name;
-        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".shp") == 0 && !ContactShape(e, dir)) return false;
+        if (n.size() <= 4 || n.compare(n.size() - 4, 4, ".shp") != 0) continue;
+        if (!ContactShape(e, dir)) {
+            if (list) std::fclose(list);
+            return false;
+        }
+        const uint32_t size = uint32_t(e.data.size());
+        const int count = GfxShapeCount(e.data.data(), size);
+        for (int f = 0; list && f < count; ++f) {
+            const uint32_t fs = GfxFrameSize(e.data.data(), size, f), hs = GfxFrameHotSpot(e.data.data(), size, f);
+            std::fprintf(list, "%s %d %ux%u @%u,%u\n", n.c_str(), f, (fs >> 16) + 1, (fs & 0xFFFF) + 1,
+                         hs >> 16, hs & 0xFFFF);
+        }
     }
+    if (list) std::fclose(list);
     std::printf("mkdata: contact sheets written to %s\n", dir.c_str());
     return true;
 }

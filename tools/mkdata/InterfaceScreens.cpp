@@ -1,4 +1,209 @@
-// The other screens' sheets.
+// The other screens' sheets, laid out by table: each sheet's frame count, the offsets of
+// its pressed and greyed looks, its backgrounds and panels, and its buttons with their
+// pictograms. Frames a screen does not name get a plain button of its look.
+#include <algorithm>
+#include <cmath>
+
 #include "Sheets.h"
 
-bool BuildScreenSheets(DataSet&) { return true; }
+namespace {
+
+using namespace theme;
+
+struct Panel {
+    int frame, w, h;
+    int style;  // 0 screen background, 1 panel, 2 picture well, 3 start screen
+};
+
+struct Button {
+    int frame, w, h;
+    const char* icon;
+};
+
+struct SheetDef {
+    const char* name;
+    int count, down, grey;
+    std::vector<Panel> panels;
+    std::vector<Button> buttons;
+    Colour accent;
+};
+
+// A full-screen background: a steel frame, a title well across the top (the title is text
+// of the screen), a recessed field with a faint survey-map texture and a help line well.
+Canvas ScreenBackground(uint32_t seed, const Colour& accent) {
+    Canvas c(640, 480);
+    MetalPanel(c, 0, 0, 640, 480, kSteel, seed);
+    Bevel(c, 3, 2, 637, 19, Rgba(30, 34, 30), 1, true);
+    VGradient(c, 4, 3, 636, 18, Scale(accent, 0.45f), Scale(accent, 0.25f));
+    Bevel(c, 8, 24, 632, 472, Rgba(52, 58, 52), 2, true);
+    // Contour lines of an imaginary survey map, very faint.
+    for (int y = 26; y < 470; ++y)
+        for (int x = 10; x < 630; ++x) {
+            const float n = ValueNoise(x / 70.0f, y / 70.0f, seed) * 8.0f;
+            const float f = n - std::floor(n);
+            Colour& p = c.At(x, y);
+            const float k = f < 0.06f ? 1.12f : 1.0f;
+            p.r *= k, p.g *= k, p.b *= k;
+        }
+    Noise(c, 10, 26, 630, 470, 0.03f, seed + 3);
+    Rivets(c, 0, 0, 640, 480, kSteel, 5);
+    return c;
+}
+
+Canvas PanelPicture(int w, int h, uint32_t seed, const Colour& accent) {
+    Canvas c(w, h);
+    MetalPanel(c, 0, 0, w, h, kSteel, seed);
+    FrameRect(c, 0, 0, w, h, kShadow);
+    FrameRect(c, 1, 1, w - 1, h - 1, kBrass);
+    FrameRect(c, 2, 2, w - 2, h - 2, kBrassDark);
+    if (h > 40) {
+        Bevel(c, 8, 22, w - 8, h - 8, Rgba(44, 48, 44), 1, true);
+        VGradient(c, 4, 4, w - 4, 18, Scale(accent, 0.5f), Scale(accent, 0.3f));
+    }
+    Rivets(c, 2, 2, w - 2, h - 2, kBrass, 4);
+    return c;
+}
+
+Canvas Well(int w, int h) {
+    Canvas c(w, h);
+    Bevel(c, 0, 0, w, h, Rgba(36, 40, 36), 1, true);
+    VGradient(c, 1, 1, w - 1, h - 1, Rgba(30, 34, 30), Rgba(46, 50, 44));
+    return c;
+}
+
+// The start screen: evening sky over a ridge, a column of armour on the road, and the
+// game's name in brass; a bar for the row of buttons at the bottom right.
+Canvas StartScreen() {
+    Canvas c(640, 480);
+    VGradient(c, 0, 0, 640, 300, Rgba(40, 52, 86), Rgba(226, 150, 86));
+    VGradient(c, 0, 300, 640, 480, Rgba(70, 64, 48), Rgba(34, 32, 26));
+    // Sun and clouds.
+    FillEllipse(c, 470, 262, 34, 34, Rgba(255, 214, 140, 0.9f));
+    for (int k = 0; k < 7; ++k)
+        FillEllipse(c, 60 + k * 95.0f, 120 + (k % 3) * 30.0f, 70, 9, Colour{236, 170, 130, 0.35f});
+    // Far ridge, near ridge.
+    std::vector<float> far = {0, 480, 0, 280};
+    for (int x = 0; x <= 640; x += 16) far.push_back(float(x)), far.push_back(280 - 30 * ValueNoise(x / 90.0f, 1, 5));
+    far.push_back(640), far.push_back(480);
+    FillPolygon(c, far, Rgba(70, 62, 70));
+    std::vector<float> nearRidge = {0, 480, 0, 330};
+    for (int x = 0; x <= 640; x += 8) nearRidge.push_back(float(x)), nearRidge.push_back(330 - 26 * ValueNoise(x / 60.0f, 2, 9));
+    nearRidge.push_back(640), nearRidge.push_back(480);
+    FillPolygon(c, nearRidge, Rgba(40, 38, 32));
+    // A column of tank silhouettes along the ridge.
+    for (int k = 0; k < 5; ++k) {
+        const float x = 80 + k * 74.0f, y = 318 - 20 * ValueNoise(x / 60.0f, 2, 9) + 4;
+        const Colour s = Rgba(22, 20, 18);
+        FillRoundRect(c, int(x), int(y), int(x + 46), int(y + 10), 4, s);
+        FillRect(c, int(x + 8), int(y - 8), int(x + 30), int(y), s);
+        FillRect(c, int(x + 28), int(y - 6), int(x + 52), int(y - 3), s);
+    }
+    // The name.
+    const std::string title = "TOLVAR II";
+    const int scale = 7, w = TextWidthBig(title, scale);
+    Canvas name(640, 80);
+    DrawTextBig(name, (640 - w) / 2, 8, title, kBrass, scale);
+    Canvas shadow = name;
+    for (Colour& p : shadow.px) p = Colour{0, 0, 0, p.a * 0.7f};
+    Paste(c, shadow, 4, 44);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 640; ++x) {
+            Colour& p = name.At(x, y);
+            if (p.a > 0) p = Mix(Rgba(255, 236, 170), Rgba(150, 100, 40), std::clamp((y - 8) / 50.0f, 0.0f, 1.0f));
+        }
+    Paste(c, name, 0, 40);
+    const Colour sh = kShadow;
+    DrawTextCentred(c, 0, 118, 640, 132, "A GAME OF THE SECOND WORLD WAR", kParchment, &sh);
+    // The button bar.
+    Bevel(c, 283, 424, 610, 462, kSteel, 2, false);
+    Bevel(c, 287, 428, 606, 458, Rgba(40, 44, 40), 1, true);
+    return c;
+}
+
+Canvas Plain(int w, int h, ButtonLook look) { return IconButton(w, h, "", look); }
+
+const std::vector<SheetDef>& Sheets() {
+    const Colour olive = Rgba(110, 124, 70), blue = Rgba(70, 96, 140), red = Rgba(140, 60, 50),
+                 brass = Rgba(160, 130, 70), grey = Rgba(100, 106, 110);
+    static const std::vector<SheetDef> sheets = {
+        {"purchase.shp", 83, 20, 40,
+         {{0, 640, 480, 0}, {1, 154, 62, 2}, {2, 112, 58, 2}, {3, 112, 58, 2}},
+         {{7, 41, 48, "buy"}, {9, 24, 24, "info"}, {10, 24, 24, "info"}, {11, 24, 24, "info"},
+          {12, 24, 24, "info"}, {13, 24, 24, "info"}, {14, 24, 24, "info"}, {15, 24, 24, "info"},
+          {16, 24, 24, "info"}, {17, 24, 24, "info"}, {18, 24, 24, "info"}, {19, 24, 24, "info"},
+          {20, 24, 24, "info"}, {21, 24, 24, "info"}, {22, 24, 24, "info"}, {23, 25, 25, "nation"},
+          {28, 25, 25, "up"}, {29, 25, 25, "down"}, {30, 25, 25, "thumb"}, {32, 89, 49, ""},
+          {35, 45, 40, "human"}, {36, 45, 40, "mount"}, {37, 45, 40, "inspect"}, {38, 45, 40, "strat"},
+          {39, 45, 40, "end"}, {40, 45, 40, "air"}, {41, 45, 40, "air"}, {42, 45, 40, "embark"}},
+         olive},
+        {"startscr.shp", 22, 10, 0,
+         {{0, 640, 480, 3}, {1, 259, 152, 1}},
+         {{2, 25, 24, "scenario"}, {3, 25, 24, "campaign"}, {4, 25, 24, "network"}, {5, 25, 24, "email"},
+          {6, 25, 24, "trophy"}, {7, 24, 24, "editor"}, {8, 24, 24, "disk"}, {9, 25, 24, "movie"},
+          {10, 25, 24, "credits"}, {11, 24, 24, "exit"}},
+         brass},
+        {"dossier.shp", 18, 0, 0, {{0, 640, 480, 0}}, {}, red},
+        {"inspect.shp", 20, 0, 0, {{0, 640, 480, 0}}, {{4, 25, 41, "credits"}, {5, 25, 41, "upgrade"}}, grey},
+        {"loadsave.shp", 33, 10, 20,
+         {{0, 370, 362, 1}, {1, 370, 130, 1}, {2, 370, 100, 1}}, {}, blue},
+        {"forces.shp", 43, 9, 18, {{0, 640, 480, 0}, {15, 16, 16, 2}}, {{17, 25, 25, "disband"}}, olive},
+        {"scenario.shp", 28, 9, 18, {{0, 640, 480, 0}},
+         {{1, 25, 25, "up"}, {2, 25, 25, "down"}, {3, 25, 25, "thumb"}, {4, 25, 25, "ok"},
+          {5, 25, 25, "back"}, {6, 25, 25, "human"}, {7, 25, 25, "computer"}, {8, 25, 14, "up"},
+          {9, 25, 14, "down"}},
+         brass},
+        {"campaign.shp", 25, 9, 18, {{0, 640, 480, 0}}, {}, red},
+        {"mltiplyr.shp", 37, 9, 18,
+         {{0, 640, 480, 0}, {1, 640, 480, 0}, {3, 34, 22, 2}, {6, 259, 152, 1}, {8, 259, 152, 1},
+          {9, 290, 227, 1}},
+         {{12, 12, 12, "check"}},
+         blue},
+        {"editscen.shp", 67, 19, 38,
+         {{0, 640, 480, 0}, {1, 640, 480, 0}, {2, 640, 480, 0}, {3, 96, 82, 1}, {4, 640, 480, 0}},
+         {{24, 25, 25, "close"}},
+         grey},
+        {"career.shp", 2, 0, 0, {{0, 640, 480, 0}, {1, 640, 480, 0}}, {}, red},
+        {"newequip.shp", 2, 0, 0, {{0, 420, 330, 1}, {1, 92, 52, 2}}, {}, olive},
+        {"hotkey.shp", 1, 0, 0, {{0, 640, 480, 0}}, {}, grey},
+        {"viewunit.shp", 21, 1, 1, {{0, 216, 372, 1}, {20, 154, 78, 2}},
+         {{1, 16, 16, "credits"}, {2, 16, 16, "credits"}, {3, 16, 16, "credits"}, {4, 16, 16, "credits"},
+          {5, 16, 16, "credits"}, {6, 16, 16, "human"}, {7, 16, 16, "ok"}, {8, 16, 16, "mount"}},
+         olive},
+    };
+    return sheets;
+}
+
+}  // namespace
+
+bool BuildScreenSheets(DataSet& set) {
+    uint32_t seed = 100;
+    for (const SheetDef& s : Sheets()) {
+        std::vector<Picture> f(size_t(s.count));
+        std::vector<bool> made(size_t(s.count), false);
+        auto put = [&](int frame, const Canvas& c) {
+            if (frame < 0 || frame >= s.count || made[size_t(frame)]) return;
+            f[size_t(frame)] = Quantise(c);
+            made[size_t(frame)] = true;
+        };
+        for (const Panel& p : s.panels) {
+            ++seed;
+            if (p.style == 0) put(p.frame, ScreenBackground(seed, s.accent));
+            else if (p.style == 1) put(p.frame, PanelPicture(p.w, p.h, seed, s.accent));
+            else if (p.style == 2) put(p.frame, Well(p.w, p.h));
+            else put(p.frame, StartScreen());
+        }
+        for (const Button& b : s.buttons) {
+            put(b.frame, IconButton(b.w, b.h, b.icon, kUp));
+            if (s.down) put(b.frame + s.down, IconButton(b.w, b.h, b.icon, kDown));
+            if (s.grey) put(b.frame + s.grey, IconButton(b.w, b.h, b.icon, kGreyed));
+        }
+        // Frames no screen names: plain buttons in the look their place gives them.
+        for (int i = 0; i < s.count; ++i) {
+            if (made[size_t(i)]) continue;
+            const ButtonLook look = s.grey && i >= s.grey ? kGreyed : s.down && i >= s.down ? kDown : kUp;
+            put(i, Plain(25, 25, look));
+        }
+        if (!AddSheet(set, s.name, f)) return false;
+    }
+    return true;
+}

@@ -43,3 +43,12 @@ Canvas ButtonFace(int w, int h, ButtonLook look, const Colour& face = theme::kSt
 void ButtonLabel(Canvas& c, const std::string& label, ButtonLook look);
 // A screen or panel background w x h: metal frame with a recessed field.
 Canvas PanelBackground(int w, int h, uint32_t seed, const std::string& title = "");
+
+// Small pictograms for buttons, drawn into the box x1..x2, y1..y2 (exclusive) in ink;
+// an unknown name draws a dot.
+void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, float y2,
+              const Colour& ink);
+
+// A button of w x h with an icon (or a label when the name starts with '"'), in a look.
+Canvas IconButton(int w, int h, const std::string& icon, ButtonLook look,
+                  const Colour& face = theme::kSteel);
