@@ -206,6 +206,108 @@ bool ContactFont(const std::string& dir) {
     return Save(s, dir + "/font.png");
 }
 
+
+// Draws frame f of a sheet with its hot spot at (x, y) of the sheet image.
+void Draw(Sheet8& s, const DataSet& set, const char* sheet, int f, int x, int y) {
+    const ArchiveSource* e = FindArchiveEntry(set, sheet);
+    if (!e) return;
+    Bitmap bm{s.px.data(), s.width - 1, s.height - 1, 0, 0};
+    DrawBuffer db{&bm, 0, 0, s.width - 1, s.height - 1};
+    GfxShape(&db, e->data.data(), uint32_t(e->data.size()), f, x, y);
+}
+
+// The main map screen as the game composes it: the frame pieces, the command bar (the
+// undo, deploy and replay buttons greyed), a painted test map in map colours with the hex
+// grid, a shaded movement area with its outline, flags, objective markers, a selected unit's
+// marker and badge, and the status texts.
+bool ContactMainScreen(const DataSet& set, const std::string& dir) {
+    Sheet8 s(640, 480, 0);
+    // The map: bands of terrain colours with texture, only map colours.
+    const uint8_t* shade = ShadeRemapTable();
+    for (int y = 35; y < 439; ++y)
+        for (int x = 40; x < 600; ++x) {
+            const float n = float((x * 7 + y * 13) % 17) / 17.0f;
+            float r, g, b;
+            if (x + y / 3 < 230) r = 132, g = 178, b = 82;          // grass
+            else if (x + y / 3 < 330) r = 96, g = 136, b = 62;      // woods
+            else if (y < 200) r = 204, g = 174, b = 124;            // road-coloured fields
+            else if (x < 470) r = 176, g = 146, b = 100;            // hills
+            else r = 72, g = 124, b = 182;                          // sea
+            const float k = 0.9f + 0.2f * n;
+            s.px[size_t(y) * 640 + x] = NearestMapColour(r * k, g * k, b * k);
+        }
+    auto hexSpan = [](int row, int& first, int& end) {
+        static const int spans[50][2] = {{15, 45}, {14, 46}, {13, 46}, {13, 47}, {12, 47}, {12, 48}, {11, 49}, {10, 49}, {10, 50}, {9, 50}, {9, 51}, {8, 52}, {7, 52}, {7, 53}, {6, 53}, {5, 54}, {5, 55}, {4, 55}, {4, 56}, {3, 56}, {2, 57}, {2, 58}, {1, 58}, {1, 59}, {0, 59}, {0, 60}, {1, 59}, {1, 58}, {2, 58}, {2, 57}, {3, 57}, {4, 56}, {4, 55}, {5, 55}, {5, 54}, {6, 54}, {7, 53}, {7, 52}, {8, 52}, {8, 51}, {9, 50}, {10, 50}, {10, 49}, {11, 49}, {11, 48}, {12, 47}, {13, 47}, {13, 46}, {14, 46}, {14, 45}};
+        first = spans[row][0], end = spans[row][1];
+    };
+    auto hexLeft = [](int hx) { return 40 + hx * 45; };
+    auto hexTop = [](int hx, int hy) { return 35 + hy * 50 + (hx & 1 ? 25 : 0); };
+    // Shade a block of hexes (the movement range) by the permutation.
+    for (int hx = 2; hx <= 6; ++hx)
+        for (int hy = 2; hy <= 5; ++hy)
+            for (int r = 0; r < 50; ++r) {
+                int first, end;
+                hexSpan(r, first, end);
+                const int y = hexTop(hx, hy) + r;
+                for (int x = hexLeft(hx) + first; x < hexLeft(hx) + end; ++x)
+                    if (x >= 40 && x < 600 && y >= 35 && y < 439) s.px[size_t(y) * 640 + x] = shade[s.px[size_t(y) * 640 + x]];
+            }
+    // Grid edges N, NE, SE of every hex in colour 64.
+    Bitmap bm{s.px.data(), 639, 479, 0, 0};
+    DrawBuffer view{&bm, 40, 35, 599, 438};
+    for (int hx = 0; hx < 13; ++hx)
+        for (int hy = 0; hy < 9; ++hy) {
+            const int l = hexLeft(hx) - 40, t = hexTop(hx, hy) - 35;
+            GfxLine(&view, l + 15, t, l + 44, t, 0, 64);
+            GfxLine(&view, l + 44, t, l + 59, t + 24, 0, 64);
+            GfxLine(&view, l + 59, t + 25, l + 44, t + 49, 0, 64);
+        }
+    // The outline round the shaded block, in colour 13.
+    for (int hx = 2; hx <= 6; ++hx) {
+        const int l = hexLeft(hx) - 40;
+        GfxLine(&view, l + 15, hexTop(hx, 2) - 35, l + 44, hexTop(hx, 2) - 35, 0, 13);
+        GfxLine(&view, l + 15, hexTop(hx, 5) - 35 + 49, l + 44, hexTop(hx, 5) - 35 + 49, 0, 13);
+    }
+    // Flags and objective markers on a few hexes, the selection marker and a badge.
+    const int marks[][3] = {{1, 1, 8}, {4, 3, 20}, {8, 2, 23}, {9, 6, 10}, {3, 6, 13}};
+    for (const auto& m : marks) {
+        const int cx = hexLeft(m[0]) + 30, cy = hexTop(m[0], m[1]) + 25;
+        Draw(s, set, "flags1.shp", m[2] - 1, cx - 10, cy + 25 - 13);
+        Draw(s, set, "mainbutn.shp", m[2] == 20 ? 12 : m[2] == 23 ? 11 : 10, cx - 12, cy + 29 - 26);
+    }
+    {
+        const int cx = hexLeft(5) + 30, cy = hexTop(5, 4) + 25;
+        Draw(s, set, "hex.shp", 0, cx - 28, cy - 24);
+        Draw(s, set, "unitinfo.shp", 10, cx - 30, cy - 25);
+        Draw(s, set, "unitinfo.shp", 16, cx - 30, cy - 25);
+        const int ox = hexLeft(8) + 30, oy = hexTop(8, 4) + 25;
+        Draw(s, set, "unitinfo.shp", 17 + 22 + 7, ox - 30, oy - 25);
+        Draw(s, set, "unitinfo.shp", 60, ox - 30, oy - 25);
+    }
+    // The frame and the command bar.
+    Draw(s, set, "mainbutn.shp", 0, 0, 0);
+    Draw(s, set, "mainbutn.shp", 1, 0, 35);
+    Draw(s, set, "mainbutn.shp", 2, 600, 35);
+    Draw(s, set, "mainbutn.shp", 3, 0, 439);
+    const int bar[][3] = {{31, 22, 0}, {61, 25, 1}, {91, 36, 0}, {121, 33, 1}, {151, 46, 0}, {181, 31, 0},
+                          {211, 30, 0}, {241, 23, 1}, {271, 42, 0}, {301, 47, 0}, {331, 49, 0}, {361, 32, 0},
+                          {421, 38, 0}};
+    for (const auto& b : bar) Draw(s, set, "mainbutn.shp", b[1] + (b[2] ? 142 : 0), 610, b[0]);
+    auto slot = [&](int x1, int x2, int y, const std::string& text, bool centre) {
+        int w = 0;
+        for (unsigned char ch : text) w += GfxCharWidth(gFont->data(), uint32_t(gFont->size()), ch);
+        const int x = centre ? x1 + (x2 - x1) / 2 - w / 2 : x1;
+        Text(s, x + 1, y + 1, text, kColShadow);
+        Text(s, x, y, text, kColText);
+    };
+    slot(86, 552, 11, "Turn 3 of 20  -  June 14, 1941  -  Clear", true);
+    slot(46, 228, 457, "2nd Panzer Regiment", true);
+    slot(228, 410, 457, "Panzer IV D", true);
+    slot(410, 600, 457, "Fuel 48   Ammo 6", true);
+    slot(560, 600, 11, "4:59", false);
+    return Save(s, dir + "/mainscreen.png");
+}
+
 }  // namespace
 
 bool WriteContactSheets(const DataSet& set, const std::string& dir) {
@@ -214,7 +316,7 @@ bool WriteContactSheets(const DataSet& set, const std::string& dir) {
     const ArchiveSource* font = FindArchiveEntry(set, "fontrv.dat");
     if (!font) return DataError("fontrv.dat", 0, "no font to label the contact sheets with");
     gFont = &font->data;
-    if (!ContactPalette(dir) || !ContactFont(dir)) return false;
+    if (!ContactPalette(dir) || !ContactFont(dir) || !ContactMainScreen(set, dir)) return false;
     // A plain listing beside the pictures: every frame's size and hot spot.
     FILE* list = std::fopen((dir + "/frames.txt").c_str(), "w");
     for (const ArchiveSource& e : set.archive) {

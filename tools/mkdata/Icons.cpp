@@ -281,7 +281,7 @@ Canvas IconButton(int w, int h, const std::string& icon, ButtonLook look, const 
     Paste(c, shadow, 1, 1);
     if (look == kGreyed)
         for (Colour& p : icon1.px) {
-            const float g = (p.r + p.g + p.b) / 3.0f * 0.7f;
+            const float g = (p.r + p.g + p.b) / 3.0f * 0.45f + 20.0f;
             p.r = p.g = p.b = g;
         }
     Paste(c, icon1, 0, 0);

@@ -48,7 +48,7 @@ bool BuildInterface(DataSet& set) {
 
 Canvas ButtonFace(int w, int h, ButtonLook look, const Colour& face) {
     Canvas c(w, h);
-    const Colour base = look == kGreyed ? Mix(face, Rgba(110, 110, 106), 0.6f)
+    const Colour base = look == kGreyed ? Scale(Mix(face, Rgba(110, 110, 106), 0.7f), 0.72f)
                         : look == kDown ? Scale(face, 0.82f)
                                         : face;
     // A dark rim, the bevelled face, and a soft top light.

@@ -20,12 +20,17 @@ struct Button {
     const char* icon;
 };
 
+struct Rect {
+    int x1, y1, x2, y2;  // inclusive, screen coordinates
+};
+
 struct SheetDef {
     const char* name;
     int count, down, grey;
     std::vector<Panel> panels;
     std::vector<Button> buttons;
     Colour accent;
+    std::vector<Rect> wells = {};  // recessed fields of the screen background (frame 0)
 };
 
 // A full-screen background: a steel frame, a title well across the top (the title is text
@@ -90,6 +95,23 @@ Canvas StartScreen() {
     for (int x = 0; x <= 640; x += 8) nearRidge.push_back(float(x)), nearRidge.push_back(330 - 26 * ValueNoise(x / 60.0f, 2, 9));
     nearRidge.push_back(640), nearRidge.push_back(480);
     FillPolygon(c, nearRidge, Rgba(40, 38, 32));
+    // Fields below the ridge, in the last light, and a road winding down to the front.
+    for (int y = 330; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const float top = 330 - 26 * ValueNoise(x / 60.0f, 2, 9);
+            if (y < top + 2) continue;
+            const float band = ValueNoise(x / 120.0f, y / 40.0f, 21);
+            const Colour field = band > 0.55f ? Rgba(88, 78, 44) : band > 0.35f ? Rgba(62, 70, 40) : Rgba(74, 60, 40);
+            const float dist = (y - top) / 150.0f;
+            Colour col = Mix(Rgba(46, 42, 36), field, std::clamp(dist * 1.4f, 0.0f, 1.0f));
+            const float n = ValueNoise(x * 0.3f, y * 0.6f, 33);
+            c.At(x, y) = Scale(col, 0.85f + 0.3f * n);
+        }
+    for (int y = 336; y < 480; ++y) {
+        const float t = (y - 336) / 144.0f;
+        const float cx = 150 + 140 * std::sin(t * 2.2f) + 120 * t, half = 2 + 40 * t * t;
+        FillRect(c, int(cx - half), y, int(cx + half), y + 1, Scale(Rgba(150, 126, 92), 0.6f + 0.4f * t));
+    }
     // A column of tank silhouettes along the ridge.
     for (int k = 0; k < 5; ++k) {
         const float x = 80 + k * 74.0f, y = 318 - 20 * ValueNoise(x / 60.0f, 2, 9) + 4;
@@ -135,7 +157,10 @@ const std::vector<SheetDef>& Sheets() {
           {28, 25, 25, "up"}, {29, 25, 25, "down"}, {30, 25, 25, "thumb"}, {32, 89, 49, ""},
           {35, 45, 40, "human"}, {36, 45, 40, "mount"}, {37, 45, 40, "inspect"}, {38, 45, 40, "strat"},
           {39, 45, 40, "end"}, {40, 45, 40, "air"}, {41, 45, 40, "air"}, {42, 45, 40, "embark"}},
-         olive},
+         olive,
+         {{6, 131, 50, 450}, {77, 51, 265, 227}, {77, 333, 265, 445}, {281, 46, 305, 290},
+          {318, 37, 471, 98}, {315, 103, 490, 300}, {315, 336, 490, 430}, {503, 28, 591, 437},
+          {603, 28, 627, 444}, {188, 249, 228, 296}}},
         {"startscr.shp", 22, 10, 0,
          {{0, 640, 480, 3}, {1, 259, 152, 1}},
          {{2, 25, 24, "scenario"}, {3, 25, 24, "campaign"}, {4, 25, 24, "network"}, {5, 25, 24, "email"},
@@ -146,13 +171,18 @@ const std::vector<SheetDef>& Sheets() {
         {"inspect.shp", 20, 0, 0, {{0, 640, 480, 0}}, {{4, 25, 41, "credits"}, {5, 25, 41, "upgrade"}}, grey},
         {"loadsave.shp", 33, 10, 20,
          {{0, 370, 362, 1}, {1, 370, 130, 1}, {2, 370, 100, 1}}, {}, blue},
-        {"forces.shp", 43, 9, 18, {{0, 640, 480, 0}, {15, 16, 16, 2}}, {{17, 25, 25, "disband"}}, olive},
+        {"forces.shp", 43, 9, 18, {{0, 640, 480, 0}, {15, 16, 16, 2}}, {{17, 25, 25, "disband"}}, olive,
+         {{20, 39, 530, 396}, {539, 39, 563, 396}, {596, 44, 630, 452}, {20, 410, 530, 460}}},
         {"scenario.shp", 28, 9, 18, {{0, 640, 480, 0}},
          {{1, 25, 25, "up"}, {2, 25, 25, "down"}, {3, 25, 25, "thumb"}, {4, 25, 25, "ok"},
           {5, 25, 25, "back"}, {6, 25, 25, "human"}, {7, 25, 25, "computer"}, {8, 25, 14, "up"},
           {9, 25, 14, "down"}},
-         brass},
-        {"campaign.shp", 25, 9, 18, {{0, 640, 480, 0}}, {}, red},
+         brass,
+         {{20, 51, 324, 229}, {20, 244, 324, 451}, {325, 51, 349, 229}, {325, 244, 349, 451},
+          {370, 240, 540, 350}, {560, 240, 620, 460}}},
+        {"campaign.shp", 25, 9, 18, {{0, 640, 480, 0}}, {}, red,
+         {{20, 51, 324, 229}, {20, 244, 324, 431}, {325, 51, 349, 229}, {325, 244, 349, 431},
+          {370, 240, 460, 300}, {560, 380, 620, 460}}},
         {"mltiplyr.shp", 37, 9, 18,
          {{0, 640, 480, 0}, {1, 640, 480, 0}, {3, 34, 22, 2}, {6, 259, 152, 1}, {8, 259, 152, 1},
           {9, 290, 227, 1}},
@@ -187,7 +217,17 @@ bool BuildScreenSheets(DataSet& set) {
         };
         for (const Panel& p : s.panels) {
             ++seed;
-            if (p.style == 0) put(p.frame, ScreenBackground(seed, s.accent));
+            if (p.style == 0) {
+                Canvas bg = ScreenBackground(seed, s.accent);
+                // The screen's lists, pictures and scroll tracks sit in wells of their own.
+                if (p.frame == 0)
+                    for (const Rect& r : s.wells) {
+                        Bevel(bg, r.x1 - 3, r.y1 - 3, r.x2 + 4, r.y2 + 4, Scale(kSteel, 0.9f), 2, false);
+                        Bevel(bg, r.x1 - 1, r.y1 - 1, r.x2 + 2, r.y2 + 2, Rgba(30, 34, 30), 1, true);
+                        VGradient(bg, r.x1, r.y1, r.x2 + 1, r.y2 + 1, Rgba(24, 28, 24), Rgba(40, 44, 38));
+                    }
+                put(p.frame, bg);
+            }
             else if (p.style == 1) put(p.frame, PanelPicture(p.w, p.h, seed, s.accent));
             else if (p.style == 2) put(p.frame, Well(p.w, p.h));
             else put(p.frame, StartScreen());
