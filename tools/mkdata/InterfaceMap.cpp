@@ -267,8 +267,15 @@ Canvas Flag(int nation, int w, int h) {
 
 Canvas Dot(int nation, bool own) {
     Canvas c(7, 7);
-    const Canvas flag = Flag(nation, 20, 13);
-    const Colour core = flag.At(8, 4);
+    // Each nation's dot in its flag's strongest colour.
+    static const Colour kDotColours[27] = {
+        Rgba(200, 200, 200), Rgba(206, 40, 36), Rgba(246, 204, 40), Rgba(30, 130, 60), Rgba(30, 64, 160),
+        Rgba(206, 40, 36), Rgba(244, 244, 240), Rgba(30, 64, 160), Rgba(128, 134, 128), Rgba(90, 150, 220),
+        Rgba(30, 64, 160), Rgba(30, 130, 60), Rgba(206, 40, 36), Rgba(30, 130, 60), Rgba(230, 120, 40),
+        Rgba(206, 40, 36), Rgba(244, 244, 240), Rgba(30, 130, 60), Rgba(246, 204, 40), Rgba(246, 204, 40),
+        Rgba(206, 40, 36), Rgba(40, 90, 170), Rgba(206, 40, 36), Rgba(200, 160, 120), Rgba(30, 64, 160),
+        Rgba(200, 170, 40), Rgba(120, 50, 120)};
+    const Colour core = kDotColours[nation >= 0 && nation <= 26 ? nation : 0];
     FillEllipse(c, 3.5f, 3.5f, 3.5f, 3.5f, own ? Rgba(255, 240, 120) : kShadow);
     FillEllipse(c, 3.5f, 3.5f, 2.4f, 2.4f, core);
     return c;
