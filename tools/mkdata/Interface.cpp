@@ -22,8 +22,10 @@ bool AddSheet(DataSet& set, const std::string& name, const std::vector<Picture>&
 }
 
 std::string GuiText(const DataSet& set, int id, const std::string& fallback) {
-    // The interface texts, read once with the game's own text reader.
+    // The interface texts, read once with the game's own text reader into a copy of our
+    // own, so that the string table is left empty for the steps that fill it.
     static bool loaded = false;
+    static std::vector<std::string> texts;
     if (!loaded) {
         loaded = true;
         const std::string path = set.sourceDir + "/text/gui97.txt";
@@ -34,11 +36,16 @@ std::string GuiText(const DataSet& set, int id, const std::string& fallback) {
             size_t n;
             while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.insert(text.end(), buf, buf + n);
             std::fclose(f);
-            if (!text.empty()) FillStringRow(STR_GUI, text.data(), u32(text.size()));
+        }
+        if (!text.empty() && !GetString(STR_GUI, 0) && FillStringRow(STR_GUI, text.data(), u32(text.size())) > 0) {
+            for (int i = 0; i < kStringSlots; ++i) {
+                const char* s = GetString(STR_GUI, i);
+                texts.push_back(s ? s : "");
+            }
+            FreeStringRow(STR_GUI);
         }
     }
-    const char* s = GetString(STR_GUI, id);
-    return s && *s ? std::string(s) : fallback;
+    return id >= 0 && size_t(id) < texts.size() && !texts[size_t(id)].empty() ? texts[size_t(id)] : fallback;
 }
 
 bool BuildInterface(DataSet& set) {
