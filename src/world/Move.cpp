@@ -127,28 +127,54 @@ u8 SideOfPlayer(u8 player) {
     return player < kMaxPlayers ? gPlayers[player].side : static_cast<u8>(SIDE_NONE);
 }
 
-// What the unit brings to every step, worked out once per range.
-struct Mover {
-    Unit* unit;
-    u8 player;
-    bool ignoresTerrain;  // forest, hill, mountain and rough at clear cost
-    bool fordsRivers;
+// The six true neighbours as column and row steps, for even and odd columns, in the order of
+// kHexDirections. The range works on these directly: it steps thousands of times a call.
+struct HexStep {
+    i8 dx, dy;
+};
+constexpr HexStep kHexSteps[2][6] = {
+    {{0, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}},
+    {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}},
 };
 
-Mover MakeMover(Unit* u) {
-    const EquipmentRecord* e = UnitEquipment(u);
-    Mover m;
-    m.unit = u;
-    m.player = u->player;
-    m.ignoresTerrain = HasLeaderAbility(u, ABILITY_IGNORES_ROUGH) ||
-                       (e && (e->flags & EQUIP_ALL_TERRAIN));
-    m.fordsRivers = HasLeaderAbility(u, ABILITY_FORDS_RIVERS);
-    return m;
+// The neighbour i (of kHexDirections) of (x, y) on a map of w x h; false off the map.
+inline bool StepTo(int i, int x, int y, int w, int h, int& nx, int& ny) {
+    const HexStep& s = kHexSteps[x & 1][i];
+    nx = x + s.dx;
+    ny = y + s.dy;
+    return nx >= 0 && ny >= 0 && nx < w && ny < h;
 }
 
 bool IsRoughTerrain(u16 terrain) {
     return terrain == TERRAIN_FOREST || terrain == TERRAIN_HILL || terrain == TERRAIN_MOUNTAIN ||
            terrain == TERRAIN_ROUGH;
+}
+
+// What the unit brings to every step, worked out once per range: its player, and the cost of
+// entering each terrain in one move mode with its leader's and equipment's exceptions applied.
+struct Mover {
+    u8 player;
+    bool air;
+    u8 roadCost;
+    u8 enter[kCostTerrains];  // row 17 unused: roads and bridges take roadCost
+};
+
+Mover MakeMover(const Unit* u, u8 mode) {
+    const EquipmentRecord* e = UnitEquipment(u);
+    const bool ignoresTerrain = HasLeaderAbility(u, ABILITY_IGNORES_ROUGH) ||
+                                (e && (e->flags & EQUIP_ALL_TERRAIN));
+    const bool fordsRivers = HasLeaderAbility(u, ABILITY_FORDS_RIVERS);
+    Mover m;
+    m.player = u->player;
+    m.air = mode == kMoveModeAir;
+    m.roadCost = MoveCost(kRoadCostRow, mode);
+    for (u16 t = 0; t < kCostTerrains; ++t) {
+        u16 as = t;
+        if (ignoresTerrain && IsRoughTerrain(t)) as = TERRAIN_CLEAR;
+        else if (t == TERRAIN_RIVER_FORD && fordsRivers) as = TERRAIN_ROUGH;
+        m.enter[t] = MoveCost(as, mode);
+    }
+    return m;
 }
 
 // A unit of the mover's own player that bridges the river or stream on (x, y).
@@ -162,16 +188,14 @@ bool HexIsBridged(const Mover& m, int x, int y) {
 }
 
 // Cost of the step from (x, y) in direction d onto (nx, ny).
-u8 StepCost(const Mover& m, u8 mode, int x, int y, u8 d, int nx, int ny) {
-    u16 terrain = gGameMap.hexes[ny][nx].terrain;
-    if (mode != kMoveModeAir) {
-        if (gGameMap.hexes[y][x].roads & (1u << d)) return MoveCost(kRoadCostRow, mode);
+inline u8 StepCost(const Mover& m, int x, int y, u8 d, int nx, int ny) {
+    const u16 terrain = gGameMap.hexes[ny][nx].terrain;
+    if (!m.air) {
+        if (gGameMap.hexes[y][x].roads & (1u << d)) return m.roadCost;
         if ((terrain == TERRAIN_RIVER_FORD || terrain == TERRAIN_STREAM) && HexIsBridged(m, nx, ny))
-            return MoveCost(kRoadCostRow, mode);
+            return m.roadCost;
     }
-    if (m.ignoresTerrain && IsRoughTerrain(terrain)) terrain = TERRAIN_CLEAR;
-    else if (terrain == TERRAIN_RIVER_FORD && m.fordsRivers) terrain = TERRAIN_ROUGH;
-    return MoveCost(terrain, mode);
+    return terrain < kCostTerrains ? m.enter[terrain] : kCostImpassable;
 }
 
 }  // namespace
@@ -256,24 +280,29 @@ void Mark(int layer, int x, int y, u16 mark) {
 }
 
 void MarkNeighbours(int layer, int x, int y, u16 mark) {
-    if (mark == 0) return;
-    for (u8 d : kHexDirections) {
-        u16 nx = static_cast<u16>(x), ny = static_cast<u16>(y);
-        if (HexNeighbour(d, &nx, &ny)) gMoveMap[ny][nx].layer[layer].state |= mark;
+    if (mark == 0 || x >= MapWidth() || y >= MapHeight()) return;
+    const int w = MapWidth(), h = MapHeight();
+    for (int i = 0; i < 6; ++i) {
+        int nx, ny;
+        if (StepTo(i, x, y, w, h, nx, ny)) gMoveMap[ny][nx].layer[layer].state |= mark;
     }
 }
 
 void PrepareTerrain(Unit* unit, int layer, const EquipmentRecord* e) {
     const u8 mode = ModeOf(e);
     const int w = MapWidth(), h = MapHeight();
-    const bool ignores = MakeMover(unit).ignoresTerrain;
+    // Impassable terrain as the unit sees it: forest and the like at clear cost when it
+    // ignores them.
+    const bool ignores = IgnoresTerrainCost(unit, TERRAIN_FOREST);
+    bool blocked[kCostTerrains];
+    for (u16 t = 0; t < kCostTerrains; ++t)
+        blocked[t] = MoveCost(ignores && IsRoughTerrain(t) ? u16{TERRAIN_CLEAR} : t, mode) == kCostImpassable;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            u16 terrain = gGameMap.hexes[y][x].terrain;
-            if (ignores && IsRoughTerrain(terrain)) terrain = TERRAIN_CLEAR;
+            const u16 terrain = gGameMap.hexes[y][x].terrain;
             const bool ring = x == 0 || y == 0 || x == w - 1 || y == h - 1;
             gMoveMap[y][x].layer[layer].state =
-                ring || MoveCost(terrain, mode) == kCostImpassable ? MOVE_IMPASSABLE : MOVE_UNREACHED;
+                ring || terrain >= kCostTerrains || blocked[terrain] ? MOVE_IMPASSABLE : MOVE_UNREACHED;
         }
     if (!IsCapitalShip(ClassOf(e))) return;
     // Battleships and carriers keep one hex away from anything they cannot enter and from
@@ -391,23 +420,24 @@ void PopMoveQueue(u8* x, u8* y, u8* points) {
 void FloodFillMoves(Unit* unit) {
     if (!unit) return;
     const int layer = GetUnitLayer(unit);
-    const u8 mode = ModeOf(UnitEquipment(unit));
-    const Mover m = MakeMover(unit);
+    const Mover m = MakeMover(unit, ModeOf(UnitEquipment(unit)));
+    const int w = MapWidth(), h = MapHeight();
     while (gMoveQueueCount > 0) {
         u8 x = 0, y = 0, p = 0;
         PopMoveQueue(&x, &y, &p);
-        if (!OnMap(x, y)) continue;
+        if (x >= w || y >= h) continue;
         const u16 s = gMoveMap[y][x].layer[layer].state;
         const u8 c = static_cast<u8>(s & 0xFF);
         // Stale entries (reached since with more points) and zones of control stop here.
         if (s == MOVE_IMPASSABLE || c == 0 || c > p || (s & MOVE_ZONE_OF_CONTROL)) continue;
-        for (u8 d : kHexDirections) {
-            u16 nx = x, ny = y;
-            if (!HexNeighbour(d, &nx, &ny)) continue;
+        for (int i = 0; i < 6; ++i) {
+            int nx, ny;
+            if (!StepTo(i, x, y, w, h, nx, ny)) continue;
             MoveLayer& n = gMoveMap[ny][nx].layer[layer];
             const u16 ns = n.state;
             if (ns == MOVE_IMPASSABLE || (ns & 0xFF) >= c) continue;
-            const u8 cost = StepCost(m, mode, x, y, d, nx, ny);
+            const u8 d = kHexDirections[i];
+            const u8 cost = StepCost(m, x, y, d, nx, ny);
             if (cost == kCostImpassable) continue;
             int left;
             if (cost > gFullMovePoints && c == gFullMovePoints) left = 0;  // the all-points step
@@ -595,7 +625,7 @@ bool MoveUnitAlongPath(u16 player, u16 unitIx, u16 dstX, u16 dstY, u8 direct, i8
             gPath[1] = {static_cast<i16>(fromX), static_cast<i16>(fromY), back};
             const u8 ahead = HexDirection(static_cast<i16>(fromX), static_cast<i16>(fromY),
                                           static_cast<i16>(dstX), static_cast<i16>(dstY));
-            stepCost = StepCost(MakeMover(unit), ModeOf(UnitEquipment(unit)), fromX, fromY,
+            stepCost = StepCost(MakeMover(unit, ModeOf(UnitEquipment(unit))), fromX, fromY,
                                 ahead, dstX, dstY);
         }
     } else {
