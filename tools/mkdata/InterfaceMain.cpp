@@ -179,7 +179,8 @@ Canvas TurnPlate() {
 std::vector<Picture> TextBoxFrames() {
     const int n = 64, t = 12;
     Canvas whole(n, n);
-    VGradient(whole, 0, 0, n, n, Rgba(226, 214, 176), Rgba(212, 198, 158));
+    // Dark, so that the box's light blue text (colour 232) reads on it.
+    VGradient(whole, 0, 0, n, n, Rgba(36, 42, 50), Rgba(30, 35, 42));
     Noise(whole, 0, 0, n, n, 0.05f, 5, 6.0f);
     Canvas frame(3 * t, 3 * t);
     FillRect(frame, 0, 0, 3 * t, 3 * t, kSteelDark);
