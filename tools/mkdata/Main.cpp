@@ -22,6 +22,11 @@ const DataStep kSteps[] = {
     {"fonts", BuildFonts},
     {"interface", BuildInterface},
     {"manifest", CheckManifest},
+    {"texts", BuildTexts},
+    {"equipment", BuildEquipment},
+    {"maps", BuildMaps},
+    {"scenarios", BuildScenarios},
+    {"campaigns", BuildCampaigns},
     {"archive", WriteArchive},
 };
 

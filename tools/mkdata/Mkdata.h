@@ -37,6 +37,11 @@ bool BuildPalette(DataSet& set);      // Palette.cpp: "game.pal"
 bool BuildFonts(DataSet& set);        // Fonts.cpp: "fontrv.dat" and its language copies
 bool BuildInterface(DataSet& set);    // Interface*.cpp: the interface sheets
 bool CheckManifest(DataSet& set);     // Manifest.cpp: the sheets against data/art/manifest.txt
+bool BuildTexts(DataSet& set);       // WorldTexts.cpp: "gui97", "names", "misc" (".txt")
+bool BuildEquipment(DataSet& set);   // WorldEquipment.cpp: "equip97.eqp" and its names
+bool BuildMaps(DataSet& set);        // WorldMaps.cpp: the ".map" files of scenario/
+bool BuildScenarios(DataSet& set);   // WorldScenarios.cpp: the ".scn" files, texts, descriptions
+bool BuildCampaigns(DataSet& set);   // WorldCampaigns.cpp: the ".cam" files and their texts
 bool WriteArchive(DataSet& set);      // Archive.cpp: "tolvar2.dat" from every entry
 
 // Renders every sheet, the palette and the font of the data set into PNG files in dir.
