@@ -91,6 +91,11 @@ void HexToPixel(i16 col, i16 row, u16* px, u16* py) {
     if (py) *py = static_cast<u16>(HexToPixelY(col, row));
 }
 
+void HexBoxOrigin(i16 col, i16 row, i16* left, i16* top) {
+    if (left) *left = static_cast<i16>(HexToPixelX(col) - kHexBoxLeft);
+    if (top) *top = static_cast<i16>(HexToPixelY(col, row) - kHexBoxTop);
+}
+
 bool MapPixelToHex(i16 px, i16 py, u16* x, u16* y) {
     if (px < 0 || py < 0 || !x || !y) return false;
     // The pixel lies between the centres of columns c and c + 1; the nearer centre wins,

@@ -20,6 +20,9 @@ constexpr int kHexBoxWidth = 60;
 constexpr int kHexBoxHeight = 50;
 constexpr int kHexColumnStep = 45;
 constexpr int kHexRowStep = 50;
+// A hex's box has its top left corner this far left of and above its centre.
+constexpr int kHexBoxLeft = 29;
+constexpr int kHexBoxTop = 24;
 
 // Bit d for direction d, set by HexDirection when the line runs between two directions.
 extern u8 gDirectionMask;
@@ -40,6 +43,8 @@ u8 HexApproxDistance(i16 x1, i16 y1, i16 x2, i16 y2);
 i16 HexToPixelX(i16 x);
 i16 HexToPixelY(i16 x, i16 y);
 void HexToPixel(i16 col, i16 row, u16* px, u16* py);
+// Top left corner of the hex's 60 x 50 box on the map image.
+void HexBoxOrigin(i16 col, i16 row, i16* left, i16* top);
 // The hex under a pixel of the map image; false when a coordinate is negative.
 bool MapPixelToHex(i16 px, i16 py, u16* x, u16* y);
 // The hex under a screen point in the map view; false outside the view or when negative.

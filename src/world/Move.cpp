@@ -104,12 +104,17 @@ int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColu
 int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
 bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
 
-// The slot of a unit of the unit table (its index field for a copy).
-u8 UnitSlot(const Unit* u) {
+// The player and slot of a unit of the unit table (its own fields for a copy).
+bool InUnitTable(const Unit* u) {
     const Unit* first = &gUnits[0][0];
-    if (u >= first && u < first + kMaxPlayers * kMaxUnits)
-        return static_cast<u8>((u - first) % kMaxUnits);
-    return static_cast<u8>(u->index);
+    return u >= first && u < first + kMaxPlayers * kMaxUnits;
+}
+u8 UnitPlayer(const Unit* u) {
+    return InUnitTable(u) ? static_cast<u8>((u - &gUnits[0][0]) / kMaxUnits) : u->player;
+}
+u8 UnitSlot(const Unit* u) {
+    return InUnitTable(u) ? static_cast<u8>((u - &gUnits[0][0]) % kMaxUnits)
+                          : static_cast<u8>(u->index);
 }
 
 u8 MediumOf(const EquipmentRecord* e) { return e && e->medium == 1 ? 1 : 0; }
@@ -221,7 +226,7 @@ void RecordUnitOnMoveMap(const Unit* unit) {
     const u8 medium = MediumOf(UnitEquipment(unit));
     for (MoveLayer& cell : gMoveMap[unit->y][unit->x].layer) {
         MoveOccupant& o = OccupantOf(cell, medium);
-        o.player = unit->player;
+        o.player = UnitPlayer(unit);
         o.unit = UnitSlot(unit);
     }
 }

@@ -169,6 +169,13 @@ TEST_F(HexTest, PixelsFallInTheHexWithTheNearestCentre) {
     HexToPixel(3, 2, &px, &py);
     EXPECT_EQ(px, 120);
     EXPECT_EQ(py, 125);
+    i16 left = 0, top = 0;
+    HexBoxOrigin(3, 2, &left, &top);
+    EXPECT_EQ(left, 91);
+    EXPECT_EQ(top, 101);
+    HexBoxOrigin(0, 0, &left, &top);
+    EXPECT_EQ(left, -44);
+    EXPECT_EQ(top, -24);
     // Every pixel of the map picture against the nearest of all nearby centres.
     for (int y = 0; y < 2025; ++y)
         for (int x = 0; x < 2010; ++x) {
