@@ -427,6 +427,7 @@ void FloodFillMoves(Unit* unit) {
     const int layer = GetUnitLayer(unit);
     const Mover m = MakeMover(unit, ModeOf(UnitEquipment(unit)));
     const int w = MapWidth(), h = MapHeight();
+    const int full = gFullMovePoints;
     while (gMoveQueueCount > 0) {
         u8 x = 0, y = 0, p = 0;
         PopMoveQueue(&x, &y, &p);
@@ -445,7 +446,7 @@ void FloodFillMoves(Unit* unit) {
             const u8 cost = StepCost(m, x, y, d, nx, ny);
             if (cost == kCostImpassable) continue;
             int left;
-            if (cost > gFullMovePoints && c == gFullMovePoints) left = 0;  // the all-points step
+            if (cost > full && c == full) left = 0;  // the all-points step
             else if (cost > c) continue;
             else left = c - cost;
             if (!(ns & MOVE_UNREACHED) && left <= (ns & 0xFF)) continue;
