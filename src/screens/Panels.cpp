@@ -1,5 +1,6 @@
 #include "screens/Panels.h"
 
+#include "world/Campaign.h"
 #include "world/Victory.h"
 
 u8 gInfoPanelShown = 0;
@@ -19,4 +20,17 @@ void ShowResultPanel(u8 flag) {
     gInfoPanelShown = 1;
     // The panel tells the result of side 0, else of side 1.
     if (CheckVictory(0) == VICTORY_UNDECIDED) CheckVictory(1);
+}
+
+Unit* gPanelUnit = nullptr;
+u8 gNewUnitPanel = 0;
+
+void OpenUnitPanel(Unit* unit) {
+    gPanelUnit = unit;
+    // The panel's mode (30) comes with the panel screens; until then it closes at once, and
+    // a campaign grant goes on as its closing would.
+    if (gNewUnitPanel) {
+        gNewUnitPanel = 0;
+        ShowCampaignNewEquipment();
+    }
 }

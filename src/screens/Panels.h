@@ -2,6 +2,8 @@
 #pragma once
 #include "world/Types.h"
 
+struct Unit;
+
 // The turn/result panel is slid in.
 extern u8 gInfoPanelShown;
 // After the turn-start panel, go on to the deployment panel when units wait.
@@ -11,3 +13,10 @@ extern u8 gInfoPanelFlag;
 
 void ShowTurnPanelThenDeploy(u8 flag);
 void ShowResultPanel(u8 flag);
+
+// The unit shown by the unit panel.
+extern Unit* gPanelUnit;
+// The panel shows a unit granted by the campaign: its actions are off and closing it goes
+// on to the new-equipment screen.
+extern u8 gNewUnitPanel;
+void OpenUnitPanel(Unit* unit);

@@ -1,5 +1,6 @@
 #include "sound/Sound.h"
 
+#include "screens/Debug.h"
 #include "world/Random.h"
 
 u8 gMusicTrack = kNoMusicTrack;
@@ -12,5 +13,19 @@ void PlayMusic(u8 track) {
     if (track >= kNoMusicTrack) return;
     gMusicHeld = 0;
     gMusicTrack = track;
+    SeedRandom(gLastSeed);
+}
+
+void StopMusic() {
+    // No stream plays until the sound library is in; the re-seed keeps the dice in step
+    // with machines that hear the music.
+    SeedRandom(gLastSeed);
+}
+
+void PlayVoice(const char* fileName) {
+    gMusicHeld = 1;
+    gMusicTrack = kNoMusicTrack;
+    // The stream itself starts once the sound library is in.
+    DebugLog("PlayVoice = %s \n", fileName ? fileName : "");
     SeedRandom(gLastSeed);
 }

@@ -11,3 +11,8 @@ extern u8 gMusicHeld;
 
 // Starts music track 0..7 (the pairs 0-1, 2-3, 4-5, 6-7 play in turn).
 void PlayMusic(u8 track);
+// Stops the music or voice stream that is playing; the track and the hold stay as they are.
+void StopMusic();
+// Plays a voice (a file of the sound folder) in place of the music, which stays held until
+// the next PlayMusic.
+void PlayVoice(const char* fileName);

@@ -9,16 +9,39 @@
 #include <memory>
 #include <strings.h>
 
+#include "editors/Editunit.h"
 #include "platform/Files.h"
+#include "platform/Window.h"
 #include "screens/Debug.h"
+#include "screens/HighScore.h"
+#include "screens/Inspect.h"
+#include "screens/NewEquip.h"
+#include "screens/Panels.h"
+#include "screens/Purchase.h"
+#include "screens/Start.h"
+#include "sound/Sound.h"
+#include "ui/Display.h"
 #include "ui/Gui.h"
+#include "ui/Hotspot.h"
+#include "ui/MapObject.h"
+#include "ui/Modal.h"
+#include "ui/Movie.h"
 #include "world/DataFiles.h"
+#include "world/Equip.h"
+#include "world/Mount.h"
 #include "world/Parse.h"
+#include "world/Scenario.h"
+#include "world/Strings.h"
+#include "world/Unit.h"
+#include "world/Upkeep.h"
 
 CompiledCampaign gCampaign;
 CampaignProgress gCampaignProgress;
 u8 gCampaignGame = 0;
 i16 gCampaignIx = 0;
+i16 gCampaignResult = kNewCampaign;
+i16 gPrevScenarioYear = 99, gPrevScenarioMonth = 0;
+i16 gNextScenarioYear = 0, gNextScenarioMonth = 0;
 
 // ---------------------------------------------------------------------------------------
 // Keywords
@@ -682,4 +705,406 @@ bool LoadCompiledCampaign(const char* path) {
     }
     std::memcpy(&gCampaign, loaded.get(), sizeof gCampaign);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Progression
+
+namespace {
+
+enum : i32 { MODE_START = 1, MODE_MAP = 4, MODE_HIGH_SCORES = 17 };
+constexpr u8 kNoBlockResult = 3;       // a commander's block result before it is played
+constexpr i16 kNewEquipmentChance = 100;
+constexpr int kBlockTextLength = 199;
+constexpr int kCommanderNameLength = 49;
+
+bool IsBlock(i32 b) { return b >= 0 && b < gCampaign.blockCount && b < kCampaignBlocks; }
+
+// The first used unit of player 0 with a map object, or the map's top left corner, comes
+// into view before a campaign text.
+void ScrollToArmy() {
+    for (const Unit& u : gUnits[0])
+        if (u.state != UNIT_FREE && u.object >= 0 && u.object < kMaxMapObjects) {
+            EnsureObjectVisible(&gMapObjects[u.object]);
+            return;
+        }
+    gScrollX = 0;
+    gScrollY = 0;
+}
+
+// Movies and voices are played only when the script names one.
+void PlayCampaignMovie(const char* name, bool returnToPrevious) {
+    if (!name[0]) return;
+    char path[kPathSize];
+    MakeSmackPath(name, path);
+    PlaySmack(path, returnToPrevious);
+}
+
+void PlayCampaignVoice(const char* name) {
+    if (name[0]) PlayVoice(name);
+}
+
+// Loads a campaign text of the scenario folder into gTextFileData.
+bool LoadCampaignText(const char* name) {
+    if (!name[0]) return false;
+    char path[kPathSize];
+    MakeScenarioPath(name, path);
+    DebugLog("CAMPAIGN TEXT = %s\n", path);
+    return LoadTextFile(path);
+}
+
+// Lines of the text word-wrapped into a box width pixels wide, by the font's mean advance
+// until the font's own measure is in.
+i32 WrappedLineCount(const char* text, i32 width) {
+    constexpr i32 kMeanAdvance = 6;
+    const i32 perLine = std::max(1, width / kMeanAdvance);
+    i32 lines = 0, column = 0;
+    for (const char* p = text; *p;) {
+        if (*p == '\r' || *p == '\n') {
+            if (*p == '\r' && p[1] == '\n') ++p;
+            ++p;
+            ++lines;
+            column = 0;
+            continue;
+        }
+        const char* end = p;
+        while (*end && *end != ' ' && *end != '\r' && *end != '\n') ++end;
+        const i32 word = static_cast<i32>(end - p);
+        if (column > 0 && column + 1 + word > perLine) {
+            ++lines;
+            column = 0;
+        }
+        column += (column > 0 ? 1 : 0) + word;
+        while (column > perLine) {  // a word longer than the line breaks where it must
+            ++lines;
+            column -= perLine;
+        }
+        p = end;
+        while (*p == ' ') ++p;
+    }
+    return lines + (column > 0 ? 1 : 0);
+}
+
+// The campaign texts' box: x 200..480, as high as the text wrapped in (210,110)-(470,370),
+// centred on y 240.
+void OpenCampaignTextBox(const char* text) {
+    const i32 height = std::min(260, 10 * WrappedLineCount(text, 470 - 210));
+    const i16 top = static_cast<i16>(240 - height / 2);
+    OpenTextBox(text, 200, top, 480, static_cast<i16>(top + height));
+    DrawTextBox();
+}
+
+// Window messages are handled until the text box closes.
+void WaitForTextBox() {
+    platform::Message msg{};
+    while (gGameMode == MODE_TEXT_BOX) {
+        if (!platform::GetMessage(&msg)) break;  // quitting ends the wait
+        platform::TranslateMessage(&msg);
+        platform::DispatchMessage(&msg);
+    }
+}
+
+// A new campaign forgets everything of the one before (or of a loaded campaign game) but
+// the campaign's file name, which the selection screen has just set.
+void ResetCampaignState() {
+    char file[sizeof gCampaignProgress.campaignFile];
+    std::memcpy(file, gCampaignProgress.campaignFile, sizeof file);
+    file[sizeof file - 1] = '\0';
+    std::memset(&gCampaignProgress, 0, sizeof gCampaignProgress);
+    std::memcpy(gCampaignProgress.campaignFile, file, sizeof file);
+    gCampaignProgress.newEquipmentChance = kNewEquipmentChance;
+
+    gCampaignIx = 0;
+    gPrevScenarioYear = 99;
+    gPrevScenarioMonth = 0;
+    gNextScenarioYear = 0;
+    gNextScenarioMonth = 0;
+    std::memset(gPrestige, 0, sizeof gPrestige);
+    std::memset(gDossiers, 0, sizeof gDossiers);
+    std::memset(gDossiers[0].blockResults, kNoBlockResult, sizeof gDossiers[0].blockResults);
+    gPrestige[0] = gCampaign.startPrestige;
+}
+
+// Player 0's core army comes out of a scenario at full strength, resupplied, on its own
+// equipment and out of its trenches.
+void RefreshCoreArmy() {
+    for (Unit& u : gUnits[0]) {
+        if (u.state == UNIT_FREE || (u.flags & UNIT_AUXILIARY)) continue;
+        SwitchUnitEquipment(&u, EQUIP_SLOT_BASE, 0);
+        u8 fuel = 0, ammo = 0;
+        // Between scenarios no enemy is near and nothing is out of reach.
+        if (ComputeResupply(&u, 0, &fuel, &ammo, 1)) {
+            const EquipmentRecord* base = GetEquipment(u.base);
+            const u32 fullAmmo = base ? std::min(255u, 2u * base->maxAmmo) : 0u;
+            u.fuel = static_cast<u8>(std::min(255u, u32{u.fuel} + fuel));
+            u.ammo = static_cast<u8>(std::max<u32>(u.ammo, std::min(fullAmmo, u32{u.ammo} + 2u * ammo)));
+        }
+        if (u.strength < u.fullStrength) u.strength = u.fullStrength;
+        u.entrenchment = 0;
+        u.entrenchPoints = 0;
+    }
+}
+
+// Steps after a scenario of block b ended with result r, up to the choice of the next block.
+void FinishCampaignBlock(i16 b, i16 r) {
+    gPrevScenarioYear = gScenario.header.year;
+    gPrevScenarioMonth = gScenario.header.month;
+    StartPlayerUnitsTurn(0);
+    RefreshCoreArmy();
+    // The record is packed: its fields are not bound by reference.
+    if (gDossiers[0].campaignResults[r] < INT16_MAX) ++gDossiers[0].campaignResults[r];
+
+    const CampaignCondition& c = gCampaign.blocks[b].conditions[r];
+    StopMusic();
+    PlayCampaignMovie(c.victoryMovie, true);
+    ShowVictoryText(r);
+    if (r == 0) PlayMedalMovie(0);
+
+    gCampaignProgress.played[b] = 1;
+    gCampaignProgress.result[b] = static_cast<u8>(r);
+    gDossiers[0].blockResults[b] = static_cast<u8>(r);
+    gCampaignIx = NextCampaignBlock(b, r, gCampaignIx);
+}
+
+// Loads the scenario of block gCampaignIx with the core army and shows its opening.
+bool OpenCampaignBlock(bool newCampaign) {
+    const CampaignBlock& block = gCampaign.blocks[gCampaignIx];
+    char path[kPathSize];
+    MakeScenarioPath(block.scenario, path);
+    if (!LoadScenario(path, 1, 1)) {
+        DebugLog("failed to load campaign scenario %s\n", path);
+        return false;
+    }
+    if (gScenario.header.titleString != -1) {
+        const char* title = GetString(STR_SCENARIO, gScenario.header.titleString);
+        char* text = gCampaignProgress.blockText[gCampaignIx];
+        std::memset(text, 0, sizeof gCampaignProgress.blockText[0]);
+        if (title) std::strncpy(text, title, kBlockTextLength);
+    }
+    if (newCampaign) {
+        char* name = gDossiers[0].name;
+        std::memset(name, 0, kDossierNameSize);
+        std::strncpy(name, GetLeaderName(gScenario.players[0].country[0]), kCommanderNameLength);
+        // The army the campaign starts with does not count against its prestige caps.
+        for (Unit& u : gUnits[0])
+            if (u.state != UNIT_FREE && !(u.flags & UNIT_AUXILIARY)) u.flags |= UNIT_CAMPAIGN_GIVEN;
+    } else {
+        gNextScenarioYear = gScenario.header.year;
+        gNextScenarioMonth = gScenario.header.month;
+    }
+    StopMusic();
+    PlayCampaignMovie(block.openMovie, false);
+    ShowCampaignOpenText();
+    return true;
+}
+
+void EndCampaign(i16 b, i16 r) {
+    StopMusic();
+    PlayCampaignMovie(gCampaign.blocks[b].conditions[r].gameOverMovie, false);
+    if (gCampaignIx == kCampaignWon) {
+        AddHighScore();
+        SetGameMode(MODE_HIGH_SCORES, true);
+    } else {
+        SetGameMode(MODE_START, true);
+    }
+    // The campaign is over: a game started next is not one of its scenarios.
+    gCampaignGame = 0;
+}
+
+// A bonus unit of the equipment for player 0, towed when it needs it; false when none
+// could be made.
+bool GrantCampaignUnit(u16 id) {
+    const EquipmentRecord* e = GetEquipment(id);
+    if (!e) return false;
+    const u8 country = gScenario.players[0].country[0];
+    u16 transport = 0;
+    if (e->moveMode == 4) {  // a gun needs a tow
+        BuildTransportList(country, gScenario.header.year, gScenario.header.month);
+        if (gTransportCount > 0) transport = gTransportList[gTransportCount - 1];
+        DebugLog("transIx = %d \n", transport);
+    }
+    const i16 slot = CreateUnit(0, static_cast<i16>(id), -1, 0);
+    if (slot < 0) return false;
+    Unit& u = gUnits[0][slot];
+    const EquipmentRecord* tow = transport ? GetEquipment(transport) : nullptr;
+    if (tow) u.organic = transport;
+    u.fuel = e->maxFuel != 0 ? e->maxFuel : (tow ? tow->maxFuel : 0);
+    u.nation = country;
+    u.flags |= UNIT_CAMPAIGN_GIVEN;
+    gNewUnitPanel = 1;
+    OpenUnitPanel(&u);
+    return true;
+}
+
+}  // namespace
+
+bool SetCampaignFileName(const char* name) {
+    char* field = gCampaignProgress.campaignFile;
+    const size_t size = sizeof gCampaignProgress.campaignFile;
+    if (!name || !*name || std::strlen(name) >= size || !IsPlainFileName(name)) {
+        DebugLog("campaign file name %s cannot be kept \n", name ? name : "");
+        return false;
+    }
+    std::memset(field, 0, size);
+    std::memcpy(field, name, std::strlen(name));
+    return true;
+}
+
+const char* CampaignProgressFault(const CampaignProgress& p) {
+    if (!std::memchr(p.campaignFile, '\0', sizeof p.campaignFile) ||
+        (p.campaignFile[0] && !IsPlainFileName(p.campaignFile)))
+        return "campaign file name";
+    for (int b = 0; b < kCampaignBlocks; ++b) {
+        if (p.played[b] > 1) return "played block";
+        if (p.result[b] >= kCampaignResults) return "block result";
+        if (!std::memchr(p.blockText[b], '\0', sizeof p.blockText[b])) return "block text";
+    }
+    for (const auto& unit : p.awards)
+        for (u8 a : unit)
+            if (a > kCampaignBlocks) return "award";
+    return nullptr;
+}
+
+bool IsFirstCampaignScenario() {
+    // Block 0 comes back when a result names no next block: only the progress tells the
+    // campaign's start from such a return.
+    if (gCampaignIx != 0) return false;
+    for (u8 played : gCampaignProgress.played)
+        if (played) return false;
+    return true;
+}
+
+void StartCampaign() {
+    gLocalPlayer = 0;
+    std::string why;
+    if (!CheckCompiledCampaign(gCampaign, &why)) {
+        DebugLog("the campaign cannot be played: %s \n", why.c_str());
+        gCampaignGame = 0;
+        return;
+    }
+    gCampaignGame = CampaignBranch(0, kNewCampaign) ? 1 : 0;
+}
+
+i16 NextCampaignBlock(i16 block, i16 result, i16 current) {
+    if (!IsBlock(block) || result < 0 || result >= kCampaignResults) return current;
+    i16 first = 0;
+    int found = 0;
+    for (const u16* entry : gCampaign.blocks[block].next[result]) {
+        u16 candidate = entry[NEXT_TARGET];
+        if (entry[NEXT_IF] != 0) {
+            const bool played = entry[NEXT_IF] < kCampaignBlocks && gCampaignProgress.played[entry[NEXT_IF]];
+            candidate = played ? entry[NEXT_TARGET] : entry[NEXT_ELSE];
+        }
+        if (candidate == 0) break;
+        if (candidate != kCampaignWon && candidate != kCampaignLost && !IsBlock(candidate)) {
+            DebugLog("block %d: next block %d outside the campaign \n", block, candidate);
+            continue;
+        }
+        if (found++ == 0) first = static_cast<i16>(candidate);
+    }
+    // Two or more candidates leave the choice open: the block is played again.
+    return found < 2 ? first : current;
+}
+
+i16 CampaignReward(i32 prestige, u32 armyValue, i32 cap, i32 reward) {
+    const int64_t army = armyValue;
+    int64_t p = prestige;
+    if (cap == 0) {
+        // A block without a cap pays its rewards in full.
+        p += reward;
+    } else if (p + army < cap) {
+        p += reward;
+        if (p + army > cap) p = int64_t{cap} - army;
+    }
+    return static_cast<i16>(std::clamp<int64_t>(p, kMinPrestige, kMaxPrestige));
+}
+
+bool CampaignBranch(i16 block, i16 result) {
+    if (result < kNewCampaign || result >= kCampaignResults ||
+        (result != kNewCampaign && !IsBlock(block))) {
+        DebugLog("campaign branch from block %d with result %d refused \n", block, result);
+        return false;
+    }
+    gGameMode = MODE_MAP;  // directly: the map screen's set-up is not wanted here
+    gCampaignResult = result;
+    const bool newCampaign = result == kNewCampaign;
+    if (newCampaign) {
+        ResetCampaignState();
+    } else {
+        FinishCampaignBlock(block, result);
+        if (gCampaignIx < kCampaignWon) {
+            const i32 cap = gCampaign.blocks[gCampaignIx].prestigeCap;
+            const i32 reward = gCampaign.blocks[block].conditions[result].reward;
+            gPrestige[0] = CampaignReward(gPrestige[0], SumCoreUnitValue(0), cap, reward);
+        }
+    }
+    if (gCampaignIx < kCampaignWon) return OpenCampaignBlock(newCampaign);
+    EndCampaign(block, result);
+    return false;
+}
+
+void ShowVictoryText(i16 result) {
+    ScrollToArmy();
+    if (!IsBlock(gCampaignIx) || result < 0 || result >= kCampaignResults) return;
+    const CampaignCondition& c = gCampaign.blocks[gCampaignIx].conditions[result];
+    if (LoadCampaignText(c.victoryText)) {
+        PlayCampaignVoice(c.victoryVoice);
+        OpenCampaignTextBox(gTextFileData);
+        WaitForTextBox();
+    }
+    FreeTextFile();
+}
+
+void ShowCampaignOpenText() {
+    ScrollToArmy();
+    if (!IsBlock(gCampaignIx)) return;
+    const CampaignBlock& block = gCampaign.blocks[gCampaignIx];
+    if (!LoadCampaignText(block.openText)) {
+        FadeToNormal();
+        CampaignTextClick();
+        FreeTextFile();
+        return;
+    }
+    FadeToNormal();
+    gGameMode = MODE_MAP;
+    OpenCampaignTextBox(gTextFileData);
+    FreeTextFile();
+    // The campaign's own table takes the click that closes the box; once the box is gone
+    // (a toolkit that cannot hold it) that click has come.
+    PlayCampaignVoice(block.openVoice);
+    if (gGameMode != MODE_TEXT_BOX) CampaignTextClick();
+}
+
+void CampaignTextClick() {
+    ContinueCampaign();
+    PlayScenarioMusic();
+}
+
+void ContinueCampaign() {
+    if (gCampaignResult == 0) {
+        const u16 id = RollNewEquipmentEvent();
+        if (id != 0 && gCampaignIx != 0 && GrantCampaignUnit(id)) return;
+    }
+    ShowCampaignNewEquipment();
+}
+
+void ShowCampaignNewEquipment() {
+    ShowNewEquipment(gScenario.players[0].country[0], gPrevScenarioYear, gPrevScenarioMonth,
+                     gNextScenarioYear, gNextScenarioMonth);
+}
+
+void PlayMedalMovie(i16 result) {
+    if (result < 0 || result >= 3) return;
+    StopMusic();
+    const char* name = "medalgem.smk";
+    switch (gScenario.players[0].country[0]) {
+        case 10: name = "medalusm.smk"; break;  // USA
+        case 20: name = "medalrum.smk"; break;  // Russia
+        case 23: name = "medalukm.smk"; break;  // United Kingdom
+        default: break;                          // Germany (8) and every other country
+    }
+    char path[kPathSize];
+    MakeSmackPath(name, path);
+    DebugLog("play this victory = %s \n", path);
+    PlaySmack(path, true);
 }

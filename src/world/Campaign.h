@@ -126,3 +126,51 @@ bool LoadCompiledCampaign(const char* path);
 // Whether a record is a sound compiled campaign: its counts, next-block values and file
 // names. The first fault found is described in why when given.
 bool CheckCompiledCampaign(const CompiledCampaign& campaign, std::string* why);
+
+// ---------------------------------------------------------------------------------------
+// Progression
+
+constexpr i16 kNewCampaign = -1;  // the result CampaignBranch takes to start a campaign
+constexpr i32 kMinPrestige = INT16_MIN;
+constexpr i32 kMaxPrestige = INT16_MAX;
+
+// The last result passed to CampaignBranch (-1 a new campaign).
+extern i16 gCampaignResult;
+// The date of the scenario just finished (year 99 when the campaign starts) and of the one
+// that follows: the window of new equipment between them.
+extern i16 gPrevScenarioYear, gPrevScenarioMonth;
+extern i16 gNextScenarioYear, gNextScenarioMonth;
+
+// Keeps the compiled campaign's file name (a plain name of at most 24 characters) in the
+// progress record, to reload the campaign with a saved game. False, and nothing kept, for
+// any other name.
+bool SetCampaignFileName(const char* name);
+// The first field of a progress record read from outside that the game cannot use, or null.
+const char* CampaignProgressFault(const CampaignProgress& progress);
+// True until the campaign's first block has been finished: that scenario makes the core
+// army from the units on the player's deploy hexes; every later one carries the army in.
+bool IsFirstCampaignScenario();
+
+// Starts the campaign held in gCampaign with its first block; gCampaignGame tells whether
+// it runs.
+void StartCampaign();
+// A scenario of block ended with result (0..3), or result -1 starts a new campaign: the
+// army is refreshed, the texts and movies shown, prestige rewarded and the next block
+// loaded. True when the next block's scenario was loaded and its opening shown.
+bool CampaignBranch(i16 block, i16 result);
+// The block the next-block table of block leads to after result: current when the table
+// names two or more, 0 when it names none.
+i16 NextCampaignBlock(i16 block, i16 result, i16 current);
+// Player 0's prestige after the reward for a finished block, given the core army's value and
+// the next block's cap (0: no cap); held within the prestige limits.
+i16 CampaignReward(i32 prestige, u32 armyValue, i32 cap, i32 reward);
+
+void ShowVictoryText(i16 result);
+void ShowCampaignOpenText();
+// The click that closes the opening text.
+void CampaignTextClick();
+// After the opening: a granted unit's panel or the new-equipment screen.
+void ContinueCampaign();
+// The new-equipment screen for the dates between the last scenario and this one.
+void ShowCampaignNewEquipment();
+void PlayMedalMovie(i16 result);

@@ -1,7 +1,9 @@
 #include "world/Mount.h"
 
+#include "screens/Purchase.h"
 #include "ui/MapObject.h"
 #include "world/Equip.h"
+#include "world/Strings.h"
 #include "world/Unit.h"
 
 Leader gLeaders[4][kLeadersPerPlayer];
@@ -29,4 +31,26 @@ bool SwitchUnitEquipment(Unit* unit, u8 slot, i8 /*record*/) {
 
 void TryPromoteLeader(Unit* /*unit*/) {
     // Leaders and their dice come with the leader rules; until then no unit gains one.
+}
+
+const char* GetLeaderName(u8 /*nation*/) {
+    // The rolled index into the names comes with the leader rules; until then the first
+    // name stands for every commander.
+    const char* name = GetString(STR_NAMES, 0);
+    return name ? name : "";
+}
+
+u32 SumCoreUnitValue(i16 player) {
+    if (player < 0 || player >= kMaxPlayers) return 0;
+    u32 sum = 0;
+    for (const Unit& u : gUnits[player])
+        if (u.state != UNIT_FREE && !(u.flags & (UNIT_AUXILIARY | UNIT_CAMPAIGN_GIVEN)))
+            sum += GetUnitCost(&u);
+    return sum;
+}
+
+u16 RollNewEquipmentEvent() {
+    // The roll over the purchase lists comes with the purchase screen's lists; until then
+    // no equipment is granted.
+    return 0;
 }

@@ -41,3 +41,11 @@ bool SwitchUnitEquipment(Unit* unit, u8 slot, i8 record);
 void TryPromoteLeader(Unit* unit);
 // The unit has a leader whose class or special ability is ability.
 bool HasLeaderAbility(const Unit* unit, u8 ability);
+
+// A leader's name for the nation, from the names texts; never null.
+const char* GetLeaderName(u8 nation);
+// The prestige value of the player's core army: every used slot but auxiliary units and
+// units the campaign gave.
+u32 SumCoreUnitValue(i16 player);
+// The campaign's new-equipment event after a scenario: the equipment granted, or 0.
+u16 RollNewEquipmentEvent();

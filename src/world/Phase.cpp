@@ -148,7 +148,7 @@ void StartGame(i8 full) {
     // No player is active yet: a campaign scenario after the first is deployed first when
     // its first player is human.
     const i32 first = FirstPresentPlayer();
-    if (gCampaignGame && gCampaignIx != 0 && first >= 0 && !gPlayers[first].computer) {
+    if (gCampaignGame && !IsFirstCampaignScenario() && first >= 0 && !gPlayers[first].computer) {
         gDeploymentPending = 1;
         SetGameMode(kModeRoster, true);
         return;

@@ -209,7 +209,7 @@ bool AddScenarioUnit(const UnitToLoad& in, i8 carryOver, u16 width, u16 height) 
     if (carryOver && IsDeployHexOf(r.x, r.y, p)) {
         // The first scenario of a campaign makes the human player's army from the units on
         // its deploy hexes; later scenarios bring the carried army there instead.
-        if (!gPlayers[p].computer && gCampaignIx == 0) {
+        if (!gPlayers[p].computer && IsFirstCampaignScenario()) {
             DebugLog("change to core unit at %d,%d \n", r.x, r.y);
             asCore = true;
         } else {
@@ -274,7 +274,7 @@ bool LoadScenario(const char* path, i8 carryOver, i8 loadMap) {
         return false;
     }
     // Everything is read and checked: from here on the scenario replaces the world.
-    ClearUnits(gCampaignIx != 0 ? carryOver : 0);
+    ClearUnits(IsFirstCampaignScenario() ? 0 : carryOver);
     ClearMoveMap();
     gScenario = loaded->state;
     for (i16 p = 0; p < kMaxPlayers; ++p) {

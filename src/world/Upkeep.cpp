@@ -2,6 +2,7 @@
 
 #include "ui/MapObject.h"
 #include "world/Equip.h"
+#include "world/Map.h"
 #include "world/Mount.h"
 #include "world/Unit.h"
 
@@ -83,6 +84,45 @@ void UpdateSpotting(i16 player) {
 bool MarkSpottedEnemies(u8 /*side*/) {
     // Comes with the spotting rules; until then every unit keeps its spotted mark.
     return false;
+}
+
+namespace {
+// kind 1 is air supply, which sand does not slow.
+u8 ComputeResupplyAmount(u32 current, u32 maximum, u8 kind, u8 adjacentEnemies, u16 terrain) {
+    if (current >= maximum) return 0;
+    u32 amount = maximum;
+    if (terrain == TERRAIN_SAND && kind != 1) amount /= 4;
+    amount = amount * (3u - adjacentEnemies) / 3u;
+    if (amount < 1) amount = 1;
+    if (amount > maximum - current) amount = maximum - current;
+    return static_cast<u8>(amount > 255 ? 255 : amount);
+}
+}  // namespace
+
+bool ComputeResupply(Unit* unit, u8 adjacentEnemies, u8* fuel, u8* ammo, i8 anywhere) {
+    if (fuel) *fuel = 0;
+    if (ammo) *ammo = 0;
+    const EquipmentRecord* base = unit ? GetEquipment(unit->base) : nullptr;
+    if (!base) return false;
+    const u8 kind = 0;  // ground supply; air (1) and port (2) supply come with the supply rules
+    if (!anywhere) {
+        const EquipmentRecord* e = UnitEquipment(unit);
+        const u8 cls = e ? e->eqClass : u8{CLASS_NONE};
+        // Ports and airfields come with the supply rules: until then only ground units are
+        // supplied where they stand.
+        if (cls >= CLASS_FIGHTER && cls <= CLASS_LIGHT_CRUISER) return false;
+    }
+    if (adjacentEnemies >= 3) return false;
+    u16 terrain = TERRAIN_CLEAR;
+    if (unit->x < kMapColumns && unit->y < kMapRows) terrain = gGameMap.hexes[unit->y][unit->x].terrain;
+    u32 maxFuel = base->maxFuel;
+    if (maxFuel == 0 && unit->organic != 0)
+        if (const EquipmentRecord* t = GetEquipment(unit->organic)) maxFuel = t->maxFuel;
+    const u8 f = ComputeResupplyAmount(unit->fuel, maxFuel, kind, adjacentEnemies, terrain);
+    const u8 a = ComputeResupplyAmount(unit->ammo, 2u * base->maxAmmo, kind, adjacentEnemies, terrain);
+    if (fuel) *fuel = f;
+    if (ammo) *ammo = a;
+    return f != 0 || a != 0;
 }
 
 void AutoResupplyPlayer(u8 /*player*/) {

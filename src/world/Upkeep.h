@@ -17,6 +17,9 @@ void StartPlayerUnitsTurn(i16 player);
 void UpdateSpotting(i16 player);
 // Marks the enemies of the side that stand on hexes it sees; true when one became spotted.
 bool MarkSpottedEnemies(u8 side);
+// The fuel and ammunition (half-shots) the unit may receive with that many adjacent
+// enemies; anywhere skips the test of where it stands. True when either is non-zero.
+bool ComputeResupply(Unit* unit, u8 adjacentEnemies, u8* fuel, u8* ammo, i8 anywhere);
 // Resupplies the units that did not act, at the end of the player's turn.
 void AutoResupplyPlayer(u8 player);
 // Entrenches the player's units, at the end of its turn.

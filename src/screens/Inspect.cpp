@@ -1,0 +1,3 @@
+#include "screens/Inspect.h"
+
+Dossier gDossiers[4];

@@ -1,0 +1,45 @@
+#include "screens/Purchase.h"
+
+#include "world/Equip.h"
+#include "world/Unit.h"
+
+u8 gCostMultiplier[2] = {12, 12};
+u16 gTransportList[kMaxTransportList];
+u16 gTransportCount = 0;
+
+namespace {
+u32 CostOf(u16 id) {
+    const EquipmentRecord* e = id != 0 ? GetEquipment(id) : nullptr;
+    return e ? e->cost : 0;
+}
+
+// Dates compare as year * 12 + month.
+i32 FirstDate(const EquipmentRecord& e) { return e.year * 12 + e.month; }
+}  // namespace
+
+u16 GetUnitCost(const Unit* unit) {
+    if (!unit) return 0;
+    const u32 points = CostOf(unit->base) + CostOf(unit->organic);
+    const u32 cost = points * gCostMultiplier[(unit->flags & UNIT_AUXILIARY) ? 1 : 0];
+    return static_cast<u16>(cost > 0xFFFF ? 0xFFFF : cost);
+}
+
+void BuildTransportList(u8 country, i16 year, i16 month) {
+    gTransportCount = 0;
+    const i32 until = year * 12 + month;
+    for (i32 id = 0; id < kMaxEquipment && id < gNumEquipment; ++id) {
+        const EquipmentRecord* e = GetEquipment(id);
+        if (!e || e->eqClass != CLASS_TRUCK || !EquipHasCountry(*e, country) ||
+            FirstDate(*e) > until)
+            continue;
+        // A new id goes before the first entry with a later date.
+        int at = 0;
+        while (at < gTransportCount && FirstDate(*GetEquipment(gTransportList[at])) <= FirstDate(*e))
+            ++at;
+        if (at >= kMaxTransportList) continue;
+        const int last = gTransportCount < kMaxTransportList ? gTransportCount : kMaxTransportList - 1;
+        for (int i = last; i > at; --i) gTransportList[i] = gTransportList[i - 1];
+        gTransportList[at] = static_cast<u16>(id);
+        if (gTransportCount < kMaxTransportList) ++gTransportCount;
+    }
+}

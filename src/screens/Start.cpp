@@ -1,0 +1,31 @@
+#include "screens/Start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/Text.h"
+#include "world/DataFiles.h"
+
+char* gTextFileData = nullptr;
+
+bool LoadTextFile(const char* name) {
+    FreeTextFile();
+    if (!name || !*name) return false;
+    char path[kPathSize + 8];
+    std::snprintf(path, kPathSize, "%s", name);
+    // Only the file's own extension goes: a dot in a folder name stays.
+    char* file = std::strrchr(path, '/');
+    file = file ? file + 1 : path;
+    if (char* dot = std::strrchr(file, '.')) *dot = '\0';
+    std::strcat(path, LanguageSuffix());
+    u32 size = 0;
+    // Without a buffer the text comes NUL-terminated.
+    gTextFileData = static_cast<char*>(LoadWholeFile(path, 0, &size, nullptr));
+    return gTextFileData != nullptr;
+}
+
+void FreeTextFile() {
+    std::free(gTextFileData);
+    gTextFileData = nullptr;
+}

@@ -1,0 +1,39 @@
+#include "ui/Modal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sound/Sound.h"
+
+char gTextBoxText[kTextBoxTextSize + 1];
+i16 gTextBoxLeft = 0, gTextBoxTop = 0, gTextBoxRight = 0, gTextBoxBottom = 0;
+
+void FadeToBlack() {
+    // The palette steps come with the palette module; until then the screen cuts.
+}
+
+void FadeToNormal() {
+    // As FadeToBlack.
+}
+
+void OpenTextBox(const char* text, i16 x1, i16 y1, i16 x2, i16 y2) {
+    gTextBoxLeft = static_cast<i16>(std::max(0, x1 - 10));
+    gTextBoxTop = static_cast<i16>(std::max(0, y1 - 10));
+    gTextBoxRight = static_cast<i16>(std::min(639, x2 + 10));
+    gTextBoxBottom = static_cast<i16>(std::min(479, y2 + 10));
+    std::memset(gTextBoxText, 0, sizeof gTextBoxText);
+    if (text) std::strncpy(gTextBoxText, text, kTextBoxTextSize);
+    // The overlay mode (32) with its click-anywhere table comes with the mode table; until
+    // then the box is read at once and closes again, so callers waiting for mode 32 to end
+    // go straight on.
+    CloseTextBox();
+}
+
+void DrawTextBox() {
+    // Drawn with the interface frames once the overlay is in.
+}
+
+void CloseTextBox() {
+    // A spoken briefing stops with its box.
+    if (gMusicHeld) StopMusic();
+}

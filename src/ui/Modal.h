@@ -1,0 +1,20 @@
+// Modal loops, fades and the text box.
+#pragma once
+#include "world/Types.h"
+
+constexpr int kTextBoxTextSize = 1500;
+constexpr i32 MODE_TEXT_BOX = 32;
+
+// The text shown by the text box, NUL-filled.
+extern char gTextBoxText[kTextBoxTextSize + 1];
+// The box's rectangle, grown around the rectangle it was opened with.
+extern i16 gTextBoxLeft, gTextBoxTop, gTextBoxRight, gTextBoxBottom;
+
+// Fades the screen to black, and from black back to the game's palette.
+void FadeToBlack();
+void FadeToNormal();
+// Opens the text box around the rectangle; it closes on a click (or at once while the box
+// cannot be shown). The text is copied.
+void OpenTextBox(const char* text, i16 x1, i16 y1, i16 x2, i16 y2);
+void DrawTextBox();
+void CloseTextBox();

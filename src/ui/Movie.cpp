@@ -1,0 +1,12 @@
+#include "ui/Movie.h"
+
+#include "screens/Debug.h"
+#include "ui/Hotspot.h"
+
+void PlaySmack(const char* path, bool returnToPrevious) {
+    // Until the video player is in, a movie ends as soon as it starts: the modes change as
+    // after a movie that was clicked away.
+    DebugLog("play this smack = %s \n", path ? path : "");
+    if (returnToPrevious) return;
+    SetGameMode(29, false);
+}
