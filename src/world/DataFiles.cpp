@@ -116,7 +116,11 @@ void* LoadArchiveFile(const char* name, u32* outSize, void* buffer, u32 capacity
 
 void StripExtension(char* name) {
     if (!name) return;
-    char* dot = std::strrchr(name, '.');
+    // Only the file's own name has an extension: a dot in a folder name is not one.
+    char* base = name;
+    for (char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\') base = p + 1;
+    char* dot = std::strrchr(base, '.');
     if (dot) *dot = '\0';
 }
 

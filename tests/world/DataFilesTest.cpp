@@ -107,6 +107,12 @@ TEST_F(DataFilesTest, NameHelpers) {
     StripExtension(bare);
     EXPECT_STREQ(bare, "noext");
     StripExtension(nullptr);
+    char inFolder[32] = "save.v2/poland";
+    StripExtension(inFolder);
+    EXPECT_STREQ(inFolder, "save.v2/poland");
+    char both[32] = "a.b\\c.scn";
+    StripExtension(both);
+    EXPECT_STREQ(both, "a.b\\c");
 
     struct Lang {
         i16 language;
