@@ -62,8 +62,6 @@ struct WorldState {
     std::vector<std::string> scenarioFiles;
     std::map<std::string, ScenarioSummary> scenarios;  // by file name
     std::vector<std::string> madeFiles;  // every file the steps wrote into scenario/
-    // The equipment or the texts are not written yet: the steps that need them wait.
-    bool waiting = false;
 };
 extern WorldState gWorld;
 

@@ -80,7 +80,6 @@ void ClearStaleFiles(const std::string& folder) {
 
 bool BuildCampaigns(DataSet& set) {
     const std::string folder = set.sourceDir + "/campaigns/";
-    if (gWorld.waiting || !std::filesystem::exists(folder)) return true;
     const std::vector<std::string> scripts = ListSources(folder, ".txt");
     if (scripts.empty()) return DataError(folder, 0, "no campaign script");
     const std::string out = set.gameDir.empty() ? "" : ScenarioFolder(set);

@@ -129,12 +129,7 @@ bool CompareRecord(const std::string& path, const std::vector<const EquipLine*>&
 bool BuildEquipment(DataSet& set) {
     const std::string path = set.sourceDir + "/equipment.tsv";
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        // Until the equipment is written, the scenarios and campaigns wait for it.
-        std::fprintf(stderr, "mkdata: %s not there yet: no equipment, scenarios or campaigns made\n", path.c_str());
-        gWorld.waiting = true;
-        return true;
-    }
+    if (!in) return DataError(path, 0, "missing");
     std::vector<EquipLine> lines;
     std::string text;
     for (int n = 1; std::getline(in, text); ++n) {

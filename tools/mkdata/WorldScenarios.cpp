@@ -294,9 +294,9 @@ bool ScenarioSource::HexCommand(const SourceLine& l, bool& handled) {
         if (key == "supply") {
             h.bits |= SHEX_SUPPLY << p;
         } else if (key == "deploy") {
+            // Water and cliffs inside a block of deploy hexes are left out.
             const int t = m.hexes[y][x].terrain;
-            if (t == TERRAIN_OCEAN || t == TERRAIN_RIVER || t == TERRAIN_ESCARPMENT)
-                return Fail(l.number, "no unit can be deployed on the water or cliff at " + at);
+            if (t == TERRAIN_OCEAN || t == TERRAIN_RIVER || t == TERRAIN_ESCARPMENT) continue;
             h.bits |= SHEX_DEPLOY << p;
         } else {
             if (key == "airfield" && m.hexes[y][x].terrain != TERRAIN_AIRFIELD)
@@ -633,7 +633,6 @@ bool CheckLoaded(const std::string& folder, const std::string& file, const std::
 
 bool BuildScenarios(DataSet& set) {
     const std::string folder = set.sourceDir + "/scenarios/";
-    if (gWorld.waiting || !std::filesystem::exists(folder)) return true;
     const std::vector<std::string> sources = ListSources(folder, ".txt");
     if (sources.empty()) return DataError(folder, 0, "no scenarios");
     const std::string out = set.gameDir.empty() ? "" : ScenarioFolder(set);

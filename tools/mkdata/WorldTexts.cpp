@@ -64,10 +64,6 @@ bool CheckThroughLoader(const std::string& path, i16 row, const std::string& ima
 }  // namespace
 
 bool BuildTexts(DataSet& set) {
-    if (!std::ifstream(set.sourceDir + "/text/misc.txt")) {
-        std::fprintf(stderr, "mkdata: %s/text not there yet: no text files made\n", set.sourceDir.c_str());
-        return true;
-    }
     std::vector<std::vector<std::string>> all;
     for (const TextFile& f : kTextFiles) {
         const std::string path = set.sourceDir + "/text/" + f.base + ".txt";
