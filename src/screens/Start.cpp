@@ -8,6 +8,7 @@
 #include "world/DataFiles.h"
 
 char* gTextFileData = nullptr;
+char gEmailPasswords[4][kEmailPasswordSize];
 
 bool LoadTextFile(const char* name) {
     FreeTextFile();

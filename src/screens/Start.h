@@ -1,6 +1,11 @@
 // The start screen and the information screens, and the language text files they show.
 #pragma once
 
+constexpr int kEmailPasswordSize = 21;
+
+// Each player's e-mail game password, in its protected form; kept whole in e-mail saves.
+extern char gEmailPasswords[4][kEmailPasswordSize];
+
 // The text file loaded last (NUL-terminated, heap); the caller frees it with FreeTextFile.
 extern char* gTextFileData;
 
