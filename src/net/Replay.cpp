@@ -1,6 +1,9 @@
 #include "net/Replay.h"
 
+#include <cstring>
+
 #include "world/Unit.h"
+#include "world/Upkeep.h"
 
 u8 gReplayRecording = 0;
 u8 gInReplay = 0;
@@ -32,4 +35,58 @@ void MessageEndTurn() {
 void MessageSetUnitActive(u8 player, i16 unit) {
     const u8 body[3] = {player, static_cast<u8>(unit & 0xFF), static_cast<u8>((unit >> 8) & 0xFF)};
     EmitMessage(MSG_SET_ACTIVE_UNIT, sizeof body, body);
+}
+
+namespace {
+void PutU16(u8* at, u16 v) {
+    at[0] = static_cast<u8>(v & 0xFF);
+    at[1] = static_cast<u8>(v >> 8);
+}
+}  // namespace
+
+void MessageChangeMount(const Unit* unit, u8 slot, i16 equipmentId) {
+    if (!unit) return;
+    u8 body[6];
+    body[0] = unit->player;
+    PutU16(body + 1, unit->index);
+    body[3] = slot;
+    PutU16(body + 4, static_cast<u16>(equipmentId));
+    EmitMessage(MSG_CHANGE_MOUNT, sizeof body, body);
+}
+
+void MessageDisembark(const Unit* unit, i16 column, i16 row) {
+    if (!unit) return;
+    u8 body[7];
+    body[0] = unit->player;
+    PutU16(body + 1, unit->index);
+    PutU16(body + 3, static_cast<u16>(column));
+    PutU16(body + 5, static_cast<u16>(row));
+    EmitMessage(MSG_DISEMBARK, sizeof body, body);
+}
+
+void MessageEmbark(const Unit* unit) {
+    if (!unit) return;
+    u8 body[3];
+    body[0] = unit->player;
+    PutU16(body + 1, unit->index);
+    EmitMessage(MSG_EMBARK, sizeof body, body);
+}
+
+void MessageReplacements(const Unit* unit, u8 strengthAdded, u16 cost) {
+    if (!unit) return;
+    u8 body[6];
+    body[0] = unit->player;
+    body[1] = strengthAdded;
+    PutU16(body + 2, unit->index);
+    PutU16(body + 4, cost);
+    EmitMessage(MSG_REPLACEMENTS, sizeof body, body);
+}
+
+void MessageAbortMove(u8 player, i16 unit) {
+    u8 body[3 + sizeof(UndoRecord)];
+    static_assert(sizeof body == 42);
+    body[0] = player;
+    PutU16(body + 1, static_cast<u16>(unit));
+    std::memcpy(body + 3, &gUndoState, sizeof(UndoRecord));
+    EmitMessage(MSG_ABORT_MOVE, sizeof body, body);
 }

@@ -30,3 +30,14 @@ extern GameMessageTap gGameMessageTap;
 
 void MessageEndTurn();
 void MessageSetUnitActive(u8 player, i16 unit);
+
+struct Unit;
+
+// The unit's player and slot go first in every unit message. The callers send only when
+// the change did not come from a message.
+void MessageChangeMount(const Unit* unit, u8 slot, i16 equipmentId);
+void MessageDisembark(const Unit* unit, i16 column, i16 row);
+void MessageEmbark(const Unit* unit);
+void MessageReplacements(const Unit* unit, u8 strengthAdded, u16 cost);
+// Sends the undo record as it stands (gUndoState) with the unit.
+void MessageAbortMove(u8 player, i16 unit);

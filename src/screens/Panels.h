@@ -20,3 +20,8 @@ extern Unit* gPanelUnit;
 // on to the new-equipment screen.
 extern u8 gNewUnitPanel;
 void OpenUnitPanel(Unit* unit);
+
+// Takes a free leader slot of the player (0..3) and rolls its name; -1 when all are taken.
+i16 AllocLeader(i16 player);
+// Releases the leader slot leaderPlusOne - 1 of the player.
+void FreeLeader(i16 player, i16 leaderPlusOne);

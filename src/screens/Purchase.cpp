@@ -1,5 +1,7 @@
 #include "screens/Purchase.h"
 
+#include <cstring>
+
 #include "world/Equip.h"
 #include "world/Unit.h"
 
@@ -41,5 +43,37 @@ void BuildTransportList(u8 country, i16 year, i16 month) {
         for (int i = last; i > at; --i) gTransportList[i] = gTransportList[i - 1];
         gTransportList[at] = static_cast<u16>(id);
         if (gTransportCount < kMaxTransportList) ++gTransportCount;
+    }
+}
+
+u16 gNewEquipment[kMaxEquipment];
+u16 gNewEquipmentCount = 0;
+
+i16 GetEquipCost(i16 equipmentId, i16 transportId, u8 auxiliary) {
+    const u32 multiplier = gCostMultiplier[auxiliary ? 1 : 0];
+    u32 price = 0;
+    if (equipmentId > 0) price += CostOf(static_cast<u16>(equipmentId)) * multiplier;
+    if (transportId > 0) price += CostOf(static_cast<u16>(transportId)) * multiplier;
+    return static_cast<i16>(price > 0x7FFF ? 0x7FFF : price);
+}
+
+void BuildPurchaseList(u8 eqClass, u8 country, i16 year, i16 month, u8 selector) {
+    gNewEquipmentCount = 0;
+    std::memset(gNewEquipment, 0, sizeof gNewEquipment);
+    const u32 barred = selector == 0 ? EQUIP_NOT_FOR_HUMANS : EQUIP_NOT_FOR_COMPUTER;
+    const i32 until = year * 12 + month;
+    for (i32 id = 0; id < kMaxEquipment && id < gNumEquipment; ++id) {
+        const EquipmentRecord* e = GetEquipment(id);
+        if (!e || (e->flags & barred) || !EquipHasCountry(*e, country) || e->eqClass != eqClass ||
+            FirstDate(*e) > until)
+            continue;
+        const i16 price = GetEquipCost(static_cast<i16>(id), 0, 0);
+        int at = 0;
+        while (at < gNewEquipmentCount &&
+               GetEquipCost(static_cast<i16>(gNewEquipment[at]), 0, 0) >= price)
+            ++at;
+        for (int i = gNewEquipmentCount; i > at; --i) gNewEquipment[i] = gNewEquipment[i - 1];
+        gNewEquipment[at] = static_cast<u16>(id);
+        ++gNewEquipmentCount;
     }
 }

@@ -1,6 +1,7 @@
 // The purchase and upgrade screen: prices and the lists of equipment to buy.
 #pragma once
 #include "world/Types.h"
+#include "world/Equip.h"
 
 struct Unit;
 
@@ -17,3 +18,15 @@ u16 GetUnitCost(const Unit* unit);
 // Lists the trucks (class 7) of the country available by (year, month), by first date;
 // equal dates keep id order. At most kMaxTransportList are kept.
 void BuildTransportList(u8 country, i16 year, i16 month);
+
+// The equipment list of the purchase screen (ids; 0 empty).
+extern u16 gNewEquipment[kMaxEquipment];
+extern u16 gNewEquipmentCount;
+
+// The price of equipment with a transport (either id 0 for none) for a core (0) or
+// auxiliary (1) unit.
+i16 GetEquipCost(i16 equipmentId, i16 transportId, u8 auxiliary);
+// Lists the equipment of the class that the country may have by (year, month), dearest
+// first (equal prices keep id order). selector 0 leaves out what humans may not buy, 1 what
+// the computer may not.
+void BuildPurchaseList(u8 eqClass, u8 country, i16 year, i16 month, u8 selector);

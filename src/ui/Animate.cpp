@@ -34,3 +34,9 @@ void BuildUnitMotionTrack(Unit* unit, u16 track) {
         o.y = HexToPixelY(gPath[0].x, gPath[0].y);
     }
 }
+
+void FaceEachOther(Unit* a, Unit* b) {
+    // The turning steps come with the animation; until then both stand as they were.
+    (void)a;
+    (void)b;
+}

@@ -26,3 +26,6 @@ void ClearMotionTrack(u16 track);
 u16 FirstIdleTrack();
 // Fills the track from the path just computed (gPath) for the unit's map object.
 void BuildUnitMotionTrack(Unit* unit, u16 track);
+
+// Turns both units' objects until they face each other.
+void FaceEachOther(Unit* a, Unit* b);

@@ -31,3 +31,11 @@ bool LoadMapImage(i16 mapNumber) {
     gMapPixelHeight = 0;
     return true;
 }
+
+u8 gNeedRedraw = 0;
+
+void InvalidateScreen() { gNeedRedraw = 1; }
+
+void DrawHexMarkers(i16 /*x*/, i16 /*y*/) {
+    // The markers are drawn into the map image once the map view draws it.
+}

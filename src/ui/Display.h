@@ -26,3 +26,10 @@ struct ScreenRect {
 extern ScreenRect gViewRect;
 extern i16 gScrollX;
 extern i16 gScrollY;
+
+// A full redraw is due.
+extern u8 gNeedRedraw;
+// Asks for a full redraw on the next frame.
+void InvalidateScreen();
+// Draws one hex's markers (owner flag, victory marks) into the map image.
+void DrawHexMarkers(i16 x, i16 y);

@@ -37,3 +37,13 @@ void CloseTextBox() {
     // A spoken briefing stops with its box.
     if (gMusicHeld) StopMusic();
 }
+
+char gEditText[256];
+
+bool EditTextField(i16 /*maxLen*/, u8 /*filterMode*/, const char* /*initial*/,
+                   void (*redraw)(char* text)) {
+    // The entry field's mode (28) comes with the modal boxes; until then no field opens and
+    // callers keep what they had.
+    (void)redraw;
+    return false;
+}

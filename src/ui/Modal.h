@@ -18,3 +18,9 @@ void FadeToNormal();
 void OpenTextBox(const char* text, i16 x1, i16 y1, i16 x2, i16 y2);
 void DrawTextBox();
 void CloseTextBox();
+
+// The text of the entry field being edited.
+extern char gEditText[256];
+// Edits a text of at most maxLen characters starting from initial, redrawn by redraw;
+// false, doing nothing, when redraw is null or an entry field is already open.
+bool EditTextField(i16 maxLen, u8 filterMode, const char* initial, void (*redraw)(char* text));

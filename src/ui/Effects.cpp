@@ -1,0 +1,13 @@
+#include "ui/Effects.h"
+
+#include "ui/MapObject.h"
+
+bool AnimateExplosion(i16 object) {
+    if (object < 0 || object >= kMaxMapObjects) return false;
+    // The frames, the sound and the crater come with the effects; until then the explosion
+    // ends at once, leaving the unit's object hidden as the last frame would.
+    MapObject& o = gMapObjects[object];
+    o.flags &= ~(OBJ_SEEN | OBJ_DRAWN);
+    o.flags |= OBJ_HIDDEN;
+    return true;
+}
