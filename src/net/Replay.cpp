@@ -90,3 +90,23 @@ void MessageAbortMove(u8 player, i16 unit) {
     std::memcpy(body + 3, &gUndoState, sizeof(UndoRecord));
     EmitMessage(MSG_ABORT_MOVE, sizeof body, body);
 }
+
+// Weak until the message module holds the send functions, so that its definition replaces
+// this one without a clash.
+__attribute__((weak)) void MessageAttack(const Unit* attacker, const Unit* defender, u16 range,
+                                         u8 surprised, u32 seed, u8 show) {
+    if (!attacker || !defender) return;
+    u8 body[14];
+    body[0] = attacker->player;
+    body[1] = static_cast<u8>(attacker->index & 0xFF);
+    body[2] = static_cast<u8>(attacker->index >> 8);
+    body[3] = defender->player;
+    body[4] = static_cast<u8>(defender->index & 0xFF);
+    body[5] = static_cast<u8>(defender->index >> 8);
+    body[6] = static_cast<u8>(range & 0xFF);
+    body[7] = static_cast<u8>(range >> 8);
+    body[8] = surprised;
+    for (int i = 0; i < 4; ++i) body[9 + i] = static_cast<u8>(seed >> (8 * i));
+    body[13] = show;
+    EmitMessage(MSG_ATTACK_UNIT, sizeof body, body);
+}

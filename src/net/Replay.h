@@ -41,3 +41,8 @@ void MessageEmbark(const Unit* unit);
 void MessageReplacements(const Unit* unit, u8 strengthAdded, u16 cost);
 // Sends the undo record as it stands (gUndoState) with the unit.
 void MessageAbortMove(u8 player, i16 unit);
+
+// The attack and the dice seed it was fought with; the receiver seeds its dice with it and
+// fights the same combat.
+void MessageAttack(const Unit* attacker, const Unit* defender, u16 range, u8 surprised, u32 seed,
+                   u8 show);

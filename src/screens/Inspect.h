@@ -27,3 +27,8 @@ static_assert(offsetof(Dossier, campaignResults) == 156);
 static_assert(offsetof(Dossier, blockResults) == 164);
 
 extern Dossier gDossiers[4];
+
+struct Unit;
+
+// Counts a destroyed unit in both commanders' dossiers and in the attacker's own kills.
+void UpdateDossier(Unit* attacker, Unit* destroyed);

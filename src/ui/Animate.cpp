@@ -40,3 +40,7 @@ void FaceEachOther(Unit* a, Unit* b) {
     (void)a;
     (void)b;
 }
+
+void FaceTarget(Unit* /*a*/, Unit* /*b*/) {
+    // The turning steps come with the animation; until then the unit stands as it was.
+}

@@ -29,3 +29,5 @@ void BuildUnitMotionTrack(Unit* unit, u16 track);
 
 // Turns both units' objects until they face each other.
 void FaceEachOther(Unit* a, Unit* b);
+// Turns a's object until it faces b.
+void FaceTarget(Unit* a, Unit* b);

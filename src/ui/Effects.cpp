@@ -11,3 +11,11 @@ bool AnimateExplosion(i16 object) {
     o.flags |= OBJ_HIDDEN;
     return true;
 }
+
+void SetAirLayer(bool /*air*/) {
+    // The layer's objects are switched once the map objects are drawn by layer.
+}
+
+void ShowCombatPrediction(Unit* /*attacker*/, Unit* /*defender*/, i16 /*lossA*/, i16 /*lossB*/) {
+    // The unit information and the prediction line come with the status texts.
+}

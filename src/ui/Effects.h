@@ -4,3 +4,10 @@
 
 // Plays the explosion of a destroyed unit at its map object (0..399); true when played.
 bool AnimateExplosion(i16 object);
+
+struct Unit;
+
+// Switches the displayed layer's objects (air or surface).
+void SetAirLayer(bool air);
+// Shows the defender's information and the expected losses of both sides.
+void ShowCombatPrediction(Unit* attacker, Unit* defender, i16 lossA, i16 lossB);

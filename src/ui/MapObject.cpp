@@ -42,3 +42,9 @@ bool EnsureObjectVisible(MapObject* /*object*/) {
     // The view scrolls once the map view is in.
     return false;
 }
+
+bool AnimateFiring(i16 object) {
+    // The muzzle frames and the firing sound come with the effects; until then the shot is
+    // over at once.
+    return object >= 0 && object < kMaxMapObjects;
+}

@@ -45,3 +45,6 @@ void FreeMapObject(i16 object);
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback);
 // Scrolls the map view so that the object is well inside it; true when the view moved.
 bool EnsureObjectVisible(MapObject* object);
+
+// Plays the firing animation of the unit's map object; false when it could not.
+bool AnimateFiring(i16 object);

@@ -47,3 +47,8 @@ bool EditTextField(i16 /*maxLen*/, u8 /*filterMode*/, const char* /*initial*/,
     (void)redraw;
     return false;
 }
+
+u32 PauseSeconds(i32 /*seconds*/, bool /*presentFirst*/) {
+    // The timed pause comes with the modal loops; until then it is over at once.
+    return 0;
+}

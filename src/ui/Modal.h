@@ -24,3 +24,6 @@ extern char gEditText[256];
 // Edits a text of at most maxLen characters starting from initial, redrawn by redraw;
 // false, doing nothing, when redraw is null or an entry field is already open.
 bool EditTextField(i16 maxLen, u8 filterMode, const char* initial, void (*redraw)(char* text));
+
+// Waits the seconds (a key or a click ends it early); 0 at once when seconds is below 1.
+u32 PauseSeconds(i32 seconds, bool presentFirst);

@@ -15,3 +15,11 @@ void AddLanguageSuffix(const char* base, char* out) {
     if (out != base) std::strcpy(out, base);
     std::strcat(out, LanguageSuffix());
 }
+
+void DrawTextSlot(i16 /*slot*/, u8 /*shadowColour*/, u8 /*colour*/, const char* /*format*/, ...) {
+    // The font and the slot table come with the text toolkit; until then nothing is drawn.
+}
+
+void ClearTextSlot(i16 /*slot*/) {
+    // Comes with the text toolkit.
+}

@@ -5,3 +5,12 @@
 const char* LanguageSuffix();
 // out = base + the language suffix; out holds at least strlen(base) + 5 bytes.
 void AddLanguageSuffix(const char* base, char* out);
+
+#include "world/Types.h"
+
+// Draws formatted text into a text slot of the screen in the colour over its shadow; nothing
+// for a null format or a slot outside the table.
+void DrawTextSlot(i16 slot, u8 shadowColour, u8 colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// Redraws the slot's background.
+void ClearTextSlot(i16 slot);

@@ -1,6 +1,9 @@
-// Combat: who may fire at whom, the attack and defence values, taking hexes, the resolution
-// of one attack with its support fire, evasion and initiative, and reaction fire.
+// Combat: the resolution of one attack of one unit on another, real or predicted, with the
+// combat records both sides fight on, and reaction fire at units that move. The attack rules
+// and values, and the support fire, evasion and initiative rules are declared with it.
 #pragma once
+#include "world/CombatSupport.h"
+#include "world/CombatValues.h"
 #include "world/Equip.h"
 #include "world/Types.h"
 #include "world/Unit.h"
@@ -37,30 +40,31 @@ struct CombatThresholds {
     i16 kill;
 };
 
+// 0 the attacker, 1 the defender, 2 the support unit of the moment. After a prediction they
+// hold the predicted results.
 extern Combatant gCombatants[3];
+// {suppress, kill} for ordinary and for suppressive fire.
 extern const CombatThresholds gCombatThresholds[2];
+// Set while the overrun prediction runs: hidden artillery then joins it.
 extern u8 gOverrun;
+// Set by a prediction whose defender is entrenched.
 extern u8 gPredictedEntrenched;
-extern const u8 gInitiativeCapTable[18];
 
-// Attack rules and values.
-bool CanAttack(Unit* a, Unit* b, u16 range, i8 aIsAttacker, i8 surprised, i8 close);
-bool IsLineOfFireOpen(u16 x1, u16 y1, u16 x2, u16 y2, u8 side);
-bool IsHexBlocking(u16 x, u16 y, u8 dir, u8 side);
-bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close);
-bool EntrenchmentApplies(Unit* unit, Unit* enemy, u16 terrain);
-void AdjustCombatValue(i16* value, u8 mode, u16 amount);
-bool IsCloseTerrain(u8 terrain);
-// Hands the unit's hex to its side; true when the hex changed hands.
-bool CaptureHex(Unit* unit);
-
-// Resolution.
+// Resolves (or with predict, predicts) one attack. range is the hex distance; surprised:
+// the attacker ran into the defender; show: the combat is drawn; fromMessage: the combat
+// came from a peer or a replay, so nothing is sent and the units are checked first. False
+// when the attack is out of range or a side cannot be set up.
 bool AttackUnit(Unit* attacker, Unit* defender, u16 range, u8 surprised, u8 predict, u8 show,
                 u8 fromMessage);
+// An attack from outside may be applied: both units on the map, of different sides, and the
+// range their real distance (0 for the surprise fights that follow a move).
+bool IsAttackMessageValid(const Unit* attacker, const Unit* defender, u16 range, u8 surprised);
+
 Combatant* GetCombatant(u8 n);
 bool SetupCombatant(u8 slot, Unit* unit, u8 halve);
 u8 CombatantKind(u8 slot);
-u16 SumUnitEquipCost(Unit* unit);
+u16 SumUnitEquipCost(const Unit* unit);
+// The firing record's dice at the target record; false when it has nothing to fire with.
 bool RollCombatDice(u8 firing, u8 target, u8 predict);
 void ApplyCombatLosses(u8 slot, u8 predict, u8 keepSuppression);
 bool CombatantCannotFire(u8 slot);
@@ -68,19 +72,9 @@ bool IsCombatantDead(u8 slot);
 void ShowCombatLossText(u8 slot);
 void AddExperience(u16 points, Unit* unit);
 void MarkAttackerFired(u8 predict);
+// A free hex behind the unit, away from the attacker; draws one die.
 bool FindRetreatHex(Unit* unit, Unit* attacker, u16* x, u16* y);
+// 0 no retreat, 1 retreated, 2 destroyed (surrendered).
 u8 ResolveRetreat(u8 attackerSlot, u8 defenderSlot, u8 close);
 // Enemy units with the reaction-fire ability shoot at a unit that has just moved.
 void FireOnMovingUnit(Unit* mover);
-
-// Support fire, evasion and initiative.
-bool FighterInterceptSupport(u8 airSlot, u8 targetSlot, u8 predict);
-bool AirDefenseSupportFire(u8 airSlot, u8 targetSlot, u8 predict);
-bool ArtillerySupportFire(u8 attackerSlot, u8 defenderSlot, u8 predict, u8 surprised);
-u8 CheckShipInPortAttack(u8 attackerSlot, u8 defenderSlot);
-bool CheckSubmarineEvasion(u8 attackerSlot, u8 defenderSlot, u8 surprised);
-bool CheckRuggedDefense(u8 attackerSlot, u8 defenderSlot, u8 enabled, u8 predict);
-void ResolveInitiative(u16 range, u8 surprised, u8 predict, u8 close, u8* order);
-u8 GetTerrainInitiativeCap(i16 x, i16 y);
-void GetBombingStrength(u8 slot, u16* suppression, u16* percent);
-void BombSupplies(u8 attackerSlot, u8 defenderSlot, u8 surprised, u8 predict);

@@ -1,0 +1,26 @@
+// Attack rules and combat values: who may fire at whom, the line of fire, the attack and
+// defence values of both sides of a fight, and the capture of a hex.
+#pragma once
+#include "world/Types.h"
+
+struct Unit;
+
+// a may fire at b at the range. aIsAttacker: a opens fire (0: it answers b's fire);
+// surprised: one side ran into the other; close: close combat (the range counts as 1).
+bool CanAttack(Unit* a, Unit* b, u16 range, i8 aIsAttacker, i8 surprised, i8 close);
+// A unit of the side at (x1, y1) sees a target two hexes away at (x2, y2).
+bool IsLineOfFireOpen(u16 x1, u16 y1, u16 x2, u16 y2, u8 side);
+// The neighbour of (x, y) in direction dir blocks the side's line of fire.
+bool IsHexBlocking(u16 x, u16 y, u8 dir, u8 side);
+// The attack and defence values of the records slotA (firing first) and slotB; false when
+// neither can fire, or in a surprise when the ambusher cannot.
+bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close);
+// The unit's entrenchment counts against the enemy on that terrain.
+bool EntrenchmentApplies(Unit* unit, Unit* enemy, u16 terrain);
+// Adds amount unless the value is 0: a side that cannot fire stays silent.
+void AdjustCombatValue(i16* value, u8 mode, u16 amount);
+// City, Forest and Mountain.
+bool IsCloseTerrain(u8 terrain);
+// Hands the unit's hex to its player when a player of the other side holds it, paying the
+// first capture's prestige; notes the capture in the undo record. True when it changed hands.
+bool CaptureHex(Unit* unit);
