@@ -110,3 +110,9 @@ __attribute__((weak)) void MessageAttack(const Unit* attacker, const Unit* defen
     body[13] = show;
     EmitMessage(MSG_ATTACK_UNIT, sizeof body, body);
 }
+
+bool PlayReplayEndTurnSnapshot() {
+    // Snapshots are read once replay files are in; until then a playback ends at the
+    // first end of turn.
+    return false;
+}

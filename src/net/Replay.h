@@ -46,3 +46,6 @@ void MessageAbortMove(u8 player, i16 unit);
 // fights the same combat.
 void MessageAttack(const Unit* attacker, const Unit* defender, u16 range, u8 surprised, u32 seed,
                    u8 show);
+
+// Loads the game snapshot that follows an END_OF_TURN record of the replay being played.
+bool PlayReplayEndTurnSnapshot();

@@ -15,3 +15,11 @@ void ResetHexInfo() {
     gInfoHexY = -1;
     // The hover text is shown again once the main map screen draws it.
 }
+
+u8 gGotChatMessage = 0;
+
+void AddGameChatLine(const char* text, u8 senderSlot, bool redraw) {
+    // The chat panel draws the log once the main map screen has it.
+    AddChatLine(text, senderSlot);
+    if (redraw) InvalidateScreen();
+}

@@ -10,3 +10,8 @@ extern i16 gInfoHexX;
 extern i16 gInfoHexY;
 // Forgets the last described hex so that the information is shown again.
 void ResetHexInfo();
+
+// A chat line arrived while the chat panel was closed.
+extern u8 gGotChatMessage;
+// Adds a line to the chat log shared with the network set-up screen.
+void AddGameChatLine(const char* text, u8 senderSlot, bool redraw);

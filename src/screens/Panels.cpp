@@ -61,3 +61,8 @@ void FreeLeader(i16 player, i16 leaderPlusOne) {
         return;
     gLeaders[player][leaderPlusOne - 1].flags &= static_cast<u16>(~LEADER_IN_USE);
 }
+
+void SlideInfoPanel() {
+    // The slide is drawn with the panels; until then the panel only changes state.
+    gInfoPanelShown = gInfoPanelShown ? 0 : 1;
+}

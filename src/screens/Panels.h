@@ -25,3 +25,6 @@ void OpenUnitPanel(Unit* unit);
 i16 AllocLeader(i16 player);
 // Releases the leader slot leaderPlusOne - 1 of the player.
 void FreeLeader(i16 player, i16 leaderPlusOne);
+
+// Slides the turn-start or result panel in when it is not shown, else out.
+void SlideInfoPanel();

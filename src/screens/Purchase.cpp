@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "editors/Editunit.h"
+#include "net/Message.h"
 #include "world/Equip.h"
 #include "world/Unit.h"
 
@@ -76,4 +78,26 @@ void BuildPurchaseList(u8 eqClass, u8 country, i16 year, i16 month, u8 selector)
         gNewEquipment[at] = static_cast<u16>(id);
         ++gNewEquipmentCount;
     }
+}
+
+i16 BuyUnit(i16 equipmentId, i16 transportId, i16 player, u8 auxiliary, u8 forced) {
+    if (equipmentId < 1 || equipmentId >= kMaxEquipment || !GetEquipment(equipmentId)) return -1;
+    if (player < 0 || player >= kMaxPlayers) return -1;
+    const EquipmentRecord* transport = transportId > 0 ? GetEquipment(transportId) : nullptr;
+    if (transportId > 0 && (!transport || transport->eqClass != CLASS_TRUCK)) return -1;
+    const i16 price = GetEquipCost(equipmentId, transportId, auxiliary);
+    if (gPrestige[player] < price && !forced) return -1;
+    // Every machine must create the unit the sender created: the purchase goes out only
+    // once the unit exists here.
+    const i16 slot = CreateUnit(player, equipmentId, -1, static_cast<i8>(auxiliary));
+    if (slot < 0) return -1;
+    if (!forced) MessagePurchase(equipmentId, transportId, player, auxiliary);
+    // A forced purchase never refuses for lack of prestige: it ends at 0.
+    gPrestige[player] = gPrestige[player] < price ? 0 : static_cast<i16>(gPrestige[player] - price);
+    Unit& u = gUnits[player][slot];
+    u.organic = transportId > 0 ? static_cast<u16>(transportId) : 0;
+    u.carrier = 0;
+    const EquipmentRecord* e = GetEquipment(equipmentId);
+    u.fuel = e->maxFuel == 0 && transport ? transport->maxFuel : e->maxFuel;
+    return slot;
 }

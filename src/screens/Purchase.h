@@ -30,3 +30,8 @@ i16 GetEquipCost(i16 equipmentId, i16 transportId, u8 auxiliary);
 // first (equal prices keep id order). selector 0 leaves out what humans may not buy, 1 what
 // the computer may not.
 void BuildPurchaseList(u8 eqClass, u8 country, i16 year, i16 month, u8 selector);
+
+// Buys a unit of the equipment (with an optional truck, 0 or less none) for the player:
+// the slot, or -1 for a bad id, too little prestige (unless forced) or no free slot.
+// Unless forced the purchase is sent, once the unit exists.
+i16 BuyUnit(i16 equipmentId, i16 transportId, i16 player, u8 auxiliary, u8 forced);

@@ -2,9 +2,16 @@
 
 #include <cstring>
 
+#include "net/Message.h"
+#include "screens/Debug.h"
+#include "ui/Display.h"
 #include "ui/Hex.h"
 #include "ui/MapObject.h"
+#include "world/Combat.h"
+#include "world/Mount.h"
 #include "world/Move.h"
+#include "world/Phase.h"
+#include "world/Upkeep.h"
 #include "world/Unit.h"
 
 MotionTrack gMotionTracks[kMotionTracks];
@@ -43,4 +50,71 @@ void FaceEachOther(Unit* a, Unit* b) {
 
 void FaceTarget(Unit* /*a*/, Unit* /*b*/) {
     // The turning steps come with the animation; until then the unit stands as it was.
+}
+
+namespace {
+
+// Moves the unit's data along the path; the motion track runs from the main loop.
+bool StepAlongPath(Unit* unit, u16 x, u16 y) {
+    MoveUnitAlongPath(unit->player, unit->index, x, y, 0, 1);
+    return gMoveResult != MOVE_NO_PATH;
+}
+
+// After a settled move: the selected unit's range and the objects follow.
+bool AfterMove(Unit* unit, bool fireOnMover) {
+    if (unit->state <= UNIT_IN_RESERVE) return false;
+    InvalidateScreen();
+    if (gActivePlayer >= 0 && gActivePlayer < kMaxPlayers && gActiveUnit >= 0)
+        if (Unit* selected = GetUnit(static_cast<u8>(gActivePlayer), gActiveUnit))
+            ComputeMoveRange(selected, 255, 255);
+    RefreshObjectVisibility(false, true);
+    if (fireOnMover) FireOnMovingUnit(unit);
+    return true;
+}
+
+}  // namespace
+
+bool MoveUnit(Unit* unit, u16 x, u16 y, bool fromMessage) {
+    if (!unit || unit->player >= kMaxPlayers || unit->index >= kMaxUnits) return false;
+    if (unit->x == x && unit->y == y) return true;
+    gActiveUnit = static_cast<i16>(unit->index);
+    SaveUndoState(unit);
+    gUndoAvailable = 1;
+    if (!StepAlongPath(unit, x, y)) {
+        if (!fromMessage) return false;
+        // A machine must repeat a move it was sent: once more from a fresh range.
+        DebugLog("Failed Move Unit Once %d \n", gMoveResult);
+        DebugLog("Unit is at %d,%d and wants to go to %d,%d \n", unit->x, unit->y, x, y);
+        if (!SetUnitActive(unit->player, unit->index, 1)) {
+            DebugLog("Could NOT set this unit active unit = %d,%d \n", unit->player, unit->index);
+            DebugLog("MoveUnit function failed \n");
+            return false;
+        }
+        SaveUndoState(unit);
+        if (!StepAlongPath(unit, x, y)) {
+            // Ending the program here comes with the fatal-error screen.
+            DebugLog("MoveUnit function failed \n");
+            return false;
+        }
+    }
+    if (!fromMessage) MessageMoveUnit(unit->player, static_cast<i16>(unit->index), static_cast<i16>(x),
+                                      static_cast<i16>(y));
+    FinishUnitMove(unit, 1, fromMessage ? 1 : 0);
+    return AfterMove(unit, !fromMessage);
+}
+
+bool MoveUnitDirect(Unit* unit, u16 x, u16 y, bool noFire) {
+    if (!unit || unit->player >= kMaxPlayers || unit->index >= kMaxUnits) return false;
+    if (unit->x == x && unit->y == y) {
+        DebugLog("pUnit is already there \n");
+        return true;
+    }
+    gActiveUnit = static_cast<i16>(unit->index);
+    SaveUndoState(unit);
+    if (!StepAlongPath(unit, x, y)) {
+        DebugLog("MoveUnit function failed already there \n");
+        return false;
+    }
+    FinishUnitMove(unit, 1, noFire ? 1 : 0);
+    return AfterMove(unit, !noFire);
 }

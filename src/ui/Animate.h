@@ -31,3 +31,10 @@ void BuildUnitMotionTrack(Unit* unit, u16 track);
 void FaceEachOther(Unit* a, Unit* b);
 // Turns a's object until it faces b.
 void FaceTarget(Unit* a, Unit* b);
+
+// Moves the unit to (x, y) along its path, settles the move and, for a local move (not
+// fromMessage), sends it and lets enemies fire on the mover. True when the unit moved and
+// is still on the map.
+bool MoveUnit(Unit* unit, u16 x, u16 y, bool fromMessage);
+// The same without the send and without waiting for the animation.
+bool MoveUnitDirect(Unit* unit, u16 x, u16 y, bool noFire);

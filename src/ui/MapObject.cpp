@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ui/Display.h"
+#include "ui/Hex.h"
 #include "world/Unit.h"
 
 MapObject gMapObjects[kMaxMapObjects];
@@ -47,4 +49,16 @@ bool AnimateFiring(i16 object) {
     // The muzzle frames and the firing sound come with the effects; until then the shot is
     // over at once.
     return object >= 0 && object < kMaxMapObjects;
+}
+
+void CenterViewOnHex(i16 col, i16 row) {
+    const i32 vw = gViewRect.x2 - gViewRect.x1 + 1;
+    const i32 vh = gViewRect.y2 - gViewRect.y1 + 1;
+    auto clamp = [](i32 v, i32 span, i32 view) {
+        const i32 most = span - view;
+        if (v > most) v = most;
+        return v < 0 ? 0 : v;
+    };
+    gScrollX = static_cast<i16>(clamp(HexToPixelX(col) - vw / 2, gMapPixelWidth, vw));
+    gScrollY = static_cast<i16>(clamp(HexToPixelY(col, row) - vh / 2, gMapPixelHeight, vh));
 }

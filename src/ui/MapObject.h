@@ -48,3 +48,5 @@ bool EnsureObjectVisible(MapObject* object);
 
 // Plays the firing animation of the unit's map object; false when it could not.
 bool AnimateFiring(i16 object);
+// Scrolls the map view so that the hex's centre is in the middle of it, kept inside the map.
+void CenterViewOnHex(i16 col, i16 row);

@@ -1,57 +1,275 @@
 #include "world/Place.h"
 
+#include <cstring>
+
+#include "net/Message.h"
 #include "screens/Debug.h"
+#include "screens/Deploy.h"
+#include "screens/Init.h"
+#include "ui/Display.h"
 #include "ui/Hex.h"
+#include "ui/Hotspot.h"
 #include "ui/MapObject.h"
 #include "world/Equip.h"
 #include "world/Map.h"
 #include "world/Move.h"
+#include "world/Mount.h"
+#include "world/Phase.h"
+#include "world/Scenario.h"
 #include "world/Unit.h"
+#include "world/Upkeep.h"
+
+PlaceListEntry gPlaceTable[kPlaceListSize];
+i16 gPlaceCount = 0;
+i16 gPlaceListTop = 0;
+i16 gPlaceSelectedUnit = -1;
+u8 gPlaceFacing = 0;
+u8 gPlaceEntrenchMode = 0;
+u8 gInitialDeployment = 0;
+
+namespace {
+
+bool ValidPlayer(i32 player) { return player >= 0 && player < kMaxPlayers; }
+
+bool IsEditorPlacement() { return gGameMode == MODE_SCENARIO_EDITOR || gGameMode == MODE_HEX_EDITOR; }
+
+bool IsPlacementMode() { return gGameMode == MODE_DEPLOY || IsEditorPlacement(); }
 
 // Medium a unit stands in: air units and ground units share a hex, never two of a kind.
-static u8 UnitMedium(const Unit* unit) {
+u8 UnitMedium(const Unit* unit) {
     const EquipmentRecord* e = UnitEquipment(unit);
     return e ? e->medium : 0;
 }
 
+// Inside the map and the grids behind it.
+bool InsideMap(i32 x, i32 y) {
+    return x >= 0 && y >= 0 && x < gGameMap.width && y < gGameMap.height && x < kMapColumns &&
+           y < kMapRows;
+}
+
 // Another unit of the same medium already on the hex, as the move map records it.
-static bool HexHoldsUnitOfMedium(i16 x, i16 y, const Unit* unit) {
+bool HexHoldsUnitOfMedium(i16 x, i16 y, const Unit* unit) {
     const Unit* other = GetStandingUnit(x, y, UnitMedium(unit));
     return other && other != unit;
+}
+
+bool IsOwnedSupplyHex(i32 x, i32 y, u8 player) {
+    if (!InsideMap(x, y)) return false;
+    const u32 bits = gScenario.hexes[y][x].bits;
+    const u32 owner = (bits & SHEX_OWNER) >> SHEX_OWNER_SHIFT;
+    return (bits & (SHEX_SUPPLY << player)) && owner == static_cast<u32>(player) + 1;
+}
+
+bool IsDeployHex(i32 x, i32 y, u8 player) {
+    return InsideMap(x, y) && (gScenario.hexes[y][x].bits & (SHEX_DEPLOY << player));
+}
+
+bool IsAirClass(u8 eqClass) { return eqClass >= CLASS_FIGHTER && eqClass <= CLASS_AIRTRANS; }
+
+i16 FindListEntry(u16 unitSlot) {
+    for (i16 i = 0; i < gPlaceCount && i < kPlaceListSize; ++i)
+        if (gPlaceTable[i].unit == unitSlot) return i;
+    return -1;
+}
+
+void AppendToList(u16 unitSlot) {
+    gPlaceTable[gPlaceCount].unit = unitSlot;
+    gPlaceTable[gPlaceCount].key = 0;
+    ++gPlaceCount;
+}
+
+// Deployment takes a transport from the allowance for a unit that may go by air or by sea
+// (transportable 3); taking the unit back returns it. Embarking during play always takes
+// one for an air transport.
+void GiveTransportBack(Unit& u) {
+    if (u.carrier == 0 || u.current != u.carrier || u.player >= kMaxPlayers) return;
+    const EquipmentRecord* carrier = GetEquipment(u.carrier);
+    const EquipmentRecord* base = GetEquipment(u.base);
+    if (!carrier || !base) return;
+    const bool sea = carrier->eqClass == CLASS_SEA_TRANS;
+    if (sea && base->transportable != 3) return;
+    ScenarioPlayer& sp = gScenario.players[u.player];
+    u8& allowance = sea ? sp.seaTransMax : sp.airTransMax;
+    if (allowance < 255) ++allowance;
+}
+
+}  // namespace
+
+void BuildPlaceList(i16 player) {
+    std::memset(gPlaceTable, 0xFF, sizeof gPlaceTable);
+    gPlaceCount = 0;
+    gPlaceListTop = 0;
+    gPlaceSelectedUnit = -1;
+    if (!ValidPlayer(player)) return;
+    for (u16 slot = 0; slot < kMaxUnits; ++slot) {
+        Unit& u = gUnits[player][slot];
+        if (u.state != UNIT_IN_RESERVE || u.arrival != 0) continue;
+        if (gGameMode == MODE_DEPLOY) u.flags |= UNIT_DEPLOY_LISTED;
+        AppendToList(slot);
+    }
+    if (gPlaceCount > 0) SortUnitList(gPlaceTable, gPlaceCount);
 }
 
 bool IsHexEnterable(i16 x, i16 y, const Unit* unit) {
     if (!unit) return false;
     if (x < 1 || y < 1 || x > gGameMap.width - 2 || y > gGameMap.height - 2) return false;
     if (x >= kMapColumns || y >= kMapRows) return false;
-    return !HexHoldsUnitOfMedium(x, y, unit);
+    if (HexHoldsUnitOfMedium(x, y, unit)) return false;
+    const EquipmentRecord* e = UnitEquipment(unit);
+    if (!e) return false;
+    const u16 terrain = static_cast<u16>(GetHexTerrain(x, y));
+    const bool passable = MoveCost(terrain, e->moveMode) < kCostImpassable;
+    if (terrain == TERRAIN_OCEAN && !passable) return e->transportable >= 1 && e->transportable <= 3;
+    return passable;
 }
 
-bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit) { return IsHexEnterable(x, y, unit); }
+bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit) {
+    if (!IsHexEnterable(x, y, unit)) return false;
+    if (IsEditorPlacement()) return true;
+    if (unit->player >= kMaxPlayers) return false;
+    const u8 player = unit->player;
+    const EquipmentRecord* e = UnitEquipment(unit);
+    // Aircraft on their own wings land only on their side's airfields.
+    if (e && IsAirClass(e->eqClass) && unit->current == unit->base)
+        return GetHexTerrain(x, y) == TERRAIN_AIRFIELD && IsAirfieldOfSide(x, y, player);
+    if (gGameMode == MODE_DEPLOY && gInitialDeployment && IsDeployHex(x, y, player)) return true;
+    if (IsOwnedSupplyHex(x, y, player)) return true;
+    for (u8 d : kHexDirections) {
+        u16 nx = static_cast<u16>(x), ny = static_cast<u16>(y);
+        if (HexNeighbour(d, &nx, &ny) && IsOwnedSupplyHex(nx, ny, player)) return true;
+    }
+    return false;
+}
 
-bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 /*record*/, i8 /*spot*/) {
+bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot) {
     if (!unit) return false;
     if (!force && !CanPlaceUnitAt(static_cast<i16>(x), static_cast<i16>(y), unit)) {
         DebugLog("ERROR PlaceUnit Failed \n");
         return false;
     }
-    if (x >= kMapColumns || y >= kMapRows) return false;
+    // A forced placement comes from a file or a peer: it still needs a hex of the map that
+    // no other unit of its medium holds.
+    if (!InsideMap(x, y) || HexHoldsUnitOfMedium(static_cast<i16>(x), static_cast<i16>(y), unit)) {
+        DebugLog("ERROR PlaceUnit Failed \n");
+        return false;
+    }
     if (unit->object >= 0 && unit->object < kMaxMapObjects) {
         MapObject& o = gMapObjects[unit->object];
         o.x = HexToPixelX(static_cast<i16>(x));
         o.y = HexToPixelY(static_cast<i16>(x), static_cast<i16>(y));
+        const EquipmentRecord* e = UnitEquipment(unit);
+        if (e && e->shape < kShapeNameCapacity) {
+            u16 w = 0, h = 0;
+            GetShapeFrameSize(4, &gIconShapes[e->shape], &w, &h);
+            o.hotX = static_cast<i16>(w / 2);
+            o.hotY = static_cast<i16>(h / 2);
+        }
         o.facing = unit->facing;
     }
     unit->state = UNIT_ON_MAP;
     unit->x = x;
     unit->y = y;
-    RecordUnitOnMoveMap(unit);
     if (unit->side == gViewSide)
         unit->flags |= UNIT_SPOTTED;
     else
         unit->flags &= ~UNIT_SPOTTED;
+    RecordUnitOnMoveMap(unit);
+    if (spot) {
+        SpotAround(GetSpottingRange(unit), static_cast<i16>(x), static_cast<i16>(y), unit->side);
+        if (ValidPlayer(gActivePlayer)) MarkSpottedEnemies(gPlayers[gActivePlayer].side);
+    }
+    if (record) MessagePlace(static_cast<i16>(x), static_cast<i16>(y), unit, force);
     return true;
 }
+
+bool ReturnUnitToPlaceList(Unit* unit, i8 quiet) {
+    if (!unit || unit->player != gActivePlayer || unit->index >= kMaxUnits) return false;
+    if (unit->state != UNIT_ON_MAP || FindListEntry(unit->index) >= 0) {
+        DebugLog("can't pick up unit \n");
+        return false;
+    }
+    if (gPlaceCount < 0 || gPlaceCount >= kPlaceListSize) {
+        DebugLog("error, problem with gPlaceTable \n");
+        return false;
+    }
+    // In play only units placed in this deployment go back; the editors move any unit.
+    if (!quiet && !IsEditorPlacement() && !(unit->flags & UNIT_DEPLOY_LISTED)) {
+        DebugLog("can't pick up unit \n");
+        return false;
+    }
+    if (!quiet) MessagePickUpUnit(unit);
+    GiveTransportBack(*unit);
+    unit->carrier = 0;
+    unit->current = unit->base;
+    unit->state = UNIT_IN_RESERVE;
+    unit->x = kOffMapX;
+    unit->y = kOffMapY;
+    if (unit->object >= 0 && unit->object < kMaxMapObjects) {
+        MapObject& o = gMapObjects[unit->object];
+        o.flags |= OBJ_HIDDEN;
+        if (const EquipmentRecord* e = UnitEquipment(unit)) o.frame = static_cast<i16>(e->shape);
+    }
+    AppendToList(unit->index);
+    return true;
+}
+
+void RemoveFromPlaceList(u16 unitSlot) {
+    const i16 at = FindListEntry(unitSlot);
+    if (at < 0) {
+        DebugLog("error, problem with gPlaceTable \n");
+        return;
+    }
+    const i16 before = gPlaceCount;
+    std::memmove(&gPlaceTable[at], &gPlaceTable[at + 1],
+                 static_cast<size_t>(before - at - 1) * sizeof(PlaceListEntry));
+    gPlaceTable[before - 1] = {kPlaceEmpty, 0xFF};
+    gPlaceCount = static_cast<i16>(before - 1);
+    if (IsPlacementMode()) {
+        if (gPlaceCount == 0) {
+            gPlaceSelectedUnit = -1;
+        } else if (at < gPlaceCount) {
+            gPlaceSelectedUnit = static_cast<i16>(gPlaceTable[at].unit);
+        } else {
+            gPlaceSelectedUnit = static_cast<i16>(gPlaceTable[at - 1].unit);
+            if (gPlaceListTop > 0 && gPlaceListTop + kPlaceListShown >= before) --gPlaceListTop;
+        }
+    }
+    RefreshDeployList();
+}
+
+void SelectPlaceListSlot(i16 listSlot) {
+    if (listSlot < 0 || listSlot >= kPlaceListShown) return;
+    const i32 at = gPlaceListTop + listSlot;
+    if (at < 0 || at >= gPlaceCount || at >= kPlaceListSize) {
+        gPlaceSelectedUnit = -1;
+        return;
+    }
+    const u16 slot = gPlaceTable[at].unit;
+    gPlaceSelectedUnit = slot == kPlaceEmpty ? -1 : static_cast<i16>(slot);
+}
+
+void NextPlacingPlayer() {
+    const i32 from = ValidPlayer(gActivePlayer) ? gActivePlayer : -1;
+    i32 next = -1;
+    for (i32 step = 1; step <= kMaxPlayers; ++step) {
+        const i32 p = (from + step + kMaxPlayers) % kMaxPlayers;
+        if (p != from && gPlayers[p].present) {
+            next = p;
+            break;
+        }
+    }
+    if (next < 0) {
+        DebugLog("no other player to deploy \n");
+        return;
+    }
+    gActivePlayer = static_cast<i16>(next);
+    gActiveUnit = -1;
+    gActiveUnit = NextUnit();
+    BuildPlaceList(gActivePlayer);
+    InvalidateScreen();
+}
+
+void GoToDeployScreen40() { SetGameMode(MODE_SCENARIO_EDITOR, true); }
 
 static i16 FirstTransportOf(i32 country, u8 eqClass) {
     for (u16 id = 0; id < gNumEquipment && id < kMaxEquipment; ++id) {

@@ -1,5 +1,6 @@
-// Deployment rules: where a unit may stand, putting it on a hex, and the transport a unit
-// placed at sea receives.
+// Deployment rules: the active player's list of units waiting to be placed, where a unit may
+// stand, putting it on a hex or taking it back, the next player to deploy, and the transport
+// a unit placed at sea receives.
 #pragma once
 #include "world/Types.h"
 
@@ -8,10 +9,54 @@ struct Unit;
 // Hexes off the map while a unit waits.
 constexpr u16 kOffMapX = 45;
 constexpr u16 kOffMapY = 40;
+constexpr int kPlaceListSize = 100;
+constexpr u16 kPlaceEmpty = 0xFFFF;
+// Slots of the list the deployment panel shows at once.
+constexpr int kPlaceListShown = 8;
 
+#pragma pack(push, 1)
+struct PlaceListEntry {
+    u16 unit;  // slot of the active player's unit, kPlaceEmpty none
+    u8 key;    // sort key
+};
+#pragma pack(pop)
+static_assert(sizeof(PlaceListEntry) == 3);
+
+extern PlaceListEntry gPlaceTable[kPlaceListSize];
+extern i16 gPlaceCount;
+// First entry shown in the panel's list.
+extern i16 gPlaceListTop;
+// The unit slot chosen in the list, -1 none; a map click places it.
+extern i16 gPlaceSelectedUnit;
+extern u8 gPlaceFacing;
+// While set, clicks on placed units change their entrenchment instead of placing.
+extern u8 gPlaceEntrenchMode;
+// First-turn deployment and editor placement: any deploy hex of the player will do.
+extern u8 gInitialDeployment;
+
+// Fills the list with the player's units waiting to be placed (state 1, arrival turn 0).
+void BuildPlaceList(i16 player);
+// Inside the map's inner area, free of a unit of the same medium, and passable (or at sea
+// for a unit that can be carried).
 bool IsHexEnterable(i16 x, i16 y, const Unit* unit);
+// Enterable and allowed by the deployment rules of the current mode.
 bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit);
-// Puts the unit on the hex; without force the hex must be placeable.
+// Puts the unit on the hex; without force the hex must be placeable. Even forced, the hex
+// must lie inside the map and hold no other unit of the unit's medium. With record the
+// placement is sent; with spot the unit spots around itself.
 bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot);
+// Takes a placed unit of the active player off the map and back into the list (unless
+// quiet, on every machine). False, changing nothing, for a unit that is not on the map, is
+// listed already, when the list is full, or (in play, not quiet) for a unit that was not
+// placed in this deployment.
+bool ReturnUnitToPlaceList(Unit* unit, i8 quiet);
+// Removes the unit slot from the list and moves the panel's selection on.
+void RemoveFromPlaceList(u16 unitSlot);
+// Selects the unit shown in list slot 0..7 of the panel.
+void SelectPlaceListSlot(i16 listSlot);
+// The next present player deploys; nothing changes when no other player is present.
+void NextPlacingPlayer();
+// The scenario editor's map screen goes to its deployment.
+void GoToDeployScreen40();
 // The first transport (air or sea) of the country, else of the side's main nation; -1 none.
 i16 FindTransport(i16 country, u8 side, u8 air);
