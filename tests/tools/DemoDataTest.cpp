@@ -72,6 +72,9 @@ TEST_F(DemoData, EveryEquipmentRecordHasAClassDatesAndItsTransports) {
         EXPECT_LE(e.lastYear, 45);
         EXPECT_GE(FirstEquipCountry(e), 1);
         ASSERT_NE(GetString(STR_EQUIPMENT, e.name), nullptr);
+        if (e.eqClass == CLASS_TAC_BOMBER || e.eqClass == CLASS_LVL_BOMBER) {
+            EXPECT_GT(e.bomberSize, 0) << "a bomber that cannot bomb";
+        }
         // A towed gun needs a truck of one of its countries in service when it is.
         if (e.moveMode == 4 && e.eqClass != CLASS_FORT && e.maxMove > 0) {
             bool towed = false;

@@ -126,6 +126,38 @@ bool CompareRecord(const std::string& path, const std::vector<const EquipLine*>&
 
 }  // namespace
 
+// Bomber sizes come from a table of their own: the import format has no column for them.
+static bool ApplyBomberSizes(const DataSet& set) {
+    const std::string path = set.sourceDir + "/equipment-bombers.txt";
+    std::vector<SourceLine> lines;
+    if (!ReadSourceLines(path, lines)) return false;
+    std::vector<bool> given(kMaxEquipment, false);
+    for (const SourceLine& l : lines) {
+        int size = 0;
+        if (l.words.size() != 2 || !ParseInt(l.words[1], size) || size < 1 || size > 255)
+            return DataError(path, l.number, "expected \"equipment name\" and a bomber size 1..255");
+        std::string key = l.words[0];
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](char c) { return std::tolower(static_cast<unsigned char>(c)); });
+        auto it = gWorld.equipmentByName.find(key);
+        if (it == gWorld.equipmentByName.end())
+            return DataError(path, l.number, "no equipment is named " + l.words[0]);
+        EquipmentRecord& e = gEquipmentTable[it->second];
+        if (e.eqClass != CLASS_TAC_BOMBER && e.eqClass != CLASS_LVL_BOMBER)
+            return DataError(path, l.number, l.words[0] + " is not a bomber");
+        if (given[it->second]) return DataError(path, l.number, l.words[0] + " is given twice");
+        given[it->second] = true;
+        e.bomberSize = static_cast<u8>(size);
+    }
+    for (u16 id = 0; id < gNumEquipment; ++id) {
+        const u8 c = gEquipmentTable[id].eqClass;
+        if ((gEquipmentTable[id].flags & EQUIP_IN_USE) &&
+            (c == CLASS_TAC_BOMBER || c == CLASS_LVL_BOMBER) && !given[id])
+            return DataError(path, 0, "bomber " + std::to_string(id) + " has no bomber size");
+    }
+    return true;
+}
+
 bool BuildEquipment(DataSet& set) {
     const std::string path = set.sourceDir + "/equipment.tsv";
     std::ifstream in(path, std::ios::binary);
@@ -188,6 +220,8 @@ bool BuildEquipment(DataSet& set) {
         gWorld.equipmentByName[key] = id;
         firstLine[key] = same.front()->line;
     }
+
+    if (!ApplyBomberSizes(set)) return false;
 
     if (set.gameDir.empty()) return true;
     if (!UseProgramFolder(set)) return false;
