@@ -14,15 +14,23 @@
 #include "ui/Shade.h"
 #include "world/DataFiles.h"
 
-// The bridges of each map picture set. The demo maps have none yet, so every row starts
-// with a negative pixelX; a map's row is filled in when its picture gets bridges.
+// The bridges of each map picture set: record i is frame i of the map's broken-bridge
+// sheet, the 60 x 50 box of a bridge hex (a road over a river), ordered by column, then
+// row; the explosion's 64 x 64 frame is centred on the bridge. Maps without bridges start
+// with a negative pixelX.
 #define NO_BRIDGES {{-1, 0, 0, 0, 0, {}, 0, 0}}
 BridgeRecord gBridgeTable[kBridgeMapCount][kMaxBridges] = {
+    NO_BRIDGES,
+    NO_BRIDGES,
+    // Map 2, Riverton: Stone Bridge (13,17) and Mill Bridge (14,6).
+    {{541, 851, 538, 835, 1, {}, 0, 0}, {586, 276, 583, 260, 2, {}, 0, 0}},
+    NO_BRIDGES,
+    // Map 4, Plains: (7,18), (20,18) and (21,9).
+    {{271, 901, 268, 885, 1, {}, 0, 0}, {856, 876, 853, 860, 2, {}, 0, 0}, {901, 451, 898, 435, 3, {}, 0, 0}},
     NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,
     NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,
     NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,
-    NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,
-    NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,
+    NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,
 };
 #undef NO_BRIDGES
 

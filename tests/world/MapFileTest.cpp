@@ -53,7 +53,8 @@ TEST(MapLayout, RecordsKeepTheirFileLayout) {
     EXPECT_EQ(offsetof(GameMap, hexes[1][2]), 10u + 315u + 14u);
     EXPECT_EQ(sizeof(BridgeRecord), 20u);
     EXPECT_EQ(offsetof(BridgeRecord, number), 8u);
-    for (int m = 0; m < kBridgeMapCount; ++m) EXPECT_FALSE(MapHasBridges(static_cast<i16>(m))) << m;
+    // Only the demo maps with bridges (Riverton 2, Plains 4) have rows.
+    for (int m = 0; m < kBridgeMapCount; ++m) EXPECT_EQ(MapHasBridges(static_cast<i16>(m)), m == 2 || m == 4) << m;
 }
 
 TEST_F(MapFileTest, SavedMapLoadsAndSavesAgainByteForByte) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fonts.h"
+#include "MapPictures.h"
 #include "Mkdata.h"
 #include "Palette.h"
 #include "drawlib/Gfx.h"
@@ -310,6 +311,13 @@ bool ContactMainScreen(const DataSet& set, const std::string& dir) {
 
 }  // namespace
 
+bool WritePalettePng(const std::string& path, int width, int height, const std::vector<uint8_t>& px) {
+    Sheet8 s(width, height, kColClear);
+    if (px.size() != s.px.size()) return DataError(path, 0, "picture of the wrong size");
+    s.px = px;
+    return Save(s, path);
+}
+
 bool WriteContactSheets(const DataSet& set, const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -335,6 +343,7 @@ bool WriteContactSheets(const DataSet& set, const std::string& dir) {
         }
     }
     if (list) std::fclose(list);
+    if (!WriteIconContactSheet(set, dir) || !WriteMapContactSheets(dir)) return false;
     std::printf("mkdata: contact sheets written to %s\n", dir.c_str());
     return true;
 }

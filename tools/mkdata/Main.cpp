@@ -21,12 +21,15 @@ const DataStep kSteps[] = {
     {"palette", BuildPalette},
     {"fonts", BuildFonts},
     {"interface", BuildInterface},
-    {"manifest", CheckManifest},
+    {"unit icons", BuildUnitIcons},
     {"texts", BuildTexts},
     {"equipment", BuildEquipment},
     {"maps", BuildMaps},
+    {"map pictures", BuildMapPictures},
     {"scenarios", BuildScenarios},
     {"campaigns", BuildCampaigns},
+    // Last before the archive, so that it sees every sheet the steps made.
+    {"manifest", CheckManifest},
     {"archive", WriteArchive},
 };
 

@@ -36,13 +36,19 @@ const ArchiveSource* FindArchiveEntry(const DataSet& set, const std::string& nam
 bool BuildPalette(DataSet& set);      // Palette.cpp: "game.pal"
 bool BuildFonts(DataSet& set);        // Fonts.cpp: "fontrv.dat" and its language copies
 bool BuildInterface(DataSet& set);    // Interface*.cpp: the interface sheets
+bool BuildUnitIcons(DataSet& set);  // UnitIcons.cpp: "<icon>.shp" for every icon name of the equipment
 bool CheckManifest(DataSet& set);     // Manifest.cpp: the sheets against data/art/manifest.txt
 bool BuildTexts(DataSet& set);       // WorldTexts.cpp: "gui97", "names", "misc" (".txt")
 bool BuildEquipment(DataSet& set);   // WorldEquipment.cpp: "equip97.eqp" and its names
 bool BuildMaps(DataSet& set);        // WorldMaps.cpp: the ".map" files of scenario/
 bool BuildScenarios(DataSet& set);   // WorldScenarios.cpp: the ".scn" files, texts, descriptions
 bool BuildCampaigns(DataSet& set);   // WorldCampaigns.cpp: the ".cam" files and their texts
+bool BuildMapPictures(DataSet& set);  // MapPictures.cpp: map tiles into map/, "br_<n>.shp" bridges
 bool WriteArchive(DataSet& set);      // Archive.cpp: "tolvar2.dat" from every entry
 
 // Renders every sheet, the palette and the font of the data set into PNG files in dir.
 bool WriteContactSheets(const DataSet& set, const std::string& dir);
+// A palette picture (255 shown as a checkerboard) as a PNG file.
+bool WritePalettePng(const std::string& path, int width, int height, const std::vector<uint8_t>& px);
+// "icons.png": frame 4 of every unit icon sheet, named, on grass and on sea.
+bool WriteIconContactSheet(const DataSet& set, const std::string& dir);

@@ -1,0 +1,931 @@
+// The map pictures: every map of the data set painted from its own terrain and roads at the
+// game's hex geometry, cut into the 640 x 480 tiles "map0<n><c><r>.shp" (numbers below 10)
+// or "map<n><c><r>.shp" in the program's map folder, and the broken-bridge pictures
+// "br_0<n>.shp" / "br_<n>.shp" (map 0: "br_32.shp") of the maps with bridges. A bridge is a
+// road over a river hex; its frame is the hex box of the bridge, showing only the pixels
+// that change when the bridge is blown.
+#include "MapPictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "Palette.h"
+#include "Sheets.h"
+#include "World.h"
+#include "drawlib/ShapeWriter.h"
+#include "ui/Hex.h"
+#include "world/Loadmap.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kTileW = 640, kTileH = 480, kMaxPixels = 1920;
+
+// The map colours the painting uses (the palette's map ramps).
+namespace col {
+constexpr Colour kMeadow = Rgba(168, 196, 96), kGrass = Rgba(134, 180, 82), kLightGrass = Rgba(190, 216, 124);
+constexpr Colour kWheat = Rgba(216, 196, 116), kCrops = Rgba(202, 206, 112), kPlough = Rgba(146, 114, 76);
+constexpr Colour kEarth = Rgba(172, 132, 88), kHedge = Rgba(98, 132, 62), kWood = Rgba(104, 150, 68);
+constexpr Colour kPine = Rgba(78, 122, 84), kDeepForest = Rgba(72, 108, 58), kHill = Rgba(180, 150, 104);
+constexpr Colour kMountain = Rgba(164, 144, 124), kRock = Rgba(152, 148, 142), kSnow = Rgba(238, 242, 248);
+constexpr Colour kDesert = Rgba(224, 184, 124), kBeach = Rgba(236, 220, 172), kSand = Rgba(252, 244, 210);
+constexpr Colour kMarsh = Rgba(112, 142, 112), kShallows = Rgba(114, 168, 210), kSea = Rgba(72, 124, 182);
+constexpr Colour kDeep = Rgba(46, 88, 142), kRoad = Rgba(204, 174, 124), kStone = Rgba(176, 172, 164);
+constexpr Colour kSlate = Rgba(132, 140, 152), kDarkSlate = Rgba(92, 98, 106), kRoof = Rgba(228, 88, 58);
+constexpr Colour kBrick = Rgba(196, 64, 52), kThatch = Rgba(174, 100, 66), kWhite = Rgba(218, 214, 202);
+constexpr Colour kHeath = Rgba(124, 134, 72), kScrub = Rgba(162, 154, 96), kGrey = Rgba(204, 204, 200);
+constexpr Colour kKhaki = Rgba(192, 178, 122), kRust = Rgba(184, 94, 44);
+}  // namespace col
+
+uint32_t Hash(uint32_t a, uint32_t b, uint32_t c = 0) {
+    uint32_t h = a * 374761393u + b * 668265263u + c * 2246822519u + 0x9E3779B9u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+float Rand(uint32_t a, uint32_t b, uint32_t c = 0) { return (Hash(a, b, c) & 0xFFFFFF) / float(0xFFFFFF); }
+
+float Fbm(float x, float y, uint32_t seed) {
+    return 0.5f * ValueNoise(x, y, seed) + 0.3f * ValueNoise(x * 2.1f, y * 2.1f, seed + 1) +
+           0.2f * ValueNoise(x * 4.3f, y * 4.3f, seed + 2);
+}
+
+struct Pt {
+    float x, y;
+};
+
+Pt Centre(int x, int y) { return {float(kHexColumnStep * (x - 1) + 30), float(kHexRowStep * y + ((x & 1) ? 25 : 0))}; }
+
+// The neighbour of (x, y) in direction d (0 N, 1 NE, 3 SE, 4 S, 5 SW, 7 NW), on the map or not.
+void Step(int d, int x, int y, int& nx, int& ny) {
+    const bool odd = x & 1;
+    nx = x, ny = y;
+    switch (d) {
+        case DIR_N: ny = y - 1; break;
+        case DIR_S: ny = y + 1; break;
+        case DIR_NE: nx = x + 1, ny = odd ? y : y - 1; break;
+        case DIR_SE: nx = x + 1, ny = odd ? y + 1 : y; break;
+        case DIR_SW: nx = x - 1, ny = odd ? y + 1 : y; break;
+        case DIR_NW: nx = x - 1, ny = odd ? y : y - 1; break;
+        default: break;
+    }
+}
+
+struct Painter {
+    const GameMap& map;
+    int cols, rows, W, H;
+    Canvas c;
+    std::vector<uint8_t> terrain;  // per pixel, the (wobbled) terrain painted there
+    std::vector<float> coast;      // per pixel, distance to the shore (positive on land)
+    std::vector<float> height;     // per pixel, hills and mountains
+    std::vector<uint8_t> water;    // per pixel, river water
+    uint32_t seed;
+
+    Painter(const GameMap& m, int w, int h)
+        : map(m), cols(m.width), rows(m.height), W(w), H(h), c(w, h), terrain(size_t(w) * h),
+          coast(size_t(w) * h), height(size_t(w) * h, 0.0f), water(size_t(w) * h, 0), seed(uint32_t(m.mapNumber) * 7919u + 17) {}
+
+    int T(int x, int y) const {
+        x = std::clamp(x, 0, cols - 1), y = std::clamp(y, 0, rows - 1);
+        return map.hexes[y][x].terrain;
+    }
+    bool OnMap(int x, int y) const { return x >= 0 && y >= 0 && x < cols && y < rows; }
+    size_t I(int x, int y) const { return size_t(y) * W + x; }
+
+    // The hex whose centre is nearest to a point.
+    void Nearest(float px, float py, int& hx, int& hy) const {
+        const int c0 = int(std::floor((px + 15.0f) / kHexColumnStep));
+        float best = 1e30f;
+        hx = 0, hy = 0;
+        for (int cx = c0 - 1; cx <= c0 + 1; ++cx) {
+            const float oy = (cx & 1) ? 25.0f : 0.0f;
+            const int r0 = int(std::floor((py - oy) / kHexRowStep + 0.5f));
+            for (int ry = r0 - 1; ry <= r0 + 1; ++ry) {
+                const Pt p = Centre(cx, ry);
+                const float d = (p.x - px) * (p.x - px) + (p.y - py) * (p.y - py);
+                if (d < best) best = d, hx = cx, hy = ry;
+            }
+        }
+    }
+
+    void Paint();
+    void Classify();
+    void Distances();
+    void Heights();
+    void Ground();
+    void Rivers();
+    void Escarpments();
+    void Mountains();
+    void Towns();
+    void Airfields();
+    void Fortifications();
+    void Trees();
+    void Roads();
+    void Finish();
+    // The bridges: hex, road path points and the picture before the deck.
+    struct Bridge {
+        int hx, hy;
+        std::vector<std::vector<Pt>> paths;
+        Canvas under;
+        int left, top;
+    };
+    std::vector<Bridge> bridges;
+    void Bridges();
+    Canvas BrokenBridge(const Bridge& b) const;
+
+    // A path through a hex: from each connected edge midpoint to the centre, joined as one
+    // curve when two edges are connected.
+    std::vector<std::vector<Pt>> HexPaths(int x, int y, const std::vector<int>& dirs, float wobble) const;
+};
+
+std::vector<std::vector<Pt>> Painter::HexPaths(int x, int y, const std::vector<int>& dirs, float wobble) const {
+    const Pt c0 = Centre(x, y);
+    const Pt centre{c0.x + (Rand(x, y, seed + 5) - 0.5f) * wobble, c0.y + (Rand(x, y, seed + 6) - 0.5f) * wobble};
+    std::vector<Pt> mids;
+    for (int d : dirs) {
+        int nx, ny;
+        Step(d, x, y, nx, ny);
+        const Pt n = Centre(nx, ny);
+        // The same jitter from either side of the edge.
+        const uint32_t a = uint32_t(std::min(x * 64 + y, nx * 64 + ny) + 4096), b = uint32_t(std::max(x * 64 + y, nx * 64 + ny) + 4096);
+        const float t = (Rand(a, b, seed + 9) - 0.5f) * wobble;
+        const float ex = n.x - c0.x, ey = n.y - c0.y, len = std::sqrt(ex * ex + ey * ey);
+        mids.push_back({(c0.x + n.x) / 2 - ey / len * t, (c0.y + n.y) / 2 + ex / len * t});
+    }
+    std::vector<std::vector<Pt>> paths;
+    auto bezier = [&](Pt a, Pt ctl, Pt b) {
+        std::vector<Pt> p;
+        for (int i = 0; i <= 14; ++i) {
+            const float t = i / 14.0f, u = 1 - t;
+            p.push_back({u * u * a.x + 2 * u * t * ctl.x + t * t * b.x, u * u * a.y + 2 * u * t * ctl.y + t * t * b.y});
+        }
+        return p;
+    };
+    if (mids.size() == 2) {
+        paths.push_back(bezier(mids[0], centre, mids[1]));
+    } else {
+        for (const Pt& m : mids) paths.push_back(bezier(m, {(m.x + centre.x) / 2, (m.y + centre.y) / 2}, centre));
+    }
+    return paths;
+}
+
+void Painter::Classify() {
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Wobbled borders: the terrain of the hex nearest to a displaced point.
+            const float wx = (ValueNoise(x / 13.0f, y / 13.0f, seed) - 0.5f) * 13 + (ValueNoise(x / 5.0f, y / 5.0f, seed + 3) - 0.5f) * 5;
+            const float wy = (ValueNoise(x / 13.0f, y / 13.0f, seed + 1) - 0.5f) * 13 + (ValueNoise(x / 5.0f, y / 5.0f, seed + 4) - 0.5f) * 5;
+            int hx, hy;
+            Nearest(x + wx, y + wy, hx, hy);
+            int t = T(hx, hy);
+            // River and stream hexes are land with water drawn through them.
+            if (t == TERRAIN_RIVER || t == TERRAIN_STREAM || t == TERRAIN_RIVER_FORD) t = TERRAIN_CLEAR;
+            terrain[I(x, y)] = uint8_t(t);
+        }
+}
+
+void Painter::Distances() {
+    // Chamfer distance to the shore on both sides.
+    const float big = 1e6f;
+    std::vector<float> toSea(size_t(W) * H), toLand(size_t(W) * H);
+    for (size_t i = 0; i < toSea.size(); ++i) {
+        const bool sea = terrain[i] == TERRAIN_OCEAN;
+        toSea[i] = sea ? 0 : big;
+        toLand[i] = sea ? big : 0;
+    }
+    auto pass = [&](std::vector<float>& d) {
+        const float a = 1.0f, b = 1.4142f;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                float& v = d[I(x, y)];
+                if (x > 0) v = std::min(v, d[I(x - 1, y)] + a);
+                if (y > 0) {
+                    v = std::min(v, d[I(x, y - 1)] + a);
+                    if (x > 0) v = std::min(v, d[I(x - 1, y - 1)] + b);
+                    if (x + 1 < W) v = std::min(v, d[I(x + 1, y - 1)] + b);
+                }
+            }
+        for (int y = H - 1; y >= 0; --y)
+            for (int x = W - 1; x >= 0; --x) {
+                float& v = d[I(x, y)];
+                if (x + 1 < W) v = std::min(v, d[I(x + 1, y)] + a);
+                if (y + 1 < H) {
+                    v = std::min(v, d[I(x, y + 1)] + a);
+                    if (x + 1 < W) v = std::min(v, d[I(x + 1, y + 1)] + b);
+                    if (x > 0) v = std::min(v, d[I(x - 1, y + 1)] + b);
+                }
+            }
+    };
+    pass(toSea);
+    pass(toLand);
+    for (size_t i = 0; i < coast.size(); ++i) coast[i] = terrain[i] == TERRAIN_OCEAN ? -toLand[i] : toSea[i];
+}
+
+void Painter::Heights() {
+    std::vector<float> lift(size_t(cols) * rows, 0.0f);
+    bool any = false;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const int t = map.hexes[y][x].terrain;
+            const float e = t == TERRAIN_HILL ? 1.0f : t == TERRAIN_MOUNTAIN ? 2.2f : t == TERRAIN_ESCARPMENT ? 0.4f
+                            : t == TERRAIN_ROUGH ? 0.25f : 0.0f;
+            lift[size_t(y) * cols + x] = e;
+            any |= e > 0;
+        }
+    if (!any) return;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int hx, hy;
+            Nearest(float(x), float(y), hx, hy);
+            float h = 0;
+            for (int cx = hx - 2; cx <= hx + 2; ++cx)
+                for (int cy = hy - 2; cy <= hy + 2; ++cy) {
+                    if (!OnMap(cx, cy)) continue;
+                    const float e = lift[size_t(cy) * cols + cx];
+                    if (e <= 0) continue;
+                    const Pt p = Centre(cx, cy);
+                    const float d2 = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
+                    h += e * std::exp(-d2 / (2 * 24.0f * 24.0f));
+                }
+            if (h > 0.001f) {
+                const float n = Fbm(x / 30.0f, y / 30.0f, seed + 21);
+                const float ridge = 1 - std::fabs(ValueNoise(x / 14.0f, y / 14.0f, seed + 22) * 2 - 1);
+                h = h * (0.65f + 0.7f * n) + (h > 1.2f ? (h - 1.2f) * 0.8f * ridge : 0);
+            }
+            height[I(x, y)] = h * 22.0f;
+        }
+}
+
+Colour FieldColour(uint32_t h) {
+    const Colour fields[] = {col::kMeadow, col::kGrass, col::kLightGrass, col::kWheat, col::kCrops, col::kMeadow,
+                             col::kGrass, col::kMeadow, col::kCrops, col::kGrass, col::kPlough, col::kMeadow};
+    // Kept close to one meadow tone, so that the fields read as one terrain.
+    return Mix(fields[h % std::size(fields)], Mix(col::kMeadow, col::kGrass, 0.4f), 0.45f);
+}
+
+void Painter::Ground() {
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int t = terrain[I(x, y)];
+            const float n = Fbm(x / 22.0f, y / 22.0f, seed + 30);
+            const float fine = ValueNoise(x / 3.0f, y / 3.0f, seed + 31);
+            Colour k;
+            auto fields = [&](float cell, float hedge, const Colour& hedgeCol) {
+                // Field patchwork: the nearest of jittered seeds, its edges darkened.
+                const float fx = x / cell, fy = y / cell;
+                const int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+                float d1 = 1e9f, d2 = 1e9f;
+                uint32_t id = 0;
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i) {
+                        const float sx = ix + i + 0.15f + 0.7f * Rand(ix + i, iy + j, seed + 40);
+                        const float sy = iy + j + 0.15f + 0.7f * Rand(ix + i, iy + j, seed + 41);
+                        const float d = (sx - fx) * (sx - fx) + (sy - fy) * (sy - fy);
+                        if (d < d1) d2 = d1, d1 = d, id = Hash(ix + i, iy + j, seed + 42);
+                        else if (d < d2) d2 = d;
+                    }
+                Colour f = FieldColour(id);
+                // Furrows in the ploughed and wheat fields.
+                const float a = (id >> 8) % 180 * kPi / 180;
+                const float stripe = std::sin((x * std::cos(a) + y * std::sin(a)) * 1.3f);
+                f = Scale(f, 1.0f + 0.05f * stripe + 0.1f * (n - 0.5f));
+                const float edge = (std::sqrt(d2) - std::sqrt(d1)) * cell;
+                if (edge < hedge) f = Mix(f, hedgeCol, 0.8f * (1 - edge / hedge));
+                return f;
+            };
+            switch (t) {
+                case TERRAIN_CLEAR: k = fields(30, 1.3f, Scale(col::kHedge, 1.05f)); break;
+                case TERRAIN_BOCAGE: k = fields(17, 2.6f, Scale(col::kHedge, 0.8f)); break;
+                case TERRAIN_FOREST: k = Mix(col::kDeepForest, col::kWood, n * 0.6f); break;
+                case TERRAIN_HILL: k = Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n); break;
+                case TERRAIN_MOUNTAIN: k = Mix(col::kMountain, col::kRock, n); break;
+                case TERRAIN_SAND: {
+                    const float r = std::sin(x * 0.18f + y * 0.08f + 6 * Fbm(x / 40.0f, y / 40.0f, seed + 50));
+                    k = Scale(Mix(col::kDesert, col::kBeach, 0.3f + 0.3f * n), 1.0f + 0.06f * r);
+                    break;
+                }
+                case TERRAIN_SWAMP: {
+                    const float pool = Fbm(x / 9.0f, y / 9.0f, seed + 60);
+                    k = pool > 0.6f ? Mix(col::kShallows, col::kMarsh, 0.35f) : Mix(col::kMarsh, col::kHeath, n * 0.6f);
+                    break;
+                }
+                case TERRAIN_OCEAN: {
+                    const float d = -coast[I(x, y)];
+                    k = d < 14 ? Mix(col::kShallows, col::kSea, d / 14) : Mix(col::kSea, col::kDeep, std::min(1.0f, (d - 14) / 70));
+                    const float wave = std::sin(x * 0.25f + 3 * Fbm(x / 25.0f, y / 12.0f, seed + 70) * 6 + y * 0.05f);
+                    if (wave > 0.93f && fine > 0.45f) k = Mix(k, col::kShallows, 0.5f);
+                    break;
+                }
+                case TERRAIN_CITY:
+                case TERRAIN_PORT: k = Mix(fields(14, 1.0f, col::kHedge), col::kStone, 0.15f); break;
+                case TERRAIN_AIRFIELD: k = Scale(Mix(col::kLightGrass, col::kGrass, 0.4f + 0.3f * n), 1 + 0.04f * std::sin(y * 0.8f)); break;
+                case TERRAIN_FORTIFICATION: k = Mix(col::kEarth, col::kHeath, 0.3f + 0.5f * n); break;
+                case TERRAIN_ESCARPMENT: k = Mix(col::kDesert, col::kEarth, 0.3f + 0.5f * n); break;
+                case TERRAIN_ROUGH: k = Mix(Mix(col::kEarth, col::kHeath, n), col::kScrub, fine * 0.5f); break;
+                default: k = col::kMeadow; break;
+            }
+            // Beaches along the shore, surf on the water side.
+            const float cd = coast[I(x, y)];
+            if (t != TERRAIN_OCEAN && cd < 6 && t != TERRAIN_CITY && t != TERRAIN_PORT)
+                k = Mix(k, col::kBeach, std::min(1.0f, (6 - cd) / 3));
+            if (t == TERRAIN_OCEAN && cd > -2.5f) k = Mix(k, col::kSand, 0.55f);
+            k = Scale(k, 0.96f + 0.08f * fine);
+            c.At(x, y) = k;
+        }
+    // Relief: light from the upper left on the hills and mountains.
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 1; x + 1 < W; ++x) {
+            const float h = height[I(x, y)];
+            if (h <= 0.01f) continue;
+            const float gx = height[I(x + 1, y)] - height[I(x - 1, y)], gy = height[I(x, y + 1)] - height[I(x, y - 1)];
+            const float shade = std::clamp(1.0f - 0.55f * (gx + gy), 0.55f, 1.35f);
+            Colour& p = c.At(x, y);
+            p = Scale(p, shade);
+            if (terrain[I(x, y)] == TERRAIN_MOUNTAIN && h > 78) p = Mix(p, Scale(col::kSnow, shade), std::min(1.0f, (h - 78) / 10));
+        }
+}
+
+// A thick polyline with round joins, also marking the pixels it covers in mask.
+void Stroke(Canvas& c, const std::vector<Pt>& p, float width, const Colour& k, std::vector<uint8_t>* mask = nullptr, int W = 0) {
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        Line(c, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, width, k);
+        if (!mask) continue;
+        const float r = width / 2;
+        const int x0 = int(std::floor(std::min(p[i].x, p[i + 1].x) - r)), x1 = int(std::ceil(std::max(p[i].x, p[i + 1].x) + r));
+        const int y0 = int(std::floor(std::min(p[i].y, p[i + 1].y) - r)), y1 = int(std::ceil(std::max(p[i].y, p[i + 1].y) + r));
+        for (int y = std::max(0, y0); y <= std::min(c.height - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(c.width - 1, x1); ++x) {
+                const float dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y, l2 = dx * dx + dy * dy;
+                const float t = l2 > 0 ? std::clamp(((x + 0.5f - p[i].x) * dx + (y + 0.5f - p[i].y) * dy) / l2, 0.0f, 1.0f) : 0;
+                const float ex = p[i].x + t * dx - x - 0.5f, ey = p[i].y + t * dy - y - 0.5f;
+                if (ex * ex + ey * ey <= r * r) (*mask)[size_t(y) * W + x] = 1;
+            }
+    }
+}
+
+bool IsWaterway(int t) { return t == TERRAIN_RIVER || t == TERRAIN_RIVER_FORD || t == TERRAIN_STREAM; }
+
+void Painter::Rivers() {
+    // The river net as a tree over the waterway hexes (so that three hexes touching each
+    // other make no loop), plus every mouth into the sea and every way off the map.
+    const int n = cols * rows;
+    std::vector<std::vector<int>> links(static_cast<size_t>(n));
+    std::vector<bool> seen(size_t(n), false);
+    for (int start = 0; start < n; ++start) {
+        if (seen[size_t(start)] || !IsWaterway(map.hexes[start / cols][start % cols].terrain)) continue;
+        std::vector<int> queue{start};
+        seen[size_t(start)] = true;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int x = queue[q] % cols, y = queue[q] / cols;
+            for (u8 d : kHexDirections) {
+                int nx, ny;
+                Step(d, x, y, nx, ny);
+                if (!OnMap(nx, ny) || !IsWaterway(map.hexes[ny][nx].terrain) || seen[size_t(ny * cols + nx)]) continue;
+                seen[size_t(ny * cols + nx)] = true;
+                links[size_t(queue[q])].push_back(d);
+                links[size_t(ny * cols + nx)].push_back((d + 4) % 8);
+                queue.push_back(ny * cols + nx);
+            }
+        }
+    }
+    struct Way {
+        std::vector<Pt> path;
+        int terrain;
+    };
+    std::vector<Way> ways;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const int t = map.hexes[y][x].terrain;
+            if (!IsWaterway(t)) continue;
+            std::vector<int> dirs = links[size_t(y * cols + x)];
+            for (u8 d : kHexDirections) {
+                int nx, ny;
+                Step(d, x, y, nx, ny);
+                if (OnMap(nx, ny) && map.hexes[ny][nx].terrain == TERRAIN_OCEAN) dirs.push_back(d);
+            }
+            // A river that reaches the map's edge flows on beyond it.
+            if (dirs.size() < 2) {
+                const int edge = y == 0 ? DIR_N : y == rows - 1 ? DIR_S : x == 0 ? DIR_SW : x == cols - 1 ? DIR_NE : -1;
+                if (edge >= 0 && std::find(dirs.begin(), dirs.end(), edge) == dirs.end()) dirs.push_back(edge);
+            }
+            if (dirs.empty()) continue;
+            for (const std::vector<Pt>& p : HexPaths(x, y, dirs, 10)) ways.push_back({p, t});
+        }
+    // Banks first, then the water, then the light on it, so that the pieces join cleanly.
+    for (int pass = 0; pass < 3; ++pass)
+        for (const Way& w : ways) {
+            const bool stream = w.terrain == TERRAIN_STREAM, ford = w.terrain == TERRAIN_RIVER_FORD;
+            const float width = stream ? 5.5f : 15.0f;
+            if (pass == 0) Stroke(c, w.path, width + 4, Mix(col::kHedge, col::kEarth, 0.5f));
+            else if (pass == 1) Stroke(c, w.path, width, ford ? Mix(col::kShallows, col::kBeach, 0.3f) : col::kSea, &water, W);
+            else if (!stream) Stroke(c, w.path, width * 0.4f, ford ? Mix(col::kShallows, col::kSand, 0.4f) : col::kShallows);
+        }
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            if (map.hexes[y][x].terrain != TERRAIN_RIVER_FORD) continue;
+            const Pt ct = Centre(x, y);  // stepping stones across the shallows
+            for (int i = 0; i < 9; ++i) {
+                const float a = Rand(x, y, seed + 80 + i) * 2 * kPi, r = Rand(x, y, seed + 90 + i) * 8;
+                FillEllipse(c, ct.x + r * std::cos(a), ct.y + r * std::sin(a), 1.6f, 1.2f, col::kStone);
+            }
+        }
+}
+
+void Painter::Escarpments() {
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            if (map.hexes[y][x].terrain != TERRAIN_ESCARPMENT) continue;
+            std::vector<int> dirs;
+            for (u8 d : kHexDirections) {
+                int nx, ny;
+                Step(d, x, y, nx, ny);
+                if (OnMap(nx, ny) && map.hexes[ny][nx].terrain == TERRAIN_ESCARPMENT) dirs.push_back(d);
+            }
+            if (dirs.empty()) dirs = {DIR_NW, DIR_SE};
+            if (dirs.size() == 1) dirs.push_back((dirs[0] + 4) % 8);
+            for (const std::vector<Pt>& p : HexPaths(x, y, dirs, 8)) {
+                // The cliff: a broad shaded rock face below a lit rim, gullies down it.
+                std::vector<Pt> low = p;
+                for (Pt& q : low) q.y += 4.0f;
+                Stroke(c, low, 12, Scale(col::kMountain, 0.62f));
+                Stroke(c, p, 8, Scale(col::kMountain, 0.82f));
+                std::vector<Pt> rim = p;
+                for (Pt& q : rim) q.y -= 2.5f;
+                Stroke(c, rim, 4, Mix(col::kBeach, col::kDesert, 0.5f));
+                for (size_t i = 0; i < p.size(); ++i)
+                    Line(c, p[i].x + (Rand(x, y, seed + 130 + i) - 0.5f) * 3, p[i].y - 1, p[i].x + 1.5f, p[i].y + 8.5f, 1.3f,
+                         Scale(col::kMountain, 0.42f));
+            }
+        }
+}
+
+void Painter::Mountains() {
+    struct Peak {
+        float x, y, w, h;
+        bool snow;
+    };
+    std::vector<Peak> peaks;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const int t = map.hexes[y][x].terrain;
+            if (t != TERRAIN_MOUNTAIN && t != TERRAIN_HILL) continue;
+            const Pt ct = Centre(x, y);
+            const int count = t == TERRAIN_MOUNTAIN ? 3 : 0;
+            for (int i = 0; i < count; ++i) {
+                const float ox = (Rand(x, y, seed + 100 + i) - 0.5f) * 30, oy = (Rand(x, y, seed + 110 + i) - 0.5f) * 22;
+                const float s = 0.75f + 0.5f * Rand(x, y, seed + 120 + i);
+                peaks.push_back({ct.x + ox, ct.y + oy + 6, 22 * s, 17 * s, s > 0.95f});
+            }
+        }
+    std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.y < b.y; });
+    for (const Peak& p : peaks) {
+        const float top = p.y - p.h, l = p.x - p.w / 2, r = p.x + p.w / 2, sx = p.x - p.w * 0.06f;
+        FillPolygon(c, {l, p.y, sx, top, r, p.y}, Scale(col::kMountain, 0.62f));
+        FillPolygon(c, {l, p.y, sx, top, p.x + p.w * 0.08f, p.y}, Mix(col::kMountain, col::kRock, 0.3f));
+        FillPolygon(c, {l + p.w * 0.2f, p.y, sx, top, l + p.w * 0.35f, p.y}, Scale(col::kRock, 1.12f));
+        if (p.snow || p.h > 15) {
+            const float k = 0.32f;
+            FillPolygon(c, {sx - p.w * 0.5f * k, top + p.h * k, sx, top, sx + p.w * 0.56f * k, top + p.h * k,
+                            sx + p.w * 0.1f * k, top + p.h * k * 0.75f}, col::kSnow);
+        }
+        Line(c, sx, top, r, p.y, 1.0f, Scale(col::kMountain, 0.45f));
+    }
+}
+
+// Distance from a point to a polyline.
+float PathDistance(const std::vector<Pt>& p, float x, float y) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const float dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y, l2 = dx * dx + dy * dy;
+        const float t = l2 > 0 ? std::clamp(((x - p[i].x) * dx + (y - p[i].y) * dy) / l2, 0.0f, 1.0f) : 0;
+        const float ex = p[i].x + t * dx - x, ey = p[i].y + t * dy - y;
+        best = std::min(best, ex * ex + ey * ey);
+    }
+    return std::sqrt(best);
+}
+
+std::vector<int> RoadDirs(const MapHex& h) {
+    std::vector<int> dirs;
+    for (u8 d : kHexDirections)
+        if (h.roads & (1u << d)) dirs.push_back(d);
+    return dirs;
+}
+
+// A house: a rotated block with a two-coloured roof and a shadow.
+void House(Canvas& c, float x, float y, float w, float h, float angle, const Colour& roof) {
+    const float cs = std::cos(angle), sn = std::sin(angle);
+    auto corners = [&](float ox, float oy, float ww, float hh) {
+        std::vector<float> v;
+        const float pts[4][2] = {{-ww, -hh}, {ww, -hh}, {ww, hh}, {-ww, hh}};
+        for (const auto& q : pts) v.push_back(x + ox + q[0] * cs - q[1] * sn), v.push_back(y + oy + q[0] * sn + q[1] * cs);
+        return v;
+    };
+    FillPolygon(c, corners(1.6f, 1.8f, w / 2, h / 2), Rgba(60, 66, 50, 0.6f));
+    FillPolygon(c, corners(0, 0, w / 2, h / 2), Scale(roof, 0.72f));
+    // The lit half of the roof, up to the ridge.
+    std::vector<float> lit;
+    const float pts[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, 0}, {-w / 2, 0}};
+    for (const auto& q : pts) lit.push_back(x + q[0] * cs - q[1] * sn), lit.push_back(y + q[0] * sn + q[1] * cs);
+    FillPolygon(c, lit, roof);
+    Line(c, x - w / 2 * cs, y - w / 2 * sn, x + w / 2 * cs, y + w / 2 * sn, 0.8f, Mix(roof, Rgba(255, 255, 240), 0.3f));
+}
+
+void Painter::Towns() {
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const int t = map.hexes[y][x].terrain;
+            if (t != TERRAIN_CITY && t != TERRAIN_PORT) continue;
+            const Pt ct = Centre(x, y);
+            std::vector<std::vector<Pt>> roads = HexPaths(x, y, RoadDirs(map.hexes[y][x]), 0);
+            // A paved square in the middle.
+            FillEllipse(c, ct.x, ct.y, 9, 7, Mix(col::kStone, col::kKhaki, 0.3f));
+            if (t == TERRAIN_PORT) {
+                // Quays and piers out into the water next to the port.
+                for (u8 d : kHexDirections) {
+                    int nx, ny;
+                    Step(d, x, y, nx, ny);
+                    if (!OnMap(nx, ny) || map.hexes[ny][nx].terrain != TERRAIN_OCEAN) continue;
+                    const Pt n = Centre(nx, ny);
+                    const float dx = (n.x - ct.x) / 51.5f, dy = (n.y - ct.y) / 51.5f;
+                    const float bx = ct.x + dx * 14, by = ct.y + dy * 14;
+                    for (float off : {-7.0f, 6.0f}) {
+                        const float px = bx - dy * off, py = by + dx * off;
+                        Line(c, px + 1, py + 1.5f, px + dx * 24 + 1, py + dy * 24 + 1.5f, 4.5f, Rgba(40, 70, 110, 0.5f));
+                        Line(c, px, py, px + dx * 24, py + dy * 24, 4, col::kStone);
+                        Line(c, px, py, px + dx * 24, py + dy * 24, 1, Scale(col::kStone, 1.1f));
+                    }
+                    // A small steamer at the quay.
+                    const float sx = bx + dx * 20 + dy * 0.5f, sy = by + dy * 20 - dx * 0.5f;
+                    FillEllipse(c, sx, sy, 4.5f, 2.4f, Rgba(70, 66, 62));
+                    FillEllipse(c, sx - 0.5f, sy - 0.5f, 2.2f, 1.2f, col::kWhite);
+                }
+            }
+            int placed = 0;
+            for (int i = 0; i < 120 && placed < 30; ++i) {
+                const float a = Rand(x, y, seed + 200 + i) * 2 * kPi, r = 5 + Rand(x, y, seed + 300 + i) * 21;
+                const float hx = ct.x + r * std::cos(a) * 1.1f, hy = ct.y + r * std::sin(a) * 0.85f;
+                const float w = 6 + Rand(x, y, seed + 400 + i) * 4, h = 4.5f + Rand(x, y, seed + 500 + i) * 2.5f;
+                if (terrain[I(std::clamp(int(hx), 0, W - 1), std::clamp(int(hy), 0, H - 1))] == TERRAIN_OCEAN) continue;
+                bool onRoad = false;
+                float angle = 0, nearest = 1e9f;
+                for (const std::vector<Pt>& p : roads) {
+                    const float d = PathDistance(p, hx, hy);
+                    if (d < 3.5f + h / 2) onRoad = true;
+                    if (d < nearest) {
+                        nearest = d;
+                        angle = std::atan2(p.back().y - p.front().y, p.back().x - p.front().x);
+                    }
+                }
+                if (onRoad || std::hypot(hx - ct.x, hy - ct.y) < 8) continue;
+                const float pick = Rand(x, y, seed + 600 + i);
+                const Colour roof = pick < 0.5f ? col::kRoof : pick < 0.7f ? col::kBrick : pick < 0.85f ? col::kThatch : col::kSlate;
+                House(c, hx, hy, w, h, angle, roof);
+                ++placed;
+            }
+            // The church by the square.
+            House(c, ct.x + 9, ct.y - 9, 10, 5, 0.0f, col::kDarkSlate);
+            FillRect(c, int(ct.x + 2), int(ct.y - 13), int(ct.x + 6), int(ct.y - 7), Scale(col::kStone, 0.9f));
+            FillRect(c, int(ct.x + 2), int(ct.y - 13), int(ct.x + 4), int(ct.y - 7), col::kStone);
+        }
+}
+
+void Painter::Airfields() {
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            if (map.hexes[y][x].terrain != TERRAIN_AIRFIELD) continue;
+            const Pt ct = Centre(x, y);
+            const float a = (Rand(x, y, seed + 700) - 0.5f) * 1.2f, cs = std::cos(a), sn = std::sin(a);
+            const float l = 23, w = 3.6f;
+            auto rect = [&](float ox, float oy, float hl, float hw) {
+                std::vector<float> v;
+                const float pts[4][2] = {{-hl, -hw}, {hl, -hw}, {hl, hw}, {-hl, hw}};
+                for (const auto& q : pts) v.push_back(ct.x + ox + q[0] * cs - q[1] * sn), v.push_back(ct.y + oy + q[0] * sn + q[1] * cs);
+                return v;
+            };
+            FillPolygon(c, rect(0, 0, l + 1, w + 1), Scale(col::kGrass, 0.8f));
+            FillPolygon(c, rect(0, 0, l, w), col::kRock);
+            for (float s = -l + 3; s < l - 3; s += 6)
+                Line(c, ct.x + s * cs, ct.y + s * sn, ct.x + (s + 3) * cs, ct.y + (s + 3) * sn, 0.9f, col::kGrey);
+            // Apron and hangars to one side.
+            const float ox = -sn * 12, oy = cs * 12;
+            FillPolygon(c, rect(ox * 0.8f, oy * 0.8f, 8, 3), Mix(col::kRock, col::kStone, 0.5f));
+            for (float s : {-5.0f, 5.0f}) House(c, ct.x + ox + s * cs, ct.y + oy + s * sn, 7, 5, a, Mix(col::kSlate, col::kHeath, 0.4f));
+        }
+}
+
+void Painter::Fortifications() {
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            if (map.hexes[y][x].terrain != TERRAIN_FORTIFICATION) continue;
+            const Pt ct = Centre(x, y);
+            for (int line = 0; line < 2; ++line) {
+                std::vector<Pt> z;
+                const float yy = ct.y - 7 + line * 12;
+                for (int i = 0; i <= 8; ++i) z.push_back({ct.x - 20 + i * 5.0f, yy + (i % 2 ? -2.5f : 2.5f)});
+                std::vector<Pt> lip = z;
+                for (Pt& p : lip) p.y -= 1.3f;
+                Stroke(c, lip, 2.6f, Mix(col::kEarth, col::kBeach, 0.4f));
+                Stroke(c, z, 2.0f, Scale(col::kPlough, 0.55f));
+            }
+            for (int i = 0; i < 3; ++i) {
+                const float bx = ct.x - 12 + i * 12, by = ct.y + (i == 1 ? -1 : 11) - 6;
+                FillRect(c, int(bx) - 3 + 1, int(by) - 2 + 1, int(bx) + 4 + 1, int(by) + 3 + 1, Rgba(50, 50, 40, 0.6f));
+                FillRect(c, int(bx) - 3, int(by) - 2, int(bx) + 4, int(by) + 3, col::kStone);
+                FillRect(c, int(bx) - 2, int(by) + 1, int(bx) + 3, int(by) + 2, Scale(col::kDarkSlate, 0.6f));
+            }
+            for (int i = 0; i < 16; ++i)  // wire
+                c.Blend(int(ct.x - 20 + i * 2.6f), int(ct.y + 14 + (i % 2)), Scale(col::kDarkSlate, 0.7f));
+        }
+}
+
+void Painter::Trees() {
+    struct Tree {
+        float x, y, r;
+        Colour k;
+    };
+    std::vector<Tree> trees;
+    const float cell = 6.0f;
+    for (int gy = 0; gy * cell < H + cell; ++gy)
+        for (int gx = 0; gx * cell < W + cell; ++gx) {
+            const float x = (gx + Rand(gx, gy, seed + 800)) * cell, y = (gy + Rand(gx, gy, seed + 801)) * cell;
+            const int ix = std::clamp(int(x), 0, W - 1), iy = std::clamp(int(y), 0, H - 1);
+            const int t = terrain[I(ix, iy)];
+            const float pick = Rand(gx, gy, seed + 802);
+            float chance = 0;
+            if (t == TERRAIN_FOREST) chance = 0.93f;
+            else if (t == TERRAIN_BOCAGE) chance = 0.16f;
+            else if (t == TERRAIN_HILL || t == TERRAIN_ROUGH) chance = 0.06f;
+            else if (t == TERRAIN_SWAMP) chance = 0.05f;
+            if (pick >= chance || water[I(ix, iy)] || coast[I(ix, iy)] < 4) continue;
+            const float r = t == TERRAIN_FOREST ? 3.4f + 1.2f * Rand(gx, gy, seed + 803) : 2.6f;
+            const float tone = Rand(gx, gy, seed + 804);
+            const Colour k = tone < 0.45f ? col::kWood : tone < 0.8f ? col::kPine : col::kHedge;
+            trees.push_back({x, y, r, k});
+        }
+    std::sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.y < b.y; });
+    for (const Tree& t : trees) FillEllipse(c, t.x + 1.8f, t.y + 1.6f, t.r, t.r * 0.8f, Rgba(30, 50, 26, 0.55f));
+    for (const Tree& t : trees) {
+        FillEllipse(c, t.x, t.y, t.r, t.r * 0.92f, Scale(t.k, 0.7f));
+        FillEllipse(c, t.x - t.r * 0.22f, t.y - t.r * 0.25f, t.r * 0.7f, t.r * 0.62f, t.k);
+        FillEllipse(c, t.x - t.r * 0.38f, t.y - t.r * 0.42f, t.r * 0.3f, t.r * 0.26f, Mix(t.k, col::kLightGrass, 0.45f));
+    }
+}
+
+void Painter::Roads() {
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x) {
+                const MapHex& h = map.hexes[y][x];
+                if (!h.roads) continue;
+                const bool town = h.terrain == TERRAIN_CITY || h.terrain == TERRAIN_PORT;
+                for (const std::vector<Pt>& p : HexPaths(x, y, RoadDirs(h), 0)) {
+                    if (pass == 0) Stroke(c, p, 6.6f, Scale(col::kPlough, 0.8f));
+                    else Stroke(c, p, 4.4f, town ? Mix(col::kRoad, col::kStone, 0.5f) : col::kRoad);
+                }
+            }
+}
+
+void Painter::Bridges() {
+    for (Bridge& b : bridges) {
+        const MapHex& h = map.hexes[b.hy][b.hx];
+        b.paths = HexPaths(b.hx, b.hy, RoadDirs(h), 0);
+        const Pt ct = Centre(b.hx, b.hy);
+        // Deck over the water, parapets along it and its shadow on the water.
+        for (int y = b.top; y < b.top + kHexBoxHeight; ++y)
+            for (int x = b.left; x < b.left + kHexBoxWidth; ++x) {
+                if (x < 0 || y < 0 || x >= W || y >= H) continue;
+                float d = 1e9f, ds = 1e9f;
+                for (const std::vector<Pt>& p : b.paths) {
+                    d = std::min(d, PathDistance(p, x + 0.5f, y + 0.5f));
+                    ds = std::min(ds, PathDistance(p, x - 1.5f, y - 2.0f));
+                }
+                const bool wet = water[I(x, y)];
+                Colour& px = c.At(x, y);
+                if (d < 3.2f && (wet || std::hypot(x - ct.x, y - ct.y) < 8)) px = Mix(col::kStone, col::kRoad, 0.25f);
+                else if (d < 4.6f && wet) px = Scale(col::kStone, 0.62f);
+                else if (ds < 4.6f && wet) px = Scale(px, 0.7f);
+            }
+    }
+}
+
+Canvas Painter::BrokenBridge(const Bridge& b) const {
+    // The deck over open water is gone; stumps stay at the banks and rubble shows.
+    Canvas out(kHexBoxWidth, kHexBoxHeight);
+    for (int y = 0; y < kHexBoxHeight; ++y)
+        for (int x = 0; x < kHexBoxWidth; ++x) {
+            const int mx = b.left + x, my = b.top + y;
+            if (mx < 0 || my < 0 || mx >= W || my >= H) continue;
+            out.At(x, y) = c.At(mx, my);
+            if (!water[I(mx, my)]) continue;
+            bool deep = true;
+            for (int dy = -3; dy <= 3 && deep; ++dy)
+                for (int dx = -3; dx <= 3 && deep; ++dx) {
+                    const int ax = mx + dx, ay = my + dy;
+                    if (ax >= 0 && ay >= 0 && ax < W && ay < H && !water[I(ax, ay)]) deep = false;
+                }
+            if (!deep) continue;
+            float d = 1e9f;
+            for (const std::vector<Pt>& p : b.paths) d = std::min(d, PathDistance(p, mx + 0.5f, my + 0.5f));
+            if (d > 6.5f) continue;
+            Colour k = b.under.At(x, y);
+            if (d < 4.5f && Rand(mx, my, seed + 900) < 0.22f) k = Scale(col::kStone, 0.55f + 0.3f * Rand(mx, my, seed + 901));
+            else if (d < 6.5f && Rand(mx, my, seed + 902) < 0.25f) k = Mix(k, col::kSand, 0.5f);  // churned water
+            out.At(x, y) = k;
+        }
+    return out;
+}
+
+void Painter::Finish() {
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            Colour& p = c.At(x, y);
+            p.a = 1;
+        }
+}
+
+void Painter::Paint() {
+    Classify();
+    Distances();
+    Heights();
+    Ground();
+    Rivers();
+    Escarpments();
+    Mountains();
+    // The bridges: order by column, then row; the picture before each deck is kept for its
+    // broken look.
+    for (int x = 0; x < cols; ++x)
+        for (int y = 0; y < rows; ++y) {
+            const MapHex& h = map.hexes[y][x];
+            if (h.terrain != TERRAIN_RIVER || !h.roads) continue;
+            Bridge b;
+            b.hx = x, b.hy = y;
+            const Pt ct = Centre(x, y);
+            b.left = int(ct.x) - kHexBoxLeft, b.top = int(ct.y) - kHexBoxTop;
+            b.under = Canvas(kHexBoxWidth, kHexBoxHeight);
+            bridges.push_back(std::move(b));
+        }
+    // The water under each deck, before the road runs over it.
+    for (Bridge& b : bridges) {
+        for (int y = 0; y < kHexBoxHeight; ++y)
+            for (int x = 0; x < kHexBoxWidth; ++x) {
+                const int mx = b.left + x, my = b.top + y;
+                if (mx >= 0 && my >= 0 && mx < W && my < H) b.under.At(x, y) = c.At(mx, my);
+            }
+    }
+    Roads();
+    Towns();
+    Airfields();
+    Fortifications();
+    Trees();
+    Bridges();
+    Finish();
+}
+
+// The picture's size: the largest, at most 1920 x 1920, whose bottom right pixel lies in the
+// map's last hex, since the game takes the map's size from it. A map too large for that
+// gets the whole 1920 x 1920 and loses its last columns or rows in the game (false).
+bool PictureSize(const GameMap& m, int& w, int& h) {
+    for (w = std::min(kMaxPixels, kHexColumnStep * (m.width - 1)); w > 1; --w) {
+        u16 hx = 0, hy = 0;
+        if (MapPixelToHex(i16(w), 0, &hx, &hy) && hx + 1 <= m.width) break;
+    }
+    for (h = kMaxPixels; h > 1; --h) {
+        u16 hx = 0, hy = 0;
+        if (MapPixelToHex(i16(w), i16(h), &hx, &hy) && hy + 1 <= m.height) break;
+    }
+    u16 hx = 0, hy = 0;
+    return MapPixelToHex(i16(w), i16(h), &hx, &hy) && hx + 1 == m.width && hy + 1 == m.height;
+}
+
+std::string TileName(int number, int c, int r) {
+    char name[32];
+    std::snprintf(name, sizeof name, number < 10 ? "map0%i%i%i.shp" : "map%i%i%i.shp", number, c, r);
+    return name;
+}
+
+struct MadeMap {
+    std::string name;
+    int number;
+    Picture picture;
+    std::vector<Pt> bridgeCentres;
+};
+std::vector<MadeMap> gMade;
+
+}  // namespace
+
+std::vector<std::string> MapTileNames(int number, int width, int height) {
+    std::vector<std::string> names;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (c * kTileW < width && r * kTileH < height) names.push_back(TileName(number, c, r));
+    return names;
+}
+
+std::vector<BridgeSpot> MapBridgeSpots(const GameMap& m) {
+    std::vector<BridgeSpot> spots;
+    for (int x = 0; x < m.width; ++x)
+        for (int y = 0; y < m.height; ++y) {
+            const MapHex& h = m.hexes[y][x];
+            if (h.terrain != TERRAIN_RIVER || !h.roads) continue;
+            const Pt ct = Centre(x, y);
+            BridgeSpot s;
+            s.hexX = x, s.hexY = y;
+            s.pixelX = int(ct.x) - kHexBoxLeft, s.pixelY = int(ct.y) - kHexBoxTop;
+            s.drawX = int(ct.x) - 32, s.drawY = int(ct.y) - 40;
+            s.number = int(spots.size() % 5) + 1;
+            spots.push_back(s);
+        }
+    return spots;
+}
+
+bool BuildMapPictures(DataSet& set) {
+    gMade.clear();
+    std::string folder;
+    if (!set.gameDir.empty()) {
+        folder = set.gameDir + "/map/";
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return DataError(folder, 0, "cannot be made: " + ec.message());
+    }
+    for (const auto& [name, wm] : gWorld.maps) {
+        const GameMap& m = *wm.map;
+        int w = 0, h = 0;
+        if (!PictureSize(m, w, h)) {
+            u16 hx = 0, hy = 0;
+            MapPixelToHex(i16(w), i16(h), &hx, &hy);
+            std::fprintf(stderr, "mkdata: %s: warning: the map picture (at most 1920 x 1920) holds %d x %d of its %d x %d hexes\n",
+                         wm.source.c_str(), hx + 1, hy + 1, m.width, m.height);
+        }
+        Painter painter(m, w, h);
+        painter.Paint();
+        MadeMap made;
+        made.name = name, made.number = m.mapNumber;
+        made.picture = Quantise(painter.c, 0, 0, true, true);
+        // The tiles, written into the map folder.
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const int x0 = c * kTileW, y0 = r * kTileH;
+                if (x0 >= w || y0 >= h) continue;
+                const int tw = std::min(kTileW, w - x0), th = std::min(kTileH, h - y0);
+                std::vector<uint8_t> px(size_t(tw) * th);
+                for (int y = 0; y < th; ++y)
+                    std::memcpy(&px[size_t(y) * tw], &made.picture.px[size_t(y0 + y) * w + x0], size_t(tw));
+                ShapeFrameSource s;
+                s.pixels = px.data(), s.width = tw, s.height = th, s.hotX = 0, s.hotY = 0, s.transparent = 255;
+                std::vector<uint8_t> file;
+                std::string error;
+                if (!EncodeShapeFile({s}, file, &error)) return DataError(TileName(m.mapNumber, c, r), 0, error);
+                if (!folder.empty() && !WriteBytes(folder + TileName(m.mapNumber, c, r), std::string(file.begin(), file.end())))
+                    return false;
+            }
+        // The broken bridges, one frame per bridge in the order of its row of the table.
+        const std::vector<BridgeSpot> spots = MapBridgeSpots(m);
+        if (spots.size() > size_t(kMaxBridges)) return DataError(wm.source, 0, "more than 44 bridges");
+        if (!spots.empty()) {
+            std::vector<Picture> frames;
+            for (const Painter::Bridge& b : painter.bridges) {
+                const Canvas broken = painter.BrokenBridge(b);
+                Picture p = Quantise(broken, 0, 0, true, true);
+                // Only what changes: the rest of the box shows the map as it is.
+                for (int y = 0; y < kHexBoxHeight; ++y)
+                    for (int x = 0; x < kHexBoxWidth; ++x) {
+                        const int mx = b.left + x, my = b.top + y;
+                        uint8_t& v = p.px[size_t(y) * kHexBoxWidth + x];
+                        if (mx < 0 || my < 0 || mx >= w || my >= h || made.picture.px[size_t(my) * w + mx] == v ||
+                            !(std::fabs(broken.At(x, y).r - painter.c.At(mx, my).r) + std::fabs(broken.At(x, y).g - painter.c.At(mx, my).g) +
+                                  std::fabs(broken.At(x, y).b - painter.c.At(mx, my).b) > 0.5f))
+                            v = kColClear;
+                    }
+                frames.push_back(std::move(p));
+                made.bridgeCentres.push_back({float(b.left + kHexBoxLeft), float(b.top + kHexBoxTop)});
+            }
+            char bname[16];
+            BridgeShapeFileName(m.mapNumber, bname, sizeof bname);
+            if (!AddSheet(set, bname, frames)) return false;
+        }
+        gMade.push_back(std::move(made));
+    }
+    return true;
+}
+
+bool WriteMapContactSheets(const std::string& dir) {
+    for (const MadeMap& m : gMade) {
+        // The whole map as the game shows it, with its hex grid (colour 64) drawn on.
+        Picture p = m.picture;
+        const int w = p.width, h = p.height;
+        for (int hx = 0; hx <= 45; ++hx)
+            for (int hy = -1; hy <= 40; ++hy) {
+                const Pt ct = Centre(hx, hy);
+                const int l = int(ct.x) - kHexBoxLeft - 1, t = int(ct.y) - kHexBoxTop;
+                auto put = [&](int x, int y) {
+                    if (x >= 0 && y >= 0 && x < w && y < h) p.px[size_t(y) * w + x] = kColGrid;
+                };
+                for (int x = l + 15; x <= l + 44; ++x) put(x, t);
+                for (int i = 0; i <= 24; ++i) put(l + 44 + i * 15 / 24, t + i), put(l + 59 - i * 15 / 24, t + 25 + i);
+            }
+        if (!WritePalettePng(dir + "/map_" + m.name + ".png", w, h, p.px)) return false;
+    }
+    return true;
+}
