@@ -274,8 +274,7 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 const Glyph& FontGlyph(uint8_t code) { return TheFont().glyphs[code]; }
 
 std::vector<uint8_t> EncodeFontFile() {
-    std::vector<uint8_t> out;
-    out.insert(out.end(), {'T', 'V', '2', 'F', 'O', 'N', 'T', 0});
+    std::vector<uint8_t> out = {'T', 'V', '2', 'F', 'O', 'N', 'T', 0};
     PutU32(out, kFontHeight);
     PutU32(out, 0);
     const size_t table = out.size();
