@@ -11,7 +11,7 @@ i16 CreateUnit(i16 player, i16 equipment, i16 /*listPosition*/, i8 auxiliary) {
     if (player < 0 || player >= kMaxPlayers || equipment <= 0 || !e) return -1;
     const i16 slot = AllocUnitSlot(player);
     if (slot < 0) {
-        DebugLog("too many units for %d \n", player);
+        DebugMessage("too many units for %d \n", player);
         return -1;
     }
     Unit& u = gUnits[player][slot];

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "editors/Editor.h"
 #include "editors/Editunit.h"
 #include "net/Message.h"
 #include "world/Equip.h"
+#include "world/Mount.h"
 #include "world/Unit.h"
 
 u8 gCostMultiplier[2] = {12, 12};
@@ -85,13 +87,14 @@ i16 BuyUnit(i16 equipmentId, i16 transportId, i16 player, u8 auxiliary, u8 force
     if (player < 0 || player >= kMaxPlayers) return -1;
     const EquipmentRecord* transport = transportId > 0 ? GetEquipment(transportId) : nullptr;
     if (transportId > 0 && (!transport || transport->eqClass != CLASS_TRUCK)) return -1;
-    const i16 price = GetEquipCost(equipmentId, transportId, auxiliary);
+    // The scenario editor places units for nothing.
+    const i16 price = gScenarioSettingsMode ? 0 : GetEquipCost(equipmentId, transportId, auxiliary);
     if (gPrestige[player] < price && !forced) return -1;
     // Every machine must create the unit the sender created: the purchase goes out only
     // once the unit exists here.
     const i16 slot = CreateUnit(player, equipmentId, -1, static_cast<i8>(auxiliary));
     if (slot < 0) return -1;
-    if (!forced) MessagePurchase(equipmentId, transportId, player, auxiliary);
+    if (!forced && !gScenarioSettingsMode) MessagePurchase(equipmentId, transportId, player, auxiliary);
     // A forced purchase never refuses for lack of prestige: it ends at 0.
     gPrestige[player] = gPrestige[player] < price ? 0 : static_cast<i16>(gPrestige[player] - price);
     Unit& u = gUnits[player][slot];
@@ -100,4 +103,18 @@ i16 BuyUnit(i16 equipmentId, i16 transportId, i16 player, u8 auxiliary, u8 force
     const EquipmentRecord* e = GetEquipment(equipmentId);
     u.fuel = e->maxFuel == 0 && transport ? transport->maxFuel : e->maxFuel;
     return slot;
+}
+
+i16 GetUpgradeCost(const Unit* unit, u16 equipmentId, u16 transportId) {
+    if (!unit || equipmentId == 0) return 0;
+    const i32 m = unit->strength > gCostMultiplier[0] ? unit->strength : gCostMultiplier[0];
+    // Dearer equipment costs its price less half the old one; cheaper costs nothing.
+    auto part = [](i32 fresh, i32 old) { return fresh > old ? fresh - old / 2 : 0; };
+    const i32 equip = part(static_cast<i32>(CostOf(equipmentId)), static_cast<i32>(CostOf(unit->base)));
+    const i32 oldTransport =
+        unit->organic != 0 && transportId != 0 ? static_cast<i32>(CostOf(unit->organic)) : 0;
+    const i32 transport = part(static_cast<i32>(CostOf(transportId)), oldTransport);
+    i32 price = m * (equip + transport);
+    if (HasLeaderAbility(unit, ABILITY_HALF_COST_REINFORCE)) price /= 2;
+    return static_cast<i16>(price > 0x7FFF ? 0x7FFF : price);
 }

@@ -1,0 +1,3 @@
+#include "editors/Editor.h"
+
+u8 gScenarioSettingsMode = 0;
