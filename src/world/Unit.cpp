@@ -160,7 +160,14 @@ bool InitUnit(i16 player, i16 slot, i8 keepCurrent) {
     o.hotY = static_cast<i16>(h / 2);
 
     if (u->arrival > gTurn) u->state = UNIT_IN_RESERVE;
-    if (u->state == UNIT_ON_MAP) PlaceUnit(u->x, u->y, u, 1, 0, 0);
+    // A stored hex outside the map or already held by a unit of the same medium: the unit
+    // waits off the map to be deployed instead of standing where nothing records it.
+    if (u->state == UNIT_ON_MAP && !PlaceUnit(u->x, u->y, u, 1, 0, 0)) {
+        DebugLog("unit %d of player %d cannot stand at %d,%d: it waits \n", slot, player, u->x, u->y);
+        u->state = UNIT_IN_RESERVE;
+        u->x = kOffMapX;
+        u->y = kOffMapY;
+    }
     return true;
 }
 

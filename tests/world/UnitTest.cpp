@@ -309,6 +309,7 @@ TEST_F(UnitTest, GroundUnitsArrivingAtSeaEmbarkOnTheirSidesTransport) {
     gActivePlayer = -1;  // arrivals run between turns
     gGameMap.hexes[3][3].terrain = TERRAIN_OCEAN;
     gGameMap.hexes[6][6].terrain = TERRAIN_OCEAN;
+    gEquipmentTable[7].transportable = 1;  // only units that can be carried stand at sea
     Unit* axis = Add(0, 7, 3, 3, UNIT_IN_RESERVE, 2);
     Unit* allied = Add(1, 7, 6, 6, UNIT_IN_RESERVE, 2);
     allied->nation = 23;  // no transport of its own: the allied main nation's
