@@ -489,6 +489,17 @@ TEST_F(AiTest, SwitchingToTheMountInUseIsANoOp) {
     EXPECT_EQ(CountSent(MSG_CHANGE_MOUNT), 0u);
 }
 
+TEST_F(AiTest, UnitsDismountOnlyWhereTheyMayStandOnFoot) {
+    Unit* fresh = Put(0, 0, RIFLES, 5, 5, LORRY);
+    Unit* moved = Put(0, 1, RIFLES, 7, 5, LORRY);
+    fresh->current = moved->current = LORRY;
+    moved->flags |= UNIT_MOVED;  // may no longer change its mount
+    AiDismountAll(0);
+    EXPECT_EQ(V(fresh->current), RIFLES);
+    EXPECT_EQ(V(moved->current), LORRY);
+    EXPECT_EQ(CountSent(MSG_CHANGE_MOUNT), 1u);
+}
+
 TEST_F(AiTest, BudgetNeverWrapsBelowZero) {
     gAiBudget = 1;
     AiSpend();
@@ -757,7 +768,20 @@ TEST_F(AiPurchaseTest, AGunWithoutAffordableTruckIsBoughtAlone) {
     EXPECT_EQ(V(gUnits[0][0].organic), 0);
 }
 
+TEST_F(AiPurchaseTest, EquipmentZeroIsNeverBought) {
+    // Record 0 looks like infantry for the country, so the list holds id 0.
+    Equip(0, CLASS_INFANTRY, LEG, 3, 1, kAxisCountry).softAttack = 99;
+    gGameMap.hexes[6][6].terrain = TERRAIN_CITY;
+    gAiObjectives[0].classPreference = gAiClosePreference;
+    gPrestige[0] = 1000;
+    AiPurchaseUnits(0);
+    const std::vector<u16> ids = Bought();
+    ASSERT_FALSE(ids.empty());
+    for (u16 id : ids) EXPECT_NE(id, 0);
+}
+
 TEST_F(AiPurchaseTest, AnImpassableObjectiveHexSendsTheUnitNextDoor) {
+    gGroundCondition = 2;  // a ground condition beyond the cost table's two
     gGameMap.hexes[6][6].terrain = TERRAIN_OCEAN;
     gPrestige[0] = 12 * 12 + 5 * 12;
     AiPurchaseUnits(0);
