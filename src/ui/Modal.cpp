@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Window.h"
 #include "sound/Sound.h"
 
 char gTextBoxText[kTextBoxTextSize + 1];
@@ -51,4 +52,18 @@ bool EditTextField(i16 /*maxLen*/, u8 /*filterMode*/, const char* /*initial*/,
 u32 PauseSeconds(i32 /*seconds*/, bool /*presentFirst*/) {
     // The timed pause comes with the modal loops; until then it is over at once.
     return 0;
+}
+
+void PumpMessages() {
+    // The idle work of the main loop (turn clock, screen refresh) comes with the modal
+    // loops; the messages are handled here already.
+    platform::Message msg;
+    while (platform::PeekMessage(&msg, true)) {
+        if (msg.message == platform::WM_QUIT) {
+            platform::PostQuitMessage(static_cast<int32_t>(msg.wParam));
+            return;
+        }
+        platform::TranslateMessage(&msg);
+        platform::DispatchMessage(&msg);
+    }
 }

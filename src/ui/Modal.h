@@ -27,3 +27,7 @@ bool EditTextField(i16 maxLen, u8 filterMode, const char* initial, void (*redraw
 
 // Waits the seconds (a key or a click ends it early); 0 at once when seconds is below 1.
 u32 PauseSeconds(i32 seconds, bool presentFirst);
+
+// Handles the window messages waiting (a quit request stays for the main loop) and one idle
+// step, for loops that run outside the main loop.
+void PumpMessages();

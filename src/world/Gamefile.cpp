@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Replay.h"
 #include "screens/Debug.h"
 #include "screens/Start.h"
 #include "ui/Display.h"
@@ -170,6 +171,7 @@ struct LoadedGame {
     alignas(8) CompiledCampaign campaign;
     u8 passwords[kEmailTailSize];
     bool hasPasswords = false;
+    int64_t replayTail = -1;  // file offset of the replay tail, -1 none
     alignas(8) GameMap map;
 
     ~LoadedGame() {
@@ -338,14 +340,13 @@ bool ReadSavedGame(SaveReader& in, i8 emailTail, i8 replayTail, LoadedGame& g, i
         g.hasPasswords = true;
     }
     if (replayTail) {
+        // Only its length is checked here: the bytes go to their file once all else holds.
+        g.replayTail = in.Position();
         u32 size = 0;
         if (!in.Get(size) || size > in.Remaining()) {
             DebugLog("the saved game's replay is cut short \n");
             return false;
         }
-        // The replay itself is not kept with this game yet: its bytes are passed over.
-        std::vector<u8> skip(size);
-        if (size && !in.Read(skip.data(), size)) return false;
     }
     if (!ReadMapFile(g.head.scenario.mapName, 1, &g.map)) return false;
     for (const Unit& u : g.units)
@@ -473,11 +474,7 @@ bool SaveGame(platform::File* file, i8 campaignTail, i8 emailTail, i8 replayTail
         Put(image, gEmailPasswords);
     }
     bool ok = platform::WriteFile(file, image.data(), static_cast<u32>(image.size()));
-    if (ok && replayTail) {
-        // No replay is kept with the game yet: the tail says so.
-        const u32 none = 0;
-        ok = platform::WriteFile(file, &none, sizeof none);
-    }
+    if (ok && replayTail) ok = SaveReplayIntoSave(file);
     if (!ok) DebugLog("error in save game \n");
     return ok;
 }
@@ -507,8 +504,15 @@ bool LoadGame(platform::File* file, i8 emailTail, i8 replayTail) {
         platform::SeekFile(file, in.Position());
         return false;
     }
+    // The replay is extracted last of all, so that a failure leaves everything as it was;
+    // it reads the file on from its tail.
+    if (loaded->replayTail >= 0 && (!platform::SeekFile(file, loaded->replayTail) ||
+                                    !LoadLastReplayFromSave(file))) {
+        DebugLog("error in LoadGame at %d \n", STEP_OTHER);
+        return false;
+    }
     CommitSavedGame(*loaded);
-    in.Finish();
+    if (loaded->replayTail < 0) in.Finish();
     return true;
 }
 
