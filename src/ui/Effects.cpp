@@ -19,3 +19,8 @@ void SetAirLayer(bool /*air*/) {
 void ShowCombatPrediction(Unit* /*attacker*/, Unit* /*defender*/, i16 /*lossA*/, i16 /*lossB*/) {
     // The unit information and the prediction line come with the status texts.
 }
+
+void RedrawDestroyedBridges() {
+    // The blown bridge pictures are drawn into the map image once it is composed from its
+    // tiles; the marks themselves are in gBridgeDestroyed already.
+}

@@ -11,3 +11,7 @@ struct Unit;
 void SetAirLayer(bool air);
 // Shows the defender's information and the expected losses of both sides.
 void ShowCombatPrediction(Unit* attacker, Unit* defender, i16 lossA, i16 lossB);
+
+// Draws every bridge of the loaded map that is marked destroyed into the map image, after a
+// saved game is loaded.
+void RedrawDestroyedBridges();

@@ -11,6 +11,7 @@
 #include "screens/Debug.h"
 #include "screens/Start.h"
 #include "ui/Display.h"
+#include "ui/Effects.h"
 #include "ui/Gui.h"
 #include "world/Campaign.h"
 #include "world/DataFiles.h"
@@ -404,6 +405,7 @@ void CommitSavedGame(LoadedGame& g) {
     // The map before the units, so that they stand on it.
     InstallMap(g.map);
     std::memcpy(gBridgeDestroyed, h.bridgeDestroyed, sizeof gBridgeDestroyed);
+    RedrawDestroyedBridges();
 
     for (const Unit& record : g.units) {
         const i16 slot = AllocUnitSlotAt(record.player, static_cast<i16>(record.index));
