@@ -876,6 +876,60 @@ TEST_F(AiGameTest, AComputerTurnMovesThroughTheMessagesAHumanWouldSend) {
                                            [](const Unit& u) { return u.state != UNIT_FREE; })));
 }
 
+TEST_F(AiGameTest, AnAlliedComputersUnitsAreLeftToItsOwnTurn) {
+    Player(2, SIDE_AXIS, kAxisCountry, 1);
+    const u16 mix[] = {RIFLES, PANZER, RIFLES, PANZER};
+    for (u8 i = 0; i < 4; ++i) Put(2, i, mix[i], static_cast<u16>(5 + i % 2), static_cast<u16>(2 + 2 * i));
+    // An allied gun next to the axis victory hex is the first one its planning offers.
+    gUnits[2][0].flags = 0;
+    Put(2, 0, PAK, 1, 4, LORRY);
+    Unit before[4];
+    std::memcpy(before, gUnits[2], sizeof before);
+    SeedRandom(3);
+    AiMove(0);
+    ASSERT_GT(CountSent(MSG_MOVE_UNIT), 0u);
+    for (const Sent& m : gSent)
+        if (m.id == MSG_MOVE_UNIT || m.id == MSG_CHANGE_MOUNT || m.id == MSG_ATTACK_UNIT) {
+            EXPECT_NE(m.body[0], 2) << "message " << int(m.id);
+        }
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(V(gUnits[2][s].x), V(before[s].x));
+        EXPECT_EQ(V(gUnits[2][s].y), V(before[s].y));
+    }
+}
+
+TEST_F(AiGameTest, ADecidedVictoryEndsTheTurnBeforeTheNextPass) {
+    gVictoryLevel = VICTORY_BRILLIANT;
+    SeedRandom(11);
+    AiMove(0);
+    // Only the objective holders and the capture of victory hexes ran.
+    EXPECT_EQ(CountSent(MSG_ATTACK_UNIT), 0u);
+    for (const Sent& m : gSent)
+        if (m.id == MSG_MOVE_UNIT) {
+            i16 f[4];
+            std::memcpy(f, m.body.data(), sizeof f);
+            const Unit& u = gUnits[f[0]][f[1]];
+            const bool objective = u.aiOrder == AI_ORDER_HOLD;
+            const bool capture = AiClassifyHex(f[2], f[3], 0, 0) == AI_HEX_VICTORY;
+            EXPECT_TRUE(objective || capture) << f[1];
+        }
+}
+
+TEST_F(AiGameTest, PassesStopWhenTheBudgetRunsOut) {
+    for (u8 s = 0; s < 6; ++s) {
+        gUnits[0][s].aiOrder = AI_ORDER_GO;
+        gUnits[0][s].aiX = 7;
+        gUnits[0][s].aiY = static_cast<u16>(3 + s);
+    }
+    gAiBudget = 0;
+    AiAdvancePass(0);
+    EXPECT_EQ(CountSent(MSG_MOVE_UNIT), 0u);
+    gAiBudget = 1;
+    AiAdvancePass(0);
+    EXPECT_EQ(CountSent(MSG_MOVE_UNIT), 1u);
+    EXPECT_EQ(V(gAiBudget), 0);
+}
+
 TEST_F(AiGameTest, AbsentPlayerPlaysNoTurn) {
     gAiBudget = 7;
     gPlayers[0].present = 0;
