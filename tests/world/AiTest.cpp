@@ -359,6 +359,68 @@ TEST_F(AiTest, DamagedUnitsBelowSixtyOnePercentReinforce) {
     }
 }
 
+TEST_F(AiTest, SupplyNeedsByFuelAmmunitionAndStrength) {
+    gSupplyRules = 1;
+    struct Case {
+        u16 equip, organic;
+        u8 fuel, ammo, strength;
+        u8 order;
+    } cases[] = {
+        {PANZER, 0, 40, 6, 10, AI_ORDER_NONE},
+        {PANZER, 0, 0, 6, 10, AI_ORDER_NONE},          // the tank's own record has no fuel
+        {RIFLES, LORRY, 19, 6, 10, AI_ORDER_RESUPPLY},  // the lorry's 40 counts
+        {RIFLES, LORRY, 20, 6, 10, AI_ORDER_NONE},
+        {RIFLES, 0, 0, 5, 10, AI_ORDER_RESUPPLY},       // below half of twice 6
+        {RIFLES, 0, 0, 5, 9, AI_ORDER_REINFORCE},
+        {FIGHTER, 0, 0, 1, 10, AI_ORDER_NONE},          // no airfield to go to
+    };
+    gEquipmentTable[PANZER].maxFuel = 0;
+    for (const Case& c : cases) {
+        ClearMoveMap();
+        Unit* u = Put(0, 0, c.equip, 5, 5, c.organic);
+        u->fuel = c.fuel;
+        u->ammo = c.ammo;
+        u->strength = c.strength;
+        u->aiOrder = AI_ORDER_NONE;
+        AiMarkSupplyNeeds(0);
+        EXPECT_EQ(V(u->aiOrder), c.order) << c.equip << " fuel " << int(c.fuel) << " ammo " << int(c.ammo);
+    }
+}
+
+TEST_F(AiTest, TargetsByStanceAndGrouping) {
+    Own(3, 3, 0, SHEX_VICTORY_AXIS);
+    Own(10, 4, 1, (SHEX_SUPPLY << 1) | SHEX_AI_NAVAL);
+    gScenario.hexes[8][9].bits = SHEX_VICTORY_ALLIED;   // unowned
+    Own(11, 9, 1, (SHEX_SUPPLY << 1) | SHEX_CAPTURED_ONCE);  // taken before: no target
+    gScenario.players[0].stance = 0;
+    AiBuildTargetList(0);
+    ASSERT_EQ(V(gAiTargetCount), 1);
+    EXPECT_EQ(V(gAiTargets[0].x), 3);
+    gScenario.players[0].stance = 1;
+    gEnemyConcentrations[0] = {12, 2, 5};
+    gEnemyConcentrationCount = 1;
+    AiBuildTargetList(0);
+    ASSERT_EQ(V(gAiTargetCount), 3);
+    EXPECT_EQ(V(gAiTargets[0].x), 9);
+    EXPECT_EQ(V(gAiTargets[1].x), 10);
+    EXPECT_EQ(V(gAiTargets[1].naval), 1);
+    EXPECT_EQ(V(gAiTargets[2].x), 12) << "the enemy's mass last";
+
+    // Four units whose own target lies north see a farther target the same way: it goes,
+    // and the last target takes its place.
+    gAiTargets[0] = {2, 1, 0, 0, 0};
+    gAiTargets[1] = {2, 0, 0, 0, 0};
+    gAiTargets[2] = {2, 11, 0, 0, 0};
+    gAiTargetCount = 3;
+    for (u8 s = 0; s < 4; ++s) Put(0, s, RIFLES, 2, static_cast<u16>(2 + s));
+    AiGroupTargets(0);
+    ASSERT_EQ(V(gAiTargetCount), 2);
+    EXPECT_EQ(V(gAiTargets[1].y), 11);
+    EXPECT_EQ(V(gAiTargets[0].nearestUnits), 0) << "the counters are cleared";
+    EXPECT_EQ(gAiNearestTarget[0][3], 0);
+    EXPECT_EQ(gAiNearestTarget[0][4], 0xFF);
+}
+
 TEST_F(AiTest, ThreatStampsSkipHexesOffTheMapEdge) {
     Put(1, 0, GI, 0, 0);
     Put(1, 1, GI, 1, 0);
