@@ -188,12 +188,19 @@ TEST_F(ReplayTest, RecordingWritesStartRecordsAndEndsOfTurn) {
 
     const MsgSetSeed seed{77};
     RecordReplayMessage(MSG_SET_SEED, sizeof seed, reinterpret_cast<const u8*>(&seed));
+    // Messages that are no records of their own are left out.
+    RecordReplayMessage(MSG_CHAT, 0, nullptr);
     EXPECT_EQ(ReadBytes(GamePath("tolvar2.rpy")).size(), file.size()) << "kept in the buffer";
-    ASSERT_TRUE(RecordReplayEndOfTurn());
+    MessageEndTurn();
     file = ReadBytes(GamePath("tolvar2.rpy"));
     ASSERT_EQ(file.size(), 2 * (13 + snapshot) + 13 + 4);
     EXPECT_EQ(file.substr(13 + snapshot, 17), Header(MSG_SET_SEED, 4) + Bytes(seed));
     EXPECT_EQ(file.substr(13 + snapshot + 17, 13), Header(MSG_END_OF_TURN, 0));
+
+    // E-mail games start a replay at each change of player instead.
+    gEmailGame = 1;
+    EXPECT_FALSE(RecordReplayEndOfTurn());
+    EXPECT_EQ(ReadBytes(GamePath("tolvar2.rpy")).size(), file.size());
 }
 
 TEST_F(ReplayTest, TheBufferFlushesBeforeItWouldReachItsSize) {
