@@ -5,6 +5,7 @@
 
 #include "net/Mplay.h"
 #include "net/Remote.h"
+#include "net/Replay.h"
 #include "platform/MessageBox.h"
 #include "screens/Debug.h"
 #include "screens/MapScreen.h"
@@ -59,6 +60,7 @@ const char gMessageNames[kNumMessageIds][kMessageNameSize] = {
 i8 gMessageSender = -1;
 u8 gApplyingMessage = 0;
 u32 gEchoedMessages = 0;
+GameMessageTap gGameMessageTap = nullptr;
 
 const char* GetMessageName(i32 id) {
     return id >= 0 && id < kNumMessageIds ? gMessageNames[id] : "?";
@@ -87,16 +89,19 @@ constexpr u8 kIgnoreNobody = 255;
 
 // ---- Sending ----
 
+// A change that came from a message was made on every machine already. Receipts are the
+// exception: a box shown while applying still confirms what arrives meanwhile.
+bool RefusedAsEcho(u8 id) {
+    if (!gApplyingMessage || id == MSG_RECEIPT) return false;
+    ++gEchoedMessages;
+    DebugLog("%s not sent: the change came from a message \n", GetMessageName(id));
+    return true;
+}
+
 // The common steps of every send: the replay for the recorded ids, then the network.
 void Emit(u8 id, i32 length, const void* body, u32 destination = kToAll) {
     const u8* bytes = static_cast<const u8*>(body);
-    // A change that came from a message was made on every machine already. Receipts are
-    // the exception: a box shown while applying still confirms what arrives meanwhile.
-    if (gApplyingMessage && id != MSG_RECEIPT) {
-        ++gEchoedMessages;
-        DebugLog("%s not sent: the change came from a message \n", GetMessageName(id));
-        return;
-    }
+    if (RefusedAsEcho(id)) return;
     if (gGameMessageTap) gGameMessageTap(id, length, bytes);
     if (gReplayRecording && IsRecordedMessage(id)) RecordReplayMessage(id, length, bytes);
     if (gMultiplayer) SendGameMessage(destination, id, static_cast<i16>(length), bytes);
@@ -217,6 +222,13 @@ void MessageMoveUnit(i16 player, i16 unit, i16 x, i16 y) {
     Emit(MSG_MOVE_UNIT, sizeof m, &m);
 }
 
+void MessageEndTurn() {
+    if (RefusedAsEcho(MSG_END_OF_TURN)) return;
+    if (gGameMessageTap) gGameMessageTap(MSG_END_OF_TURN, 0, nullptr);
+    RecordReplayEndOfTurn();
+    if (gMultiplayer) SendGameMessage(kToAll, MSG_END_OF_TURN, 0, nullptr);
+}
+
 void MessageAttack(const Unit* attacker, const Unit* defender, u16 range, u8 surprised, u32 seed,
                    u8 show) {
     if (!attacker || !defender) return;
@@ -228,6 +240,24 @@ void MessageAttack(const Unit* attacker, const Unit* defender, u16 range, u8 sur
 void MessageSaveSeed(u32 seed) {
     const MsgSetSeed m = {seed};
     Emit(MSG_SET_SEED, sizeof m, &m);
+}
+
+void MessageChangeMount(const Unit* unit, u8 slot, i16 equipmentId) {
+    if (!unit) return;
+    const MsgChangeMount m = {unit->player, SlotOf(unit), slot, static_cast<u16>(equipmentId)};
+    Emit(MSG_CHANGE_MOUNT, sizeof m, &m);
+}
+
+void MessageDisembark(const Unit* unit, i16 column, i16 row) {
+    if (!unit) return;
+    const MsgDisembark m = {unit->player, SlotOf(unit), column, row};
+    Emit(MSG_DISEMBARK, sizeof m, &m);
+}
+
+void MessageEmbark(const Unit* unit) {
+    if (!unit) return;
+    const MsgUnit m = {unit->player, SlotOf(unit)};
+    Emit(MSG_EMBARK, sizeof m, &m);
 }
 
 void MessageSupply(const Unit* unit) {
@@ -251,6 +281,25 @@ void MessagePickUpUnit(const Unit* unit) {
     if (!unit) return;
     const MsgUnit m = {unit->player, SlotOf(unit)};
     Emit(MSG_PICKUP_UNIT, sizeof m, &m);
+}
+
+void MessageReplacements(const Unit* unit, u8 strengthAdded, u16 cost) {
+    if (!unit) return;
+    const MsgReplacements m = {unit->player, strengthAdded, SlotOf(unit), cost};
+    Emit(MSG_REPLACEMENTS, sizeof m, &m);
+}
+
+void MessageSetUnitActive(u8 player, i16 unit) {
+    const MsgSetActiveUnit m = {player, unit};
+    Emit(MSG_SET_ACTIVE_UNIT, sizeof m, &m);
+}
+
+void MessageAbortMove(u8 player, i16 unit) {
+    MsgAbortMove m;
+    m.player = player;
+    m.unit = unit;
+    std::memcpy(m.undo, &gUndoState, sizeof m.undo);
+    Emit(MSG_ABORT_MOVE, sizeof m, &m);
 }
 
 void MessageDestroyUnit(const Unit* unit) {

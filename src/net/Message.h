@@ -6,10 +6,17 @@
 #pragma once
 #include <cstddef>
 
-#include "net/Replay.h"
 #include "world/Types.h"
 
 struct Unit;
+
+enum : u8 {
+    MSG_START = 0, MSG_MOVE_UNIT, MSG_END_OF_TURN, MSG_ATTACK_UNIT, MSG_SET_SEED,
+    MSG_CHANGE_MOUNT, MSG_DISEMBARK, MSG_EMBARK, MSG_SUPPLY, MSG_PURCHASE, MSG_PLACE_UNIT,
+    MSG_PICKUP_UNIT, MSG_REPLACEMENTS, MSG_DESTROY_UNIT, MSG_SET_ACTIVE_UNIT, MSG_ABORT_MOVE,
+    MSG_SET_PLAYER, MSG_SET_SCENARIO, MSG_CHAT, MSG_INC_COUNTER, MSG_RESEND, MSG_SELL_UNIT,
+    MSG_SWAP_PLAYERS, MSG_SET_PRESTIGE, MSG_PLAYER_QUIT, MSG_TIME_LIMIT, MSG_RECEIPT,
+};
 
 constexpr int kNumMessageIds = 27;
 // A message is at most 1000 bytes with its 13-byte header.
@@ -207,20 +214,36 @@ extern u8 gApplyingMessage;
 // Sends that were refused while applying a message.
 extern u32 gEchoedMessages;
 
+// Every message the send functions emit, before it is recorded or sent; null for none.
+// Lets tests and diagnostics see what the rules send.
+using GameMessageTap = void (*)(u8 id, i32 length, const u8* body);
+extern GameMessageTap gGameMessageTap;
+
 // ---- Send functions ----
 void SendStartMessage(const char* scenarioFileName);
 void MessageMoveUnit(i16 player, i16 unit, i16 x, i16 y);
-// MessageEndTurn and MessageSetUnitActive: see net/Replay.h.
+// The end of the active player's turn: an END_OF_TURN record with a snapshot in the replay
+// (not in e-mail games), an empty body to the other machines.
+void MessageEndTurn();
+// The attack and the dice seed it was fought with; the receiver seeds its dice with it and
+// fights the same combat.
 void MessageAttack(const Unit* attacker, const Unit* defender, u16 range, u8 surprised, u32 seed,
                    u8 show);
 void MessageSaveSeed(u32 seed);
-// MessageChangeMount, MessageDisembark, MessageEmbark, MessageReplacements and
-// MessageAbortMove: see net/Replay.h.
+// The unit's player and slot go first in every unit message. The callers send only when
+// the change did not come from a message.
+void MessageChangeMount(const Unit* unit, u8 slot, i16 equipmentId);
+void MessageDisembark(const Unit* unit, i16 column, i16 row);
+void MessageEmbark(const Unit* unit);
 void MessageSupply(const Unit* unit);
 void MessagePurchase(i16 equipment, i16 transport, i16 player, u8 auxiliary);
 void MessagePlace(i16 x, i16 y, const Unit* unit, u8 force);
 void MessagePickUpUnit(const Unit* unit);
+void MessageReplacements(const Unit* unit, u8 strengthAdded, u16 cost);
 void MessageDestroyUnit(const Unit* unit);
+void MessageSetUnitActive(u8 player, i16 unit);
+// Sends the undo record as it stands (gUndoState) with the unit.
+void MessageAbortMove(u8 player, i16 unit);
 void MessageSetPlayer(u8 slot, u32 playerId, const char* name);
 void MessageSetScenario(const char* scenarioFileName);
 void MessageChat(const char* text, u8 senderSlot, u8 screenMode, u32 destination);
