@@ -1017,4 +1017,41 @@ TEST_F(AiGameTest, TwoComputersPlaySeveralTurnsTheSameWayTwice) {
     EXPECT_EQ(CountSent(MSG_ATTACK_UNIT), attacks);
 }
 
+TEST_F(AiGameTest, GamesWithAircraftFogAndSupplyPlayWithoutAFault) {
+    for (u32 seed = 1; seed <= 10; ++seed) {
+        TearDown();
+        SetUp();
+        gSupplyRules = seed % 2;
+        gFogOfWar = seed % 3 == 0;
+        gGameMap.hexes[4][1].terrain = TERRAIN_AIRFIELD;
+        gGameMap.hexes[7][14].terrain = TERRAIN_AIRFIELD;
+        Own(1, 4, 0);
+        Own(14, 7, 1);
+        BuildAirfieldList();
+        Put(0, 10, FIGHTER, 1, 4);
+        Put(1, 10, FIGHTER, 14, 7);
+        Put(0, 11, FLAK, 3, 9);
+        Put(1, 11, HOWITZER, 12, 9, LORRY);
+        Put(0, 12, FIGHTER, 5, 5);
+        gUnits[0][12].strength = 3;
+        gUnits[1][0].strength = 4;
+        gUnits[1][1].fuel = 2;
+        gUnits[1][1].ammo = 1;
+        Play(seed, 12);
+        EXPECT_GT(CountSent(MSG_MOVE_UNIT), 0u) << seed;
+        // Every unit stands inside the map, alone in its medium, within its allowance.
+        int seen[2][kMapRows][kMapColumns] = {};
+        for (const auto& row : gUnits)
+            for (const Unit& u : row) {
+                if (u.state != UNIT_ON_MAP) continue;
+                ASSERT_LT(V(u.x), gGameMap.width) << seed;
+                ASSERT_LT(V(u.y), gGameMap.height) << seed;
+                const EquipmentRecord* e = UnitEquipment(&u);
+                ASSERT_NE(e, nullptr);
+                EXPECT_EQ(++seen[e->medium ? 1 : 0][u.y][u.x], 1) << seed << " at " << u.x << "," << u.y;
+                EXPECT_LE(V(u.moves), e->maxMove) << seed;
+            }
+    }
+}
+
 }  // namespace
