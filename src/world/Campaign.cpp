@@ -667,7 +667,9 @@ bool CheckCompiledCampaign(const CompiledCampaign& campaign, std::string* why) {
                 !NameFieldSound(c.victoryText, false) || !NameFieldSound(c.gameOverMovie, false))
                 return Fail(why, "block %d result %d: bad file name", b, r);
             for (int e = 0; e < kCampaignEntries; ++e) {
-                const u16* n = block.next[r][e];
+                // Copied out: a packed record's fields may sit at any address.
+                u16 n[3];
+                std::memcpy(n, &block.next[r][e], sizeof n);
                 for (int k : {NEXT_TARGET, NEXT_ELSE})
                     if (n[k] != 0 && n[k] != kCampaignWon && n[k] != kCampaignLost && !isBlock(n[k]))
                         return Fail(why, "block %d result %d: next block %d outside the campaign", b,
