@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "MessageTap.h"
+#include "WorldFixture.h"
 #include "net/Message.h"
 #include "net/Mplay.h"
 #include "net/Remote.h"
@@ -28,22 +30,7 @@
 
 namespace {
 
-// A copy of a packed record's field, which a reference may not bind to.
-template <class T>
-T V(T value) {
-    return value;
-}
-
 enum : u16 { RIFLES = 1, LORRY = 2, FIGHTER = 3, AIRLIFT = 4, FREIGHTER = 5, PANZER = 6 };
-
-struct Sent {
-    u8 id;
-    std::vector<u8> body;
-};
-std::vector<Sent> gSent;
-void Tap(u8 id, i32 length, const u8* body) {
-    gSent.push_back({id, std::vector<u8>(body, body + (body ? length : 0))});
-}
 
 // Everything a message may change, copied whole so that two worlds can be compared.
 struct World {
@@ -142,21 +129,16 @@ std::string Diff(const World& a, const World& b) {
     return out;
 }
 
-class MessageTest : public ::testing::Test {
+class MessageTest : public WorldTest {
 protected:
     void SetUp() override {
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(&gScenario, 0, sizeof gScenario);
+        ResetWorld();
         std::memset(gMPlaySlots, 0, sizeof gMPlaySlots);
         std::memset(gReceipts, 0, sizeof gReceipts);
         std::memset(gChatLog, 0, sizeof gChatLog);
         std::memset(&gUndoState, 0, sizeof gUndoState);
         gChatIx = 0;
         gGotChatMessage = 0;
-        ClearPlayers();
-        ResetGameGlobals();
         gGameMode = 4;
         gFogOfWar = 0;
         gSupplyRules = 0;
@@ -195,7 +177,7 @@ protected:
         waiting.y = kOffMapY;
         RebuildUnitMap();
         gSent.clear();
-        gGameMessageTap = Tap;
+        gGameMessageTap = TapMessage;
     }
     void TearDown() override {
         gGameMessageTap = nullptr;
@@ -204,11 +186,7 @@ protected:
     }
 
     static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 medium, u8 mode, u8 maxMove) {
-        EquipmentRecord& e = gEquipmentTable[id];
-        e.eqClass = eqClass;
-        e.medium = medium;
-        e.moveMode = mode;
-        e.maxMove = maxMove;
+        EquipmentRecord& e = WorldTest::Equip(id, eqClass, medium, mode, maxMove);
         e.maxFuel = 40;
         e.maxAmmo = 8;
         e.cost = 10;
@@ -551,7 +529,7 @@ TEST_P(MessageRoundTrip, RepeatsTheLocalChangeWithoutSendingAgain) {
     const i32 startMode = gGameMode;
     t.local();
     ASSERT_EQ(gSent.size(), 1u) << t.name;
-    const Sent sent = gSent[0];
+    const SentMessage sent = gSent[0];
     EXPECT_EQ(sent.id, t.id);
     EXPECT_EQ(sent.body.size(), static_cast<size_t>(gMessageLength[t.id]));
     const World local = World::Take();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WorldFixture.h"
 #include "net/Message.h"
 #include "net/Replay.h"
 #include "ui/MapObject.h"
@@ -103,12 +104,7 @@ protected:
         gNumEquipment = 0;
     }
     static void ClearWorld() {
-        ClearUnits(0);
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gMapObjects, 0, sizeof gMapObjects);
-        ClearPlayers();
-        FreeAllStrings();
-        std::memset(&gScenario, 0, sizeof gScenario);
+        ClearLoadedWorld();
         ResetGameGlobals();
     }
     static void AddUnit(u8 player, i16 slot, u16 base, u16 x, u16 y) {

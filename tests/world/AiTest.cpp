@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "MessageTap.h"
+#include "WorldFixture.h"
 #include "editors/Editor.h"
 #include "editors/Editunit.h"
 #include "net/Replay.h"
@@ -26,25 +28,6 @@
 
 namespace {
 
-// Packed fields are read by value before they reach the comparisons.
-template <typename T>
-T V(T value) {
-    return value;
-}
-
-struct Sent {
-    u8 id;
-    std::vector<u8> body;
-};
-std::vector<Sent> gSent;
-void Tap(u8 id, i32 length, const u8* body) { gSent.push_back({id, std::vector<u8>(body, body + length)}); }
-
-size_t CountSent(u8 id) {
-    size_t n = 0;
-    for (const Sent& s : gSent) n += s.id == id;
-    return n;
-}
-
 // Move modes of the cost table.
 enum : u8 { TRACK = 0, HALFTRACK = 1, LEG = 3, GUN = 4, AIR = 5 };
 
@@ -64,17 +47,12 @@ enum : u16 {
 constexpr u8 kAxisCountry = COUNTRY_GERMANY;
 constexpr u8 kAlliedCountry = COUNTRY_USA;
 
-class AiTest : public ::testing::Test {
+class AiTest : public WorldTest {
 protected:
     void SetUp() override {
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(&gScenario, 0, sizeof gScenario);
+        ResetWorld();
         std::memset(gLeaders, 0, sizeof gLeaders);
         std::memset(gMapObjects, 0, sizeof gMapObjects);
-        ClearPlayers();
-        ResetGameGlobals();
         ResetRandom();
         gFogOfWar = 0;
         gSupplyRules = 0;
@@ -109,7 +87,7 @@ protected:
         Player(1, SIDE_ALLIED, kAlliedCountry, 0);
         ClearMoveMap();
         gSent.clear();
-        gGameMessageTap = Tap;
+        gGameMessageTap = TapMessage;
     }
     void TearDown() override {
         gGameMessageTap = nullptr;
@@ -137,12 +115,6 @@ protected:
         e.flags = EQUIP_IN_USE;
         AddEquipCountry(e, country);
         return e;
-    }
-    static void Map(u16 w, u16 h, u16 terrain) {
-        gGameMap.width = w;
-        gGameMap.height = h;
-        for (auto& row : gGameMap.hexes)
-            for (MapHex& x : row) x.terrain = terrain;
     }
     static void Player(u8 p, u8 side, u8 country, u8 stance) {
         SetPlayer(p, side, stance);
@@ -917,7 +889,7 @@ TEST_F(AiGameTest, AComputerTurnMovesThroughTheMessagesAHumanWouldSend) {
         ++moved;
         // Every change of hex went out as the move a human's click sends.
         bool sent = false;
-        for (const Sent& m : gSent) {
+        for (const SentMessage& m : gSent) {
             if (m.id != MSG_MOVE_UNIT || m.body.size() < 8) continue;
             i16 f[4];
             std::memcpy(f, m.body.data(), sizeof f);
@@ -926,7 +898,7 @@ TEST_F(AiGameTest, AComputerTurnMovesThroughTheMessagesAHumanWouldSend) {
         EXPECT_TRUE(sent) << "unit " << s;
     }
     EXPECT_GT(V(moved), 0);
-    for (const Sent& m : gSent)
+    for (const SentMessage& m : gSent)
         if (m.id == MSG_MOVE_UNIT) {
             i16 f[4];
             std::memcpy(f, m.body.data(), sizeof f);
@@ -950,7 +922,7 @@ TEST_F(AiGameTest, AnAlliedComputersUnitsAreLeftToItsOwnTurn) {
     SeedRandom(3);
     AiMove(0);
     ASSERT_GT(CountSent(MSG_MOVE_UNIT), 0u);
-    for (const Sent& m : gSent)
+    for (const SentMessage& m : gSent)
         if (m.id == MSG_MOVE_UNIT || m.id == MSG_CHANGE_MOUNT || m.id == MSG_ATTACK_UNIT) {
             EXPECT_NE(m.body[0], 2) << "message " << int(m.id);
         }
@@ -966,7 +938,7 @@ TEST_F(AiGameTest, ADecidedVictoryEndsTheTurnBeforeTheNextPass) {
     AiMove(0);
     // Only the objective holders and the capture of victory hexes ran.
     EXPECT_EQ(CountSent(MSG_ATTACK_UNIT), 0u);
-    for (const Sent& m : gSent)
+    for (const SentMessage& m : gSent)
         if (m.id == MSG_MOVE_UNIT) {
             i16 f[4];
             std::memcpy(f, m.body.data(), sizeof f);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WorldFixture.h"
 #include "screens/HighScore.h"
 #include "screens/Inspect.h"
 #include "screens/NewEquip.h"
@@ -24,12 +25,7 @@ namespace {
 enum : u16 { EQ_RIFLES = 1, EQ_TANK = 2, EQ_COUNT = 3 };
 
 void ClearWorld() {
-    ClearUnits(0);
-    std::memset(gUnits, 0, sizeof gUnits);
-    std::memset(gMapObjects, 0, sizeof gMapObjects);
-    ClearPlayers();
-    FreeAllStrings();
-    std::memset(&gScenario, 0, sizeof gScenario);
+    ClearLoadedWorld();
     std::memset(gPrestige, 0, sizeof gPrestige);
     gTurn = 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "WorldFixture.h"
 #include "net/Replay.h"
 #include "screens/Inspect.h"
 #include "ui/Hex.h"
@@ -22,11 +23,6 @@ enum : u8 { LEG = 3, TRACK = 0, AIR = 5, NAVAL = 6 };
 
 // Equipment of the fixture: id = the class, so a unit's class is its id.
 constexpr u16 kTruckBorne = 30;  // infantry's truck: class 7
-
-template <typename T>
-T V(T value) {
-    return value;
-}
 
 std::vector<u8> gSent;
 void Tap(u8 id, i32, const u8*) { gSent.push_back(id); }
@@ -77,19 +73,14 @@ std::vector<i32> Faces(u32 seed, int n) {
     return v;
 }
 
-class CombatTest : public ::testing::Test {
+class CombatTest : public WorldTest {
 public:
     void SetUp() override {
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(&gScenario, 0, sizeof gScenario);
+        ResetWorld();
         std::memset(gLeaders, 0, sizeof gLeaders);
         std::memset(gDossiers, 0, sizeof gDossiers);
         std::memset(gCombatants, 0, sizeof gCombatants);
         std::memset(&gUndoState, 0, sizeof gUndoState);
-        ClearPlayers();
-        ResetGameGlobals();
         ResetRandom();
         gGameMessageTap = Tap;
         gSent.clear();
@@ -133,13 +124,6 @@ public:
         e.eqClass = eqClass;
         return e;
     }
-    static void Map(u16 w, u16 h, u16 terrain) {
-        gGameMap.width = w;
-        gGameMap.height = h;
-        for (auto& row : gGameMap.hexes)
-            for (MapHex& x : row) x.terrain = terrain;
-    }
-    static void Set(u16 x, u16 y, u16 terrain) { gGameMap.hexes[y][x].terrain = terrain; }
 
     static Unit* Put(u8 player, u8 slot, u16 equip, u16 x, u16 y) {
         Unit& u = gUnits[player][slot];

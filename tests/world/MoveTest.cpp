@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "WorldFixture.h"
 #include "ui/Animate.h"
 #include "ui/Hex.h"
 #include "world/Equip.h"
@@ -12,11 +13,6 @@
 #include "world/Unit.h"
 
 namespace {
-
-template <typename T>
-T V(T value) {
-    return value;
-}
 
 // Move modes of the cost table.
 enum : u8 { TRACK = 0, WHEELED = 2, LEG = 3, GUN = 4, AIR = 5, DEEP_NAVAL = 6 };
@@ -35,7 +31,7 @@ enum : u16 {
     BROKEN = 10,    // a move mode outside the table
 };
 
-class MoveTest : public ::testing::Test {
+class MoveTest : public WorldTest {
 protected:
     void SetUp() override {
         std::memset(gUnits, 0, sizeof gUnits);
@@ -65,24 +61,6 @@ protected:
         ClearMoveMap();
     }
 
-    static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 medium, u8 mode, u8 maxMove) {
-        EquipmentRecord& e = gEquipmentTable[id];
-        e.eqClass = eqClass;
-        e.medium = medium;
-        e.moveMode = mode;
-        e.maxMove = maxMove;
-        return e;
-    }
-
-    static void Map(u16 width, u16 height, u16 terrain) {
-        gGameMap.width = width;
-        gGameMap.height = height;
-        for (auto& row : gGameMap.hexes)
-            for (MapHex& h : row) h.terrain = terrain;
-    }
-
-    static void Set(u16 x, u16 y, u16 terrain) { gGameMap.hexes[y][x].terrain = terrain; }
-
     // A unit standing on the map, fresh for the turn.
     static Unit* Put(u8 player, u8 slot, u16 equip, u16 x, u16 y, u16 organic = 0) {
         Unit& u = gUnits[player][slot];
@@ -106,12 +84,6 @@ protected:
     static void SetMoves(Unit* u, u8 moves) {
         gEquipmentTable[u->base].maxMove = moves;
         u->moves = moves;
-    }
-
-    static void GiveLeader(Unit* u, u8 ability) {
-        gLeaders[u->player][0].flags = LEADER_IN_USE;
-        gLeaders[u->player][0].specialAbility = ability;
-        u->leader = 1;
     }
 
     static u16 State(int layer, int x, int y) { return gMoveMap[y][x].layer[layer].state; }

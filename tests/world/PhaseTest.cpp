@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "MessageTap.h"
+#include "WorldFixture.h"
 #include "net/Replay.h"
 #include "screens/Debug.h"
 #include "ui/Hotspot.h"
@@ -19,16 +21,8 @@
 
 namespace {
 
-struct SentMessage {
-    u8 id;
-    std::vector<u8> body;
-};
-std::vector<SentMessage> gSent;
 std::string gLog;
 
-void TapMessage(u8 id, i32 length, const u8* body) {
-    gSent.push_back({id, std::vector<u8>(body, body + length)});
-}
 void CaptureLog(const char* text) { gLog += text; }
 
 constexpr u16 kInfantry = 1;
@@ -38,13 +32,8 @@ constexpr u16 kInfantry = 1;
 class TurnTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memset(gUnits, 0, sizeof gUnits);
+        ResetWorld();
         std::memset(gMapObjects, 0, sizeof gMapObjects);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(&gScenario, 0, sizeof gScenario);
-        ClearPlayers();
-        ResetGameGlobals();
         ResetRandom();
         gFirstTurn = 0;
         gGameMode = 4;
@@ -103,11 +92,6 @@ protected:
         u.ammo = 6;
         u.flags = UNIT_CAN_MOVE | UNIT_CAN_ATTACK;
         return u;
-    }
-    static size_t CountSent(u8 id) {
-        size_t n = 0;
-        for (const SentMessage& m : gSent) n += m.id == id;
-        return n;
     }
 };
 

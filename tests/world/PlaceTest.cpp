@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "WorldFixture.h"
 #include "net/Message.h"
 #include "net/Replay.h"
 #include "ui/Hotspot.h"
@@ -16,25 +17,15 @@
 
 namespace {
 
-template <class T>
-T V(T value) {
-    return value;
-}
-
 enum : u16 { RIFLES = 1, GUNS = 2, FIGHTER = 3, AIRLIFT = 4, FREIGHTER = 5, DRY_RIFLES = 6 };
 
 std::vector<u8> gSentIds;
 void Tap(u8 id, i32, const u8*) { gSentIds.push_back(id); }
 
-class PlaceTest : public ::testing::Test {
+class PlaceTest : public WorldTest {
 protected:
     void SetUp() override {
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(&gScenario, 0, sizeof gScenario);
-        ClearPlayers();
-        ResetGameGlobals();
+        ResetWorld();
         gGameMode = MODE_DEPLOY;
         gInitialDeployment = 0;
         gNumEquipment = 7;
@@ -69,12 +60,7 @@ protected:
 
     static void AddBits(int x, int y, u32 bits) { gScenario.hexes[y][x].bits |= bits; }
     static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 medium, u8 mode) {
-        EquipmentRecord& e = gEquipmentTable[id];
-        e.eqClass = eqClass;
-        e.medium = medium;
-        e.moveMode = mode;
-        e.maxMove = 5;
-        return e;
+        return WorldTest::Equip(id, eqClass, medium, mode, 5);
     }
     static Unit* Wait(u8 player, u8 slot, u16 equip) {
         Unit& u = gUnits[player][slot];

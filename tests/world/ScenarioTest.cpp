@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WorldFixture.h"
 #include "sound/Sound.h"
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
@@ -62,12 +63,7 @@ protected:
         gGameMode = 0;
     }
     static void ResetWorld() {
-        ClearUnits(0);
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gMapObjects, 0, sizeof gMapObjects);
-        ClearPlayers();
-        FreeAllStrings();
-        std::memset(&gScenario, 0, sizeof gScenario);
+        ClearLoadedWorld();
         gCampaignIx = 0;
         gTurn = 0;
     }

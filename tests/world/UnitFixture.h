@@ -1,10 +1,10 @@
 // A small battlefield made in code for the upkeep and mount tests.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <vector>
 
+#include "MessageTap.h"
+#include "WorldFixture.h"
 #include "net/Replay.h"
 #include "screens/Panels.h"
 #include "ui/MapObject.h"
@@ -19,12 +19,6 @@
 #include "world/Upkeep.h"
 #include "world/Victory.h"
 #include "world/Weather.h"
-
-// A copy of a packed field, which a reference may not bind to.
-template <typename T>
-T V(T value) {
-    return value;
-}
 
 // Equipment of the fixture.
 enum : u16 {
@@ -43,28 +37,16 @@ enum : u16 {
     kFixtureEquipment = 13,
 };
 
-struct SentMessage {
-    u8 id;
-    std::vector<u8> body;
-};
-
-inline std::vector<SentMessage> gSent;
-
-class UnitFixture : public ::testing::Test {
+class UnitFixture : public WorldTest {
 protected:
     void SetUp() override {
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(&gScenario, 0, sizeof gScenario);
+        ResetWorld();
         std::memset(gLeaders, 0, sizeof gLeaders);
         std::memset(&gUndoState, 0, sizeof gUndoState);
         std::memset(gMapObjects, 0, sizeof gMapObjects);
         std::memset(gAirTransportByCountry, 0, sizeof gAirTransportByCountry);
         std::memset(gSeaTransportByCountry, 0, sizeof gSeaTransportByCountry);
         gAirfieldCount = 0;
-        ClearPlayers();
-        ResetGameGlobals();
         ResetRandom();
         gFogOfWar = 1;
         gSupplyRules = 1;
@@ -99,28 +81,10 @@ protected:
         gViewSide = SIDE_AXIS;
         ClearMoveMap();
         gSent.clear();
-        gGameMessageTap = [](u8 id, i32 length, const u8* body) {
-            gSent.push_back({id, std::vector<u8>(body, body + length)});
-        };
+        gGameMessageTap = TapMessage;
     }
     void TearDown() override { gGameMessageTap = nullptr; }
 
-    static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 medium, u8 mode, u8 maxMove) {
-        EquipmentRecord& e = gEquipmentTable[id];
-        e.eqClass = eqClass;
-        e.medium = medium;
-        e.moveMode = mode;
-        e.maxMove = maxMove;
-        return e;
-    }
-
-    static void Map(u16 width, u16 height, u16 terrain) {
-        gGameMap.width = width;
-        gGameMap.height = height;
-        for (auto& row : gGameMap.hexes)
-            for (MapHex& h : row) h.terrain = terrain;
-    }
-    static void Set(u16 x, u16 y, u16 terrain) { gGameMap.hexes[y][x].terrain = terrain; }
     static void Own(u16 x, u16 y, u8 player) {
         const u32 bits = gScenario.hexes[y][x].bits;
         gScenario.hexes[y][x].bits = (bits & ~SHEX_OWNER) | static_cast<u32>(player + 1) << SHEX_OWNER_SHIFT;
@@ -155,20 +119,10 @@ protected:
         return &u;
     }
 
-    static void GiveLeader(Unit* u, u8 ability) {
-        gLeaders[u->player][0].flags = LEADER_IN_USE;
-        gLeaders[u->player][0].specialAbility = ability;
-        u->leader = 1;
-    }
-
     static void Select(Unit* u) {
         gActivePlayer = u->player;
         gActiveUnit = static_cast<i16>(u->index);
     }
 
-    static size_t Sent(u8 id) {
-        size_t n = 0;
-        for (const SentMessage& m : gSent) n += m.id == id;
-        return n;
-    }
+    static size_t Sent(u8 id) { return CountSent(id); }
 };

@@ -1,0 +1,70 @@
+// Shared helpers for the tests that build a small world in code: resetting the world's
+// tables and laying out the map and equipment.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ui/MapObject.h"
+#include "world/Equip.h"
+#include "world/Map.h"
+#include "world/Mount.h"
+#include "world/Scenario.h"
+#include "world/Strings.h"
+#include "world/Unit.h"
+
+// A copy of a packed field, which a reference may not bind to.
+template <typename T>
+T V(T value) {
+    return value;
+}
+
+// Empties the units, equipment, map and scenario, and puts the players and the game's
+// globals back to their defaults.
+inline void ResetWorld() {
+    std::memset(gUnits, 0, sizeof gUnits);
+    std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
+    std::memset(&gGameMap, 0, sizeof gGameMap);
+    std::memset(&gScenario, 0, sizeof gScenario);
+    ClearPlayers();
+    ResetGameGlobals();
+}
+
+// Undoes a game that was loaded from files: frees its unit slots and texts and empties the
+// units, map objects, players and scenario.
+inline void ClearLoadedWorld() {
+    ClearUnits(0);
+    std::memset(gUnits, 0, sizeof gUnits);
+    std::memset(gMapObjects, 0, sizeof gMapObjects);
+    ClearPlayers();
+    FreeAllStrings();
+    std::memset(&gScenario, 0, sizeof gScenario);
+}
+
+// A fixture's base: the map and equipment builders its tests share.
+class WorldTest : public ::testing::Test {
+public:
+    static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 medium, u8 mode, u8 maxMove) {
+        EquipmentRecord& e = gEquipmentTable[id];
+        e.eqClass = eqClass;
+        e.medium = medium;
+        e.moveMode = mode;
+        e.maxMove = maxMove;
+        return e;
+    }
+
+    // A width x height map of one terrain.
+    static void Map(u16 width, u16 height, u16 terrain) {
+        gGameMap.width = width;
+        gGameMap.height = height;
+        for (auto& row : gGameMap.hexes)
+            for (MapHex& h : row) h.terrain = terrain;
+    }
+    static void Set(u16 x, u16 y, u16 terrain) { gGameMap.hexes[y][x].terrain = terrain; }
+
+    static void GiveLeader(Unit* u, u8 ability) {
+        gLeaders[u->player][0].flags = LEADER_IN_USE;
+        gLeaders[u->player][0].specialAbility = ability;
+        u->leader = 1;
+    }
+};
