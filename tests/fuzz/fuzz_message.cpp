@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzWorld.h"
 #include "net/Message.h"
 #include "world/Equip.h"
 #include "world/Map.h"
@@ -69,13 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const u32 echoed = gEchoedMessages;
     ApplyGameMessage(id, static_cast<i32>(size - 1), data + 1, static_cast<i8>(size & 1));
     if (gEchoedMessages != echoed) std::abort();
-    for (const auto& row : gUnits)
-        for (const Unit& u : row) {
-            if (u.state == UNIT_FREE) continue;
-            if (u.base >= gNumEquipment || u.current >= gNumEquipment) std::abort();
-            const bool onMap = u.x < gGameMap.width && u.y < gGameMap.height;
-            if (u.state == UNIT_ON_MAP && !onMap) std::abort();
-        }
+    CheckUnitsInside(false);
     if (gPlaceCount < 0 || gPlaceCount > kPlaceListSize) std::abort();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "FuzzSupport.h"
+#include "FuzzWorld.h"
 #include "net/Replay.h"
 #include "world/DataFiles.h"
 #include "world/Equip.h"
@@ -19,21 +19,7 @@ static void SetUpWorld() {
     static bool done = false;
     if (done) return;
     done = true;
-    const std::string dir = std::filesystem::path(FuzzInputFile(nullptr, 0, "f.rpy")).parent_path();
-    SetDataPaths(dir.c_str());
-    std::filesystem::create_directories(dir + "/scenario");
-    GameMap map;
-    std::memset(&map, 0, sizeof map);
-    map.mapNumber = -1;
-    map.width = 30;
-    map.height = 20;
-    FuzzInputFile(reinterpret_cast<const uint8_t*>(&map), sizeof map, "scenario/m.map");
-    const u8 classes[] = {CLASS_NONE, CLASS_INFANTRY, CLASS_TRUCK, CLASS_AIRTRANS, CLASS_SEA_TRANS};
-    for (u16 id = 0; id < 5; ++id) {
-        gEquipmentTable[id].eqClass = classes[id];
-        gEquipmentTable[id].name = id;
-    }
-    gNumEquipment = 5;
+    SetUpFuzzScenarioFolder("f.rpy");
     // The running game: one unit of each of two players on the map.
     CopyName(gScenario.mapName, "m.map");
     gScenario.header.month = 1;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "FuzzSupport.h"
+#include "FuzzWorld.h"
 #include "world/DataFiles.h"
 #include "world/Equip.h"
 #include "world/Gamefile.h"
@@ -20,31 +20,11 @@ static void SetUpWorld() {
     static bool done = false;
     if (done) return;
     done = true;
-    const std::string dir = std::filesystem::path(FuzzInputFile(nullptr, 0, "f.sav")).parent_path();
-    SetDataPaths(dir.c_str());
-    std::filesystem::create_directories(dir + "/scenario");
-    GameMap map;
-    std::memset(&map, 0, sizeof map);
-    map.mapNumber = -1;
-    map.width = 30;
-    map.height = 20;
-    FuzzInputFile(reinterpret_cast<const uint8_t*>(&map), sizeof map, "scenario/m.map");
-    const u8 classes[] = {CLASS_NONE, CLASS_INFANTRY, CLASS_TRUCK, CLASS_AIRTRANS, CLASS_SEA_TRANS};
-    for (u16 id = 0; id < 5; ++id) {
-        gEquipmentTable[id].eqClass = classes[id];
-        gEquipmentTable[id].name = id;
-    }
-    gNumEquipment = 5;
+    SetUpFuzzScenarioFolder("f.sav");
 }
 
 static void CheckLoadedGame() {
-    for (const auto& row : gUnits)
-        for (const Unit& u : row) {
-            if (u.state == UNIT_FREE) continue;
-            if (u.base >= gNumEquipment || u.current >= gNumEquipment) std::abort();
-            const bool onMap = u.x < gGameMap.width && u.y < gGameMap.height;
-            if (u.state == UNIT_ON_MAP && !onMap) std::abort();
-        }
+    CheckUnitsInside(false);
     for (int slot = 0; slot < kStringSlots; ++slot)
         if (const char* name = gCustomUnitNames[slot])
             if (std::strlen(name) > static_cast<size_t>(kCustomNameLength)) std::abort();
