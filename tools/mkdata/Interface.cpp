@@ -1,6 +1,8 @@
 // The interface sheets step: common helpers and the order in which the sheets are made.
 #include <cstring>
 
+#include "Fonts.h"
+#include "Palette.h"
 #include "Sheets.h"
 #include "drawlib/ShapeWriter.h"
 #include "world/Strings.h"
@@ -69,8 +71,18 @@ Canvas ButtonFace(int w, int h, ButtonLook look, const Colour& face) {
     return c;
 }
 
+namespace {
+uint8_t LabelIndex(ButtonLook look) {
+    return look == kGreyed ? kColLabelGrey : look == kDown ? kColLabelDown : kColLabel;
+}
+Colour PaletteColour(uint8_t index) {
+    const Rgb& c = GamePaletteColours()[index];
+    return Rgba(c.r, c.g, c.b);
+}
+}  // namespace
+
 void ButtonLabel(Canvas& c, const std::string& label, ButtonLook look) {
-    const Colour col = look == kGreyed ? Rgba(138, 136, 126) : look == kDown ? Rgba(255, 222, 96) : theme::kText;
+    const Colour col = PaletteColour(LabelIndex(look));
     const int off = look == kDown ? 1 : 0;
     const Colour shadow = theme::kShadow;
     DrawTextCentred(c, off, off, c.width + off, c.height + off, label, col, look == kGreyed ? nullptr : &shadow);
@@ -87,4 +99,43 @@ Canvas PanelBackground(int w, int h, uint32_t seed, const std::string& title) {
         DrawTextCentred(c, 0, 2, w, 16, title, theme::kBrass, &shadow);
     }
     return c;
+}
+
+void StampLabel(Picture& p, const std::string& label, ButtonLook look, int scale) {
+    // The ink's width: every glyph's advance but the last one's trailing space column.
+    int w = 0;
+    for (unsigned char ch : label) w += FontGlyph(ch).width;
+    if (w > 0) --w;
+    w *= scale;
+    const int h = 6 * scale;  // capitals and digits are six rows high; descenders hang below
+    // Pressed faces are sunk by a pixel, and their label with them.
+    const int off = look == kDown ? 1 : 0;
+    const int x0 = (p.width - w + 1) / 2 + off, y0 = (p.height - h + 1) / 2 + off;
+    // Only over the face itself: the rounded corners stay transparent.
+    auto plot = [&](int x, int y, uint8_t v) {
+        if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
+        uint8_t& px = p.px[size_t(y) * p.width + x];
+        if (px != kColClear) px = v;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const int d = pass == 0 ? 1 : 0;
+        const uint8_t v = pass == 0 ? uint8_t(kColShadow) : LabelIndex(look);
+        int cx = x0;
+        for (unsigned char ch : label) {
+            const Glyph& g = FontGlyph(ch);
+            for (int gy = 0; gy < kFontHeight; ++gy)
+                for (int gx = 0; gx < 8; ++gx)
+                    if (g.Ink(gx, gy))
+                        for (int sy = 0; sy < scale; ++sy)
+                            for (int sx = 0; sx < scale; ++sx)
+                                plot(cx + gx * scale + sx + d, y0 + gy * scale + sy + d, v);
+            cx += g.width * scale;
+        }
+    }
+}
+
+Picture LabelledButton(int w, int h, const std::string& label, ButtonLook look, int scale) {
+    Picture p = Quantise(ButtonFace(w, h, look));
+    StampLabel(p, label, look, scale);
+    return p;
 }

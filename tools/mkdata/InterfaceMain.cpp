@@ -31,7 +31,7 @@ const ButtonDef kMainButtons[] = {
     {49, 23, 23, "full"},    {50, 25, 25, "campaign"}, {51, 25, 25, "scenario"}, {52, 25, 25, "upgrade"},
     {53, 25, 25, "reinforce"}, {54, 25, 25, "showmap"}, {55, 25, 25, "ok"},     {56, 25, 25, "cancel"},
     {57, 25, 25, "human"},   {58, 25, 25, "computer"}, {59, 25, 25, "nation"},  {60, 25, 25, "rename"},
-    {61, 25, 25, "disk"},    {62, 25, 25, "exit"},     {63, 25, 25, "ok"},      {64, 25, 25, "rename"},
+    {61, 25, 25, "disk"},    {62, 25, 25, "exit"},     {63, 25, 25, ""},      {64, 25, 25, "rename"},
     {65, 25, 25, "info"},    {66, 23, 25, "turn"},     {67, 25, 25, "play"},    {68, 25, 25, "stop"},
     {69, 23, 25, "info"},    {70, 25, 25, "editor"},   {71, 25, 25, "grid"},    {72, 16, 11, "thumb"},
     {73, 25, 25, "music"},   {74, 23, 25, "effects"},  {75, 25, 25, "up"},      {76, 25, 25, "down"},
@@ -39,6 +39,21 @@ const ButtonDef kMainButtons[] = {
     {81, 25, 25, "up"},      {82, 25, 25, "down"},     {83, 25, 25, "thumb"},   {84, 25, 25, "chat"},
     {85, 25, 25, "chat"},    {86, 25, 25, "chat"},     {87, 25, 25, "chat"},    {88, 25, 25, "play"},
     {89, 25, 25, "stop"},    {90, 25, 25, "ffwd"},     {91, 25, 25, "rewind"},
+};
+
+// Buttons that some screens show without a text of their own (no tooltip, no label), so
+// the word is on the face. 63 is the OK of the e-mail and password panels, the load/save
+// screen, the game menu, the dossier and the editors' screens (elsewhere its tooltip says
+// "Done" or "Close"); no interface text holds "OK", and "Done" fills a 25-pixel face edge
+// to edge, so it carries the word itself (textId -1). Every other button of this sheet is
+// a small command or panel icon whose tooltip names it: those keep their pictograms.
+struct LabelDef {
+    int index, textId;
+    const char* word;  // the word, or the fallback of the interface text
+};
+
+const LabelDef kMainLabels[] = {
+    {63, -1, "OK"},
 };
 
 // A recessed slot for a row of text on a bar.
@@ -240,6 +255,13 @@ bool BuildMainScreenSheets(DataSet& set) {
         f[b.index] = Quantise(IconButton(b.w, b.h, b.icon, kUp));
         f[b.index + kDownAt] = Quantise(IconButton(b.w, b.h, b.icon, kDown));
         f[b.index + kGreyAt] = Quantise(IconButton(b.w, b.h, b.icon, kGreyed));
+    }
+    for (const LabelDef& l : kMainLabels) {
+        const int w = f[size_t(l.index)].width, h = f[size_t(l.index)].height;
+        const std::string text = l.textId >= 0 ? GuiText(set, l.textId, l.word) : l.word;
+        for (ButtonLook look : {kUp, kDown, kGreyed})
+            f[size_t(l.index + (look == kDown ? kDownAt : look == kGreyed ? kGreyAt : 0))] =
+                LabelledButton(w, h, text, look);
     }
     if (!AddSheet(set, "mainbutn.shp", f)) return false;
 

@@ -15,9 +15,15 @@ struct Panel {
     int style;  // 0 screen background, 1 panel, 2 picture well, 3 start screen
 };
 
+// A button with a pictogram, or, when its records carry no text of their own, with a
+// label: the interface text textId (fallback when the texts lack it) or a fixed word,
+// in letters `scale` dots wide.
 struct Button {
     int frame, w, h;
     const char* icon;
+    int textId = -1;
+    const char* label = nullptr;
+    int scale = 1;
 };
 
 struct Rect {
@@ -175,7 +181,7 @@ const std::vector<SheetDef>& Sheets() {
          {{20, 39, 530, 396}, {539, 39, 563, 396}, {596, 44, 630, 452}, {20, 410, 530, 460}}},
         {"scenario.shp", 28, 9, 18, {{0, 640, 480, 0}},
          {{1, 25, 25, "up"}, {2, 25, 25, "down"}, {3, 25, 25, "thumb"}, {4, 25, 25, "ok"},
-          {5, 25, 25, "back"}, {6, 25, 25, "human"}, {7, 25, 25, "computer"}, {8, 25, 14, "up"},
+          {5, 25, 25, "", 105, "Back"}, {6, 25, 25, "human"}, {7, 25, 25, "computer"}, {8, 25, 14, "up"},
           {9, 25, 14, "down"}},
          brass,
          {{20, 51, 324, 229}, {20, 244, 324, 451}, {325, 51, 349, 229}, {325, 244, 349, 451},
@@ -186,7 +192,8 @@ const std::vector<SheetDef>& Sheets() {
         {"mltiplyr.shp", 37, 9, 18,
          {{0, 640, 480, 0}, {1, 640, 480, 0}, {3, 34, 22, 2}, {6, 259, 152, 1}, {8, 259, 152, 1},
           {9, 290, 227, 1}},
-         {{12, 12, 12, "check"}},
+         {{12, 12, 12, "check"}, {16, 44, 40, "", -1, "2", 3}, {17, 44, 40, "", -1, "3", 3},
+          {18, 44, 40, "", -1, "4", 3}},
          blue},
         {"editscen.shp", 67, 19, 38,
          {{0, 640, 480, 0}, {1, 640, 480, 0}, {2, 640, 480, 0}, {3, 96, 82, 1}, {4, 640, 480, 0}},
@@ -232,7 +239,19 @@ bool BuildScreenSheets(DataSet& set) {
             else if (p.style == 2) put(p.frame, Well(p.w, p.h));
             else put(p.frame, StartScreen());
         }
+        auto putPicture = [&](int frame, const Picture& p) {
+            if (frame < 0 || frame >= s.count || made[size_t(frame)]) return;
+            f[size_t(frame)] = p;
+            made[size_t(frame)] = true;
+        };
         for (const Button& b : s.buttons) {
+            if (b.label) {
+                const std::string text = b.textId >= 0 ? GuiText(set, b.textId, b.label) : b.label;
+                putPicture(b.frame, LabelledButton(b.w, b.h, text, kUp, b.scale));
+                if (s.down) putPicture(b.frame + s.down, LabelledButton(b.w, b.h, text, kDown, b.scale));
+                if (s.grey) putPicture(b.frame + s.grey, LabelledButton(b.w, b.h, text, kGreyed, b.scale));
+                continue;
+            }
             put(b.frame, IconButton(b.w, b.h, b.icon, kUp));
             if (s.down) put(b.frame + s.down, IconButton(b.w, b.h, b.icon, kDown));
             if (s.grey) put(b.frame + s.grey, IconButton(b.w, b.h, b.icon, kGreyed));

@@ -41,6 +41,12 @@ constexpr Colour kWhite = Rgba(255, 255, 255);
 enum ButtonLook { kUp = 0, kDown = 1, kGreyed = 2 };
 Canvas ButtonFace(int w, int h, ButtonLook look, const Colour& face = theme::kSteel);
 void ButtonLabel(Canvas& c, const std::string& label, ButtonLook look);
+// A button of w x h in a look with its label on the face: the game's font (letters
+// `scale` pixels a dot), centred, set straight into the palette picture in the game's
+// label colours (6 up, 1 pressed, 11 greyed) over a shadow of 15, so that no dithering
+// blurs the letters. For buttons whose records carry no text of their own.
+Picture LabelledButton(int w, int h, const std::string& label, ButtonLook look, int scale = 1);
+void StampLabel(Picture& p, const std::string& label, ButtonLook look, int scale = 1);
 // A screen or panel background w x h: metal frame with a recessed field.
 Canvas PanelBackground(int w, int h, uint32_t seed, const std::string& title = "");
 
