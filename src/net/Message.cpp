@@ -30,6 +30,7 @@
 #include "world/Unit.h"
 #include "world/Upkeep.h"
 #include "world/Victory.h"
+#include "world/Weather.h"
 
 static_assert(sizeof(UndoRecord) == sizeof(MsgAbortMove::undo));
 
@@ -439,8 +440,13 @@ bool PlayEndTurn(i8 fromNetwork, i8 show) {
         if (EndPlayerTurn(1) == -1) StartNewTurn(1, 1);
         return false;
     }
-    if (EndPlayerTurn(1) == -1) StartNewTurn(show, 1);
-    return PlayReplayEndTurnSnapshot();
+    const bool newTurn = EndPlayerTurn(1) == -1;
+    if (newTurn) StartNewTurn(show, 1);
+    if (!PlayReplayEndTurnSnapshot()) return false;
+    // A new turn's snapshot is taken as the turn begins, before its weather: the weather is
+    // rolled here as the recording game rolled it, with the dice the snapshot brought back.
+    if (newTurn && !CheckTurnLimit()) UpdateWeather();
+    return true;
 }
 
 bool PlayAttack(i32 length, const u8* body, i8 show) {
@@ -452,7 +458,7 @@ bool PlayAttack(i32 length, const u8* body, i8 show) {
     if (!d) return false;
     if (a == d) return Refuse(MSG_ATTACK_UNIT, "target");
     ApplyScope scope;
-    SeedRandom(m.seed);
+    RestoreRandom(m.seed, m.seed);  // as the attacker's machine started it
     AttackUnit(a, d, m.range, m.surprised, 0, static_cast<u8>(m.show && show), 1);
     if (gActiveUnit != -1 && gActivePlayer >= 0 && gActivePlayer < kMaxPlayers)
         if (Unit* selected = GetUnit(static_cast<u8>(gActivePlayer), gActiveUnit))

@@ -671,7 +671,10 @@ bool AttackUnit(Unit* attacker, Unit* defender, u16 range, u8 surprised, u8 pred
     // 1: a real attack takes a fresh seed and tells the other machines.
     if (!predict && !fromMessage) {
         const u32 seed = GetClockSeed();
-        SeedRandom(seed);
+        // Always from the seed, also when it equals the last one (two attacks within a
+        // second): the other machines and replays start this combat from it too, whatever
+        // the computer player drew for its own choices in between.
+        RestoreRandom(seed, seed);
         MessageAttack(attacker, defender, range, surprised, seed, show);
     }
     if (!predict && gGameMode == kUnitPanelMode) SetGameMode(kMainMapMode, true);

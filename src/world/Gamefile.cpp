@@ -17,6 +17,7 @@
 #include "world/DataFiles.h"
 #include "world/Move.h"
 #include "world/Place.h"
+#include "world/Random.h"
 #include "world/Strings.h"
 #include "world/Upkeep.h"
 #include "world/Victory.h"
@@ -29,6 +30,9 @@ namespace {
 
 constexpr int kMaxSavedUnits = kMaxPlayers * kMaxUnits;
 constexpr int kEmailTailSize = kMaxPlayers * kEmailPasswordSize;
+// The dice travel in the first bytes of the reserved block, behind a tag, so that a loaded
+// game draws what the saved one would have; files without the tag leave the dice alone.
+constexpr char kDiceTag[4] = {'D', 'I', 'C', 'E'};
 static_assert(sizeof gEmailPasswords == kEmailTailSize);
 
 // Step codes of the load diagnostic.
@@ -113,6 +117,9 @@ void FillHead(SavedGameHead& h) {
     std::memcpy(h.leaders, gLeaders, sizeof h.leaders);
     std::memcpy(h.dossiers, gDossiers, sizeof h.dossiers);
     h.deploymentPending = gDeploymentPending;
+    const u32 dice[2] = {RandomState(), gLastSeed};
+    std::memcpy(h.reserved, kDiceTag, sizeof kDiceTag);
+    std::memcpy(h.reserved + sizeof kDiceTag, dice, sizeof dice);
 }
 
 // Reads a saved game from wherever it starts in its file, through a buffer of its own;
@@ -193,7 +200,8 @@ const char* HeadFault(const SavedGameHead& h, int* step) {
     *step = STEP_SCENARIO;
     if (const char* bad = ScenarioStateFault(h.scenario, 1)) return bad;
     *step = STEP_OTHER;
-    if (h.viewSide > SIDE_ALLIED) return "view side";
+    // SIDE_NONE: no human plays, the computer players see everything.
+    if (h.viewSide > SIDE_NONE) return "view side";
     if (h.campaignGame > 1) return "campaign flag";
     if (h.turn < 0) return "turn";
     if (h.weather < WEATHER_FAIR || h.weather > WEATHER_SNOW) return "weather";
@@ -392,6 +400,11 @@ void CommitSavedGame(LoadedGame& g) {
     std::memcpy(gLeaders, h.leaders, sizeof gLeaders);
     std::memcpy(gDossiers, h.dossiers, sizeof gDossiers);
     gDeploymentPending = h.deploymentPending;
+    if (std::memcmp(h.reserved, kDiceTag, sizeof kDiceTag) == 0) {
+        u32 dice[2];
+        std::memcpy(dice, h.reserved + sizeof kDiceTag, sizeof dice);
+        RestoreRandom(dice[0], dice[1]);
+    }
     // The ground is the scenario's: nothing else keeps it from one session to the next.
     gGroundCondition = gScenario.header.groundCondition;
     if (gCampaignGame) {

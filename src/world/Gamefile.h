@@ -39,7 +39,7 @@ struct SavedGameHead {
     Leader leaders[kMaxPlayers][kLeadersPerPlayer];
     Dossier dossiers[kMaxPlayers];
     u8 deploymentPending;
-    u8 reserved[kSaveReservedSize];  // written as zeros, not read back
+    u8 reserved[kSaveReservedSize];  // the dice behind the tag "DICE", then zeros
 };
 #pragma pack(pop)
 static_assert(sizeof(SavedGameHead) == 23304);

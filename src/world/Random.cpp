@@ -44,3 +44,10 @@ void ResetRandom() {
     gRandomState = 1;
     gLastSeed = 0;
 }
+
+u32 RandomState() { return gRandomState; }
+
+void RestoreRandom(u32 state, u32 lastSeed) {
+    gRandomState = state;
+    gLastSeed = lastSeed;
+}

@@ -26,3 +26,7 @@ u32 GetClockSeed();
 void RandomizeSeed();
 // Puts the generator back to its state before the first seeding (state 1, no last seed).
 void ResetRandom();
+// The generator's state, for saved games and state digests; RestoreRandom puts back what
+// RandomState and gLastSeed gave, so a loaded game draws what the saved one would have.
+u32 RandomState();
+void RestoreRandom(u32 state, u32 lastSeed);

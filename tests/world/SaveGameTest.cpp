@@ -20,6 +20,7 @@
 #include "world/Mount.h"
 #include "world/Move.h"
 #include "world/Place.h"
+#include "world/Random.h"
 #include "world/Scenario.h"
 #include "world/Strings.h"
 #include "world/Unit.h"
@@ -249,7 +250,11 @@ TEST_F(SaveGameTest, FixedPartHoldsEachItemAtItsOffset) {
     EXPECT_EQ(file[11684 + 3], 1);
     EXPECT_EQ(file.substr(11728, 720), Bytes(gLeaders));
     EXPECT_EQ(file.substr(12448, 856), Bytes(gDossiers));
-    EXPECT_EQ(file.substr(13305, kSaveReservedSize), std::string(kSaveReservedSize, '\0'));
+    // The dice behind their tag, then zeros.
+    EXPECT_EQ(file.substr(13305, 4), "DICE");
+    EXPECT_EQ(GetAt<u32>(file, 13309), RandomState());
+    EXPECT_EQ(GetAt<u32>(file, 13313), gLastSeed);
+    EXPECT_EQ(file.substr(13317, kSaveReservedSize - 12), std::string(kSaveReservedSize - 12, '\0'));
     // Scenario texts: three entries, slot 6 after the hole at 5.
     EXPECT_EQ(GetAt<u16>(file, kHead), 3);
     EXPECT_EQ(GetAt<u16>(file, kHead + 2), 0);
@@ -270,6 +275,9 @@ TEST_F(SaveGameTest, EachKindComesBackWholeAndSavesTheSameBytes) {
     for (Kind kind : {KIND_SCENARIO, KIND_CAMPAIGN, KIND_EMAIL}) {
         SCOPED_TRACE(kind);
         BuildGame(kind);
+        SeedRandom(4321);
+        Random(100);
+        const u32 dice = RandomState();
         const std::string first = Save("a.sav", kind);
         const std::string world = WorldImage();
         const std::string units = Bytes(gUnits);
@@ -278,8 +286,11 @@ TEST_F(SaveGameTest, EachKindComesBackWholeAndSavesTheSameBytes) {
         ClearWorld();
         SetString(STR_SCENARIO, 5, "stale");
         gPrestige[0] = 1;
+        SeedRandom(77);
         ASSERT_TRUE(Load(first, kind));
 
+        EXPECT_EQ(RandomState(), dice) << "a loaded game draws what the saved one would have";
+        EXPECT_EQ(gLastSeed, 4321u);
         EXPECT_EQ(gScenarioText[5], nullptr);
         EXPECT_STREQ(gScenarioText[6], "Old mill");
         EXPECT_STREQ(GetUnitName(&gUnits[0][7]), "Iron Guard");
@@ -301,6 +312,14 @@ TEST_F(SaveGameTest, EachKindComesBackWholeAndSavesTheSameBytes) {
         ASSERT_EQ(first.size(), second.size());
         EXPECT_TRUE(first.compare(12, std::string::npos, second, 12, std::string::npos) == 0)
             << "byte-identical but for the build stamp";
+
+        // A file from before the dice were kept leaves them running.
+        std::string untagged = first;
+        std::memset(&untagged[13305], 0, 12);
+        SeedRandom(78);
+        const u32 running = RandomState();
+        ASSERT_TRUE(Load(untagged, kind));
+        EXPECT_EQ(RandomState(), running);
     }
 }
 
@@ -362,7 +381,7 @@ TEST_F(SaveGameTest, BrokenSavesAreRefusedAndTheGameStays) {
         {"a map that is not there", -1, false,
          [](std::string& f) { std::memcpy(&f[292 + 11210], "gone.map", 9); }},
         {"weather 9", -1, false, [](std::string& f) { PutAt<i32>(f, 11650, 9); }},
-        {"view side 2", -1, false, [](std::string& f) { f[11646] = 2; }},
+        {"view side 3", -1, false, [](std::string& f) { f[11646] = 3; }},
         {"a commander name without its NUL", 5, false,
          [](std::string& f) { std::memset(&f[12448], 'n', kDossierNameSize); }},
         {"more texts than slots", 6, false, [](std::string& f) { PutAt<u16>(f, kHead, 1001); }},

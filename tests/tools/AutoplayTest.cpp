@@ -1,0 +1,27 @@
+// Whole games on the demo data set through the built autoplay: the same scenario and seed
+// play the same game, replays end where their games ended, saved games keep everything the
+// digest covers, the regression digests of tests/fixtures/digests.txt still hold, and bad
+// files are refused with one line and exit code 2. The checks are in tools/autoplay/check.sh.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+int RunCheck(const std::string& check) {
+    const std::string command = std::string("bash '") + TOLVAR2_SOURCE_DIR "/tools/autoplay/check.sh' " +
+                                check + " '" + TOLVAR2_BUILD_DIR "/bin/autoplay' '" + TOLVAR2_FIXTURES +
+                                "/digests.txt'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Autoplay, SameScenarioAndSeedPlayTheSameGame) { EXPECT_EQ(RunCheck("determinism"), 0); }
+TEST(Autoplay, ReplaysEndWhereTheirGamesEnded) { EXPECT_EQ(RunCheck("replay"), 0); }
+TEST(Autoplay, SavedGamesKeepEverythingTheDigestCovers) { EXPECT_EQ(RunCheck("savegame"), 0); }
+TEST(Autoplay, DemoGamesReachTheirRegressionDigests) { EXPECT_EQ(RunCheck("digests"), 0); }
+TEST(Autoplay, BadFilesAreRefusedWithOneLine) { EXPECT_EQ(RunCheck("badinput"), 0); }
+
+}  // namespace
