@@ -329,7 +329,14 @@ bool AiStepToTarget(Unit* unit) {
     return FireThenMove(unit, static_cast<u16>(bx), static_cast<u16>(by));
 }
 
-void AiObjectiveMoves(u8 player) {
+// What a unit of ours already on an objective does: leaves the objective alone, stays on a
+// hex still wanted, or makes way for a better unit.
+enum class HolderMove { kSkip, kStays, kMadeWay };
+
+// For each objective that still wants a unit, lets holderRule deal with a unit of ours on it
+// that may still move, then sends the best pick onto a free hex; stops once the game is decided.
+template <class HolderRule>
+static void MoveToObjectives(u8 player, HolderRule holderRule) {
     if (!ValidPlayer(player)) return;
     gAiPlayer = player;
     for (u8 i = 0; i < gAiObjectiveCount; ++i) {
@@ -343,16 +350,9 @@ void AiObjectiveMoves(u8 player) {
             if (holder->player != player || (holder->flags & (UNIT_MOVED | UNIT_ACTED)) ||
                 !(holder->flags & UNIT_CAN_MOVE) || !CanMoveAtAll(holder))
                 continue;
-            if (holder->aiOrder != AI_ORDER_REINFORCE) continue;
-            if (CanReinforce(holder)) {
-                ApplyReinforcement(holder, 0);
-                AiSpend();
-            } else if (gAiBudget > 1 &&
-                       AiPickObjectiveUnit(o.units, o.classPreference, o.assigned, holder,
-                                           static_cast<u16>(o.x), static_cast<u16>(o.y)) != kAiNoPick &&
-                       AiAdvanceUnit(holder)) {
-                free = true;
-            }
+            const HolderMove move = holderRule(o, holder, onPref);
+            if (move == HolderMove::kSkip) continue;
+            free = move == HolderMove::kMadeWay;
         }
         if (free) {
             const u8 k = AiPickObjectiveUnit(o.units, o.classPreference, o.assigned, nullptr,
@@ -363,32 +363,30 @@ void AiObjectiveMoves(u8 player) {
     }
 }
 
+void AiObjectiveMoves(u8 player) {
+    MoveToObjectives(player, [](AiObjective& o, Unit* holder, u8) -> HolderMove {
+        if (holder->aiOrder != AI_ORDER_REINFORCE) return HolderMove::kSkip;
+        if (CanReinforce(holder)) {
+            ApplyReinforcement(holder, 0);
+            AiSpend();
+        } else if (gAiBudget > 1 &&
+                   AiPickObjectiveUnit(o.units, o.classPreference, o.assigned, holder,
+                                       static_cast<u16>(o.x), static_cast<u16>(o.y)) != kAiNoPick &&
+                   AiAdvanceUnit(holder)) {
+            return HolderMove::kMadeWay;
+        }
+        return HolderMove::kStays;
+    });
+}
+
 void AiObjectiveMovesB(u8 player) {
-    if (!ValidPlayer(player)) return;
-    gAiPlayer = player;
-    for (u8 i = 0; i < gAiObjectiveCount; ++i) {
-        AiObjective& o = gAiObjectives[i];
-        u8 onSlot, otherSlot, onPref, otherPref;
-        if (!AiObjectiveStatus(i, &onSlot, &otherSlot, &onPref, &otherPref) || otherSlot == kAiNoSlot)
-            continue;
-        Unit* holder = Occupant(o.x, o.y, 0);
-        bool free = holder == nullptr;
-        if (holder) {
-            if (holder->player != player || (holder->flags & (UNIT_MOVED | UNIT_ACTED)) ||
-                !(holder->flags & UNIT_CAN_MOVE) || !CanMoveAtAll(holder) || gAiBudget <= 1)
-                continue;
-            const u8 k = AiPickObjectiveUnit(o.units, o.classPreference, o.assigned, holder,
-                                             static_cast<u16>(o.x), static_cast<u16>(o.y));
-            if (k == kAiNoPick || Pref(o.classPreference, o.units[k]) <= onPref) continue;
-            free = AiAdvanceUnit(holder);
-        }
-        if (free) {
-            const u8 k = AiPickObjectiveUnit(o.units, o.classPreference, o.assigned, nullptr,
-                                             static_cast<u16>(o.x), static_cast<u16>(o.y));
-            if (k != kAiNoPick) AiMoveUnitTo(o.units[k], static_cast<u16>(o.x), static_cast<u16>(o.y));
-        }
-        if (VictoryDecided()) return;
-    }
+    MoveToObjectives(player, [](AiObjective& o, Unit* holder, u8 onPref) -> HolderMove {
+        if (gAiBudget <= 1) return HolderMove::kSkip;
+        const u8 k = AiPickObjectiveUnit(o.units, o.classPreference, o.assigned, holder,
+                                         static_cast<u16>(o.x), static_cast<u16>(o.y));
+        if (k == kAiNoPick || Pref(o.classPreference, o.units[k]) <= onPref) return HolderMove::kSkip;
+        return AiAdvanceUnit(holder) ? HolderMove::kMadeWay : HolderMove::kStays;
+    });
 }
 
 void AiCaptureHexes(u8 player, u8 kind) {
