@@ -62,17 +62,6 @@ u16 SlotId(const Unit* u, u8 slot) {
     return slot == EQUIP_SLOT_BASE ? u->base : slot == EQUIP_SLOT_ORGANIC ? u->organic : u->carrier;
 }
 
-bool InUnitTable(const Unit* u) {
-    const Unit* first = &gUnits[0][0];
-    return u >= first && u < first + kMaxPlayers * kMaxUnits;
-}
-u8 PlayerOf(const Unit* u) {
-    return InUnitTable(u) ? static_cast<u8>((u - &gUnits[0][0]) / kMaxUnits) : u->player;
-}
-u16 SlotOf(const Unit* u) {
-    return InUnitTable(u) ? static_cast<u16>((u - &gUnits[0][0]) % kMaxUnits) : u->index;
-}
-
 // A placed unit other than self in the medium (0 surface, 1 air) on the hex.
 bool HexHasUnit(int x, int y, u8 medium, const Unit* self) {
     for (int p = 0; p < kMaxPlayers; ++p) {
@@ -116,7 +105,7 @@ void ReturnFromUnitPanel() {
 }
 
 void SelectPanelUnit(Unit* u) {
-    if (!SetUnitActive(PlayerOf(u), SlotOf(u), 0)) {
+    if (!SetUnitActive(PlayerOfUnit(u), SlotOfUnit(u), 0)) {
         ComputeMoveRange(u, kIgnoreNone, kIgnoreNone);
         RefreshObjectVisibility(false, true);
     }
@@ -387,7 +376,7 @@ void AbortUnitMove(Unit* unit, i8 quiet) {
     ComputeMoveRange(unit, kIgnoreNone, kIgnoreNone);
     // Every machine must give the captured hex and its prestige back, so the record goes
     // out before its capture is cleared.
-    if (!quiet) MessageAbortMove(PlayerOf(unit), static_cast<i16>(SlotOf(unit)));
+    if (!quiet) MessageAbortMove(PlayerOfUnit(unit), static_cast<i16>(SlotOfUnit(unit)));
     if (gUndoState.hexCaptured) {
         DrawHexMarkers(static_cast<i16>(gUndoState.capturedX), static_cast<i16>(gUndoState.capturedY));
         RefreshObjectVisibility(true, true);

@@ -104,18 +104,7 @@ int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColu
 int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
 bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
 
-// The player and slot of a unit of the unit table (its own fields for a copy).
-bool InUnitTable(const Unit* u) {
-    const Unit* first = &gUnits[0][0];
-    return u >= first && u < first + kMaxPlayers * kMaxUnits;
-}
-u8 UnitPlayer(const Unit* u) {
-    return InUnitTable(u) ? static_cast<u8>((u - &gUnits[0][0]) / kMaxUnits) : u->player;
-}
-u8 UnitSlot(const Unit* u) {
-    return InUnitTable(u) ? static_cast<u8>((u - &gUnits[0][0]) % kMaxUnits)
-                          : static_cast<u8>(u->index);
-}
+u8 UnitSlot(const Unit* u) { return static_cast<u8>(SlotOfUnit(u)); }
 
 u8 MediumOf(const EquipmentRecord* e) { return e && e->medium == 1 ? 1 : 0; }
 u8 ModeOf(const EquipmentRecord* e) { return e ? e->moveMode : kCostMoveModes; }
@@ -226,7 +215,7 @@ void RecordUnitOnMoveMap(const Unit* unit) {
     const u8 medium = MediumOf(UnitEquipment(unit));
     for (MoveLayer& cell : gMoveMap[unit->y][unit->x].layer) {
         MoveOccupant& o = OccupantOf(cell, medium);
-        o.player = UnitPlayer(unit);
+        o.player = PlayerOfUnit(unit);
         o.unit = UnitSlot(unit);
     }
 }

@@ -84,6 +84,17 @@ EquipmentRecord* UnitEquipment(const Unit* unit) {
     return unit ? GetEquipment(unit->current) : nullptr;
 }
 
+bool InUnitTable(const Unit* u) {
+    const Unit* first = &gUnits[0][0];
+    return u >= first && u < first + kMaxPlayers * kMaxUnits;
+}
+u8 PlayerOfUnit(const Unit* u) {
+    return InUnitTable(u) ? static_cast<u8>((u - &gUnits[0][0]) / kMaxUnits) : u->player;
+}
+u16 SlotOfUnit(const Unit* u) {
+    return InUnitTable(u) ? static_cast<u16>((u - &gUnits[0][0]) % kMaxUnits) : u->index;
+}
+
 i16 AllocUnitSlot(i16 player) {
     if (!PlayerValid(player)) return -1;
     for (i16 i = 0; i < kMaxUnits; ++i) {

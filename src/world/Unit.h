@@ -157,6 +157,11 @@ void ResetGameGlobals();
 Unit* GetUnit(u8 player, i16 slot);
 // The record of the unit's current equipment, or null when its id is outside the table.
 EquipmentRecord* UnitEquipment(const Unit* unit);
+// Whether the unit is a record of gUnits rather than a copy.
+bool InUnitTable(const Unit* u);
+// The player and slot of a unit: from its place in the table, or its own fields for a copy.
+u8 PlayerOfUnit(const Unit* u);
+u16 SlotOfUnit(const Unit* u);
 
 i16 AllocUnitSlot(i16 player);
 i16 AllocUnitSlotAt(i16 player, i16 slot);

@@ -86,18 +86,6 @@ bool InFriendlyPort(const Unit* u) {
     return owner < 0 || gPlayers[owner].side == SideOf(u->player);
 }
 
-// The player and slot of a unit: from its place in the table, or its own fields for a copy.
-bool InUnitTable(const Unit* u) {
-    const Unit* first = &gUnits[0][0];
-    return u >= first && u < first + kMaxPlayers * kMaxUnits;
-}
-u8 PlayerOf(const Unit* u) {
-    return InUnitTable(u) ? static_cast<u8>((u - &gUnits[0][0]) / kMaxUnits) : u->player;
-}
-u16 SlotOf(const Unit* u) {
-    return InUnitTable(u) ? static_cast<u16>((u - &gUnits[0][0]) % kMaxUnits) : u->index;
-}
-
 bool IsSelectedUnit(const Unit* u) {
     return gActivePlayer >= 0 && gActivePlayer < kMaxPlayers && gActiveUnit >= 0 &&
            gActiveUnit < kMaxUnits && u == &gUnits[gActivePlayer][gActiveUnit];
@@ -139,8 +127,8 @@ void HandOverVictoryHexes(u8 lostSide) {
 void DestroyUnit(Unit* unit, i8 inBattle) {
     if (!unit) return;
     if (inBattle) AnimateExplosion(unit->object);
-    const u8 player = PlayerOf(unit);
-    const u16 slotIx = SlotOf(unit);
+    const u8 player = PlayerOfUnit(unit);
+    const u16 slotIx = SlotOfUnit(unit);
     Unit* slot = GetUnit(player, static_cast<i16>(slotIx));
     unit->state = UNIT_FREE;
     if (slot) slot->state = UNIT_FREE;
@@ -509,7 +497,7 @@ void SaveUndoState(Unit* unit) {
 const char* UndoRecordFault(const UndoRecord& r, const Unit* unit) {
     if (!unit || !InUnitTable(unit)) return "unit";
     if (unit->state != UNIT_ON_MAP) return "unit state";
-    if (PlayerOf(unit) != gActivePlayer) return "player";
+    if (PlayerOfUnit(unit) != gActivePlayer) return "player";
     if (!OnMap(r.x, r.y)) return "hex";
     const auto known = [](u16 id) { return id < gNumEquipment; };
     if (r.equip[0] == 0 || !known(r.equip[0])) return "base equipment";
