@@ -29,6 +29,7 @@
 #include "world/Equip.h"
 #include "world/Gamefile.h"
 #include "world/Phase.h"
+#include "world/Place.h"
 #include "world/Random.h"
 #include "world/Scenario.h"
 #include "world/Strings.h"
@@ -383,6 +384,27 @@ i16 CampaignResult() {
     return VICTORY_DEFEAT;
 }
 
+// A later scenario of a campaign opens with player 0 deploying the army it carried in; the
+// computer puts each unit on the first hex the deployment rules allow, in row order.
+void DeployCarriedArmy() {
+    if (!gDeploymentPending) return;
+    gActivePlayer = 0;
+    gInitialDeployment = 1;
+    BuildPlaceList(0);
+    for (i16 i = 0; i < gPlaceCount && i < kPlaceListSize; ++i) {
+        const u16 slot = gPlaceTable[i].unit;
+        Unit* u = slot < kMaxUnits ? &gUnits[0][slot] : nullptr;
+        bool placed = false;
+        for (int y = 0; u && !placed && y < gGameMap.height; ++y)
+            for (int x = 0; !placed && x < gGameMap.width; ++x)
+                if (CanPlaceUnitAt(static_cast<i16>(x), static_cast<i16>(y), u))
+                    placed = PlaceUnit(static_cast<u16>(x), static_cast<u16>(y), u, 0, 1, 1);
+    }
+    gInitialDeployment = 0;
+    gDeploymentPending = 0;
+    gActivePlayer = -1;
+}
+
 int PlayCampaign(const Options& o) {
     std::string path = o.campaign;
     if (path.find('/') == std::string::npos) {
@@ -395,23 +417,31 @@ int PlayCampaign(const Options& o) {
     if (fs::file_size(path, ec) != sizeof(CompiledCampaign)) BadInput(path, "not a compiled campaign (wrong size)");
     if (!LoadCompiledCampaign(path.c_str())) BadInput(path, "not a sound compiled campaign");
     SetCampaignFileName(fs::path(path).filename().c_str());
-    // Every slot is the computer's before the first scenario sets the players up.
+    // The campaign's army is player 0's: the rules make it from the first scenario's deploy
+    // hexes and carry it on only for a player who is not the computer's, so player 0 counts
+    // as such while a scenario of the campaign is loaded, and is played by the computer.
     for (PlayerSlot& p : gPlayers) p.computer = 1;
+    gPlayers[0].computer = 0;
     StartCampaign();
     if (!gCampaignGame) BadInput(path, "its first scenario cannot be played");
     int total = 0, scenarios = 0;
     i16 lastResult = VICTORY_DEFEAT;
     while (gCampaignGame && scenarios < kMaxCampaignScenarios) {
         ++scenarios;
-        MakeEveryPlayerComputer();
         const i16 block = gCampaignIx;
         std::printf("scenario %d block %d: %s\n", scenarios, block, gCampaign.blocks[block].scenario);
+        if (!IsFirstCampaignScenario()) {
+            StartGame(1);  // player 0 deploys first
+            DeployCarriedArmy();
+        }
+        MakeEveryPlayerComputer();
         StartGame(1);
         i16 last = gTurn;
         total += PlayTurns(o, -1, &last);
         if (!Decided()) CheckTurnLimit();
         lastResult = CampaignResult();
         std::printf("scenario result: block=%d result=%d turns=%d\n", block, lastResult, last);
+        gPlayers[0].computer = 0;
         if (!CampaignBranch(block, lastResult)) break;
     }
     if (scenarios >= kMaxCampaignScenarios && gCampaignGame) {
