@@ -1,5 +1,6 @@
 #include "net/Message.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -333,7 +334,7 @@ void MessageChat(const char* text, u8 senderSlot, u8 screenMode, u32 destination
     MsgChat m;
     std::memset(&m, 0, sizeof m);
     // 99 characters fill the text field; the byte behind it ends them.
-    std::strncpy(m.text, text, sizeof m.text);
+    std::memcpy(m.text, text, std::min(std::strlen(text), sizeof m.text));
     m.zero = 0;
     m.mode = screenMode;
     m.sender = senderSlot;
