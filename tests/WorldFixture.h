@@ -62,6 +62,21 @@ public:
     }
     static void Set(u16 x, u16 y, u16 terrain) { gGameMap.hexes[y][x].terrain = terrain; }
 
+    // A unit on the map in the first free slot of the player, completed as a loaded one is.
+    static Unit& AddUnit(u8 player, u16 base, u16 x, u16 y, u32 flags = UNIT_AUXILIARY) {
+        const i16 slot = AllocUnitSlot(player);
+        EXPECT_GE(slot, 0);
+        Unit& u = gUnits[player][slot];
+        u.base = base;
+        u.x = x;
+        u.y = y;
+        u.state = UNIT_ON_MAP;
+        u.object = -1;
+        u.flags = flags;
+        EXPECT_TRUE(InitUnit(player, slot, 0));
+        return u;
+    }
+
     static void GiveLeader(Unit* u, u8 ability) {
         gLeaders[u->player][0].flags = LEADER_IN_USE;
         gLeaders[u->player][0].specialAbility = ability;

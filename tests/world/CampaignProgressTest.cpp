@@ -124,7 +124,7 @@ TEST(CampaignWalk, FileNameIsKeptOnlyWhenItFitsWithItsNul) {
 }
 
 // A three-block campaign over two small scenarios saved into a scratch data folder.
-class CampaignProgressTest : public ::testing::Test {
+class CampaignProgressTest : public WorldTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SetDataPaths(dir.path().c_str()));
@@ -218,19 +218,6 @@ protected:
         SetPlayer(0, SIDE_ALLIED, 0);
         SetPlayer(1, SIDE_AXIS, 0);
         gPlayers[1].computer = 1;
-    }
-    static Unit& AddUnit(u8 player, u16 base, u16 x, u16 y) {
-        const i16 slot = AllocUnitSlot(player);
-        EXPECT_GE(slot, 0);
-        Unit& u = gUnits[player][slot];
-        u.base = base;
-        u.x = x;
-        u.y = y;
-        u.state = UNIT_ON_MAP;
-        u.object = -1;
-        u.flags = UNIT_AUXILIARY;
-        EXPECT_TRUE(InitUnit(player, slot, 0));
-        return u;
     }
     void Save(const char* name) {
         char path[kPathSize];

@@ -34,7 +34,7 @@ std::string Row5() {
     return s;
 }
 
-class ScenarioTest : public ::testing::Test {
+class ScenarioTest : public WorldTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SetDataPaths(dir.path().c_str()));
@@ -83,19 +83,6 @@ protected:
         SetPlayer(0, SIDE_ALLIED, 0);
         SetPlayer(1, SIDE_AXIS, 0);
         gPlayers[1].computer = 1;
-    }
-    static Unit& AddUnit(u8 player, u16 base, u16 x, u16 y, u32 flags = UNIT_AUXILIARY) {
-        const i16 slot = AllocUnitSlot(player);
-        EXPECT_GE(slot, 0);
-        Unit& u = gUnits[player][slot];
-        u.base = base;
-        u.x = x;
-        u.y = y;
-        u.state = UNIT_ON_MAP;
-        u.object = -1;
-        u.flags = flags;
-        EXPECT_TRUE(InitUnit(player, slot, 0));
-        return u;
     }
     static std::vector<const Unit*> UnitsOf(u8 player) {
         std::vector<const Unit*> out;
