@@ -10,9 +10,21 @@ namespace {
 
 using namespace theme;
 
+enum PanelStyle {
+    kBackground, kPanel, kWell, kStartScreen,
+    kRowBar,     // a list row: a recessed bar the row's text is written on
+    kCard,       // a unit card in a roster or purchase list
+    kCheckRow,   // an option row: a check box at the left, the option's text drawn beside it
+    kPortrait,   // a commander's portrait in a frame
+    kMedal,      // a campaign medal on its ribbon
+    kButton,     // a plain button face of its own size
+};
+
 struct Panel {
     int frame, w, h;
-    int style;  // 0 screen background, 1 panel, 2 picture well, 3 start screen
+    int style;
+    ButtonLook look = kUp;  // rows, cards and check boxes have pressed and greyed looks too
+    int tier = 0;           // medals: 0 bronze, 1 silver, 2 gold; portraits: the nation
 };
 
 // A button with a pictogram, or, when its records carry no text of their own, with a
@@ -148,19 +160,105 @@ Canvas StartScreen() {
     return c;
 }
 
-Canvas Plain(int w, int h, ButtonLook look) { return IconButton(w, h, "", look); }
+// A plain button: the face alone, no pictogram.
+Canvas Plain(int w, int h, ButtonLook look) { return ButtonFace(w, h, look); }
+
+// A list row the whole width of the list: a dark recessed bar with a brass tab at the
+// left; the selected (pressed) look is lit, the greyed one flat and dim.
+Canvas RowBar(int w, int h, ButtonLook look) {
+    Canvas c(w, h);
+    const Colour top = look == kDown ? Rgba(96, 84, 50) : look == kGreyed ? Rgba(40, 42, 40) : Rgba(46, 52, 46);
+    const Colour bottom = look == kDown ? Rgba(64, 56, 34) : look == kGreyed ? Rgba(34, 36, 34) : Rgba(30, 34, 30);
+    VGradient(c, 0, 0, w, h, top, bottom);
+    FrameRect(c, 0, 0, w, h, Rgba(18, 20, 18));
+    FillRect(c, 1, h - 2, w - 1, h - 1, Scale(kSteel, look == kGreyed ? 0.6f : 0.9f));
+    FillRect(c, 3, 4, 7, h - 4, look == kGreyed ? Rgba(80, 78, 70) : look == kDown ? kBrass : kBrassDark);
+    Noise(c, 1, 1, w - 1, h - 1, 0.02f, uint32_t(w * 7 + h + look));
+    return c;
+}
+
+// A unit card: a parchment-edged steel card, a darker strip across the top for the name;
+// the chosen (pressed) card has a brass edge, the greyed one is dimmed.
+Canvas Card(int w, int h, ButtonLook look) {
+    Canvas c(w, h);
+    const Colour face = look == kGreyed ? Rgba(70, 74, 70) : Rgba(104, 112, 100);
+    FillRoundRect(c, 0, 0, w, h, 3.0f, kShadow);
+    Bevel(c, 1, 1, w - 1, h - 1, face, 1, false);
+    VGradient(c, 3, 3, w - 3, 12, Scale(face, 0.6f), Scale(face, 0.75f));
+    FillRect(c, 3, 12, w - 3, 13, Scale(face, 1.25f));
+    if (look == kDown) {
+        FrameRect(c, 1, 1, w - 1, h - 1, kBrass);
+        FrameRect(c, 2, 2, w - 2, h - 2, kBrassDark);
+    }
+    Noise(c, 2, 2, w - 2, h - 2, 0.03f, uint32_t(w * 13 + h + look));
+    return c;
+}
+
+// An option row: only the check box at the left is opaque, so the panel shows through
+// where the option's text is written. Pressed is the checked box.
+Canvas CheckRow(int w, int h, ButtonLook look) {
+    Canvas c(w, h);
+    const int s = std::min(12, h), y = (h - s) / 2;
+    Bevel(c, 0, y, s, y + s, look == kGreyed ? Rgba(70, 72, 70) : Rgba(200, 196, 180), 1, true);
+    FillRect(c, 2, y + 2, s - 2, y + s - 2, look == kGreyed ? Rgba(90, 92, 88) : Rgba(232, 226, 206));
+    if (look == kDown) {
+        Line(c, 3, y + s * 0.55f, s * 0.42f, y + s - 3.0f, 1.6f, kRed);
+        Line(c, s * 0.42f, y + s - 3.0f, s - 2.5f, y + 2.5f, 1.6f, kRed);
+    }
+    return c;
+}
+
+// A commander's portrait: head and shoulders in uniform against a studio backdrop, the
+// uniform in the nation's tint, in a brass frame.
+Canvas Portrait(int w, int h, int nation) {
+    static const Colour uniforms[] = {Rgba(92, 98, 84), Rgba(120, 110, 70), Rgba(96, 86, 60), Rgba(70, 80, 60)};
+    const Colour uniform = uniforms[size_t(nation) % 4];
+    Canvas c(w, h);
+    FrameRect(c, 0, 0, w, h, kShadow);
+    Bevel(c, 1, 1, w - 1, h - 1, kBrass, 2, false);
+    VGradient(c, 4, 4, w - 4, h - 4, Rgba(120, 114, 100), Rgba(60, 56, 50));
+    const float cx = w / 2.0f, head = w * 0.17f;
+    FillEllipse(c, cx, h * 0.98f, w * 0.42f, h * 0.34f, uniform);
+    FillPolygon(c, {cx - w * 0.10f, h * 0.66f, cx + w * 0.10f, h * 0.66f, cx, h * 0.82f}, Rgba(230, 224, 210));
+    FillRect(c, int(cx - head * 0.45f), int(h * 0.52f), int(cx + head * 0.45f), int(h * 0.68f), Rgba(196, 152, 120));
+    FillEllipse(c, cx, h * 0.42f, head, head * 1.2f, Rgba(210, 166, 132));
+    FillEllipse(c, cx, h * 0.30f, head * 1.35f, head * 0.45f, Scale(uniform, 0.8f));
+    FillRect(c, int(cx - head * 0.9f), int(h * 0.22f), int(cx + head * 0.9f), int(h * 0.30f), Scale(uniform, 0.9f));
+    FillEllipse(c, cx, h * 0.25f, head * 0.22f, head * 0.18f, kBrass);
+    Noise(c, 4, 4, w - 4, h - 4, 0.04f, uint32_t(w * 3 + nation));
+    return c;
+}
+
+// A campaign medal: a striped ribbon and a struck disc in bronze, silver or gold.
+Canvas Medal(int w, int h, int tier, const Colour& ribbon) {
+    static const Colour metals[] = {Rgba(176, 112, 62), Rgba(200, 204, 206), Rgba(232, 190, 76)};
+    const Colour metal = metals[std::clamp(tier, 0, 2)];
+    Canvas c(w, h);
+    const float cx = w / 2.0f, rw = w * 0.32f;
+    FillPolygon(c, {cx - rw, 2, cx + rw, 2, cx + rw, h * 0.45f, cx, h * 0.52f, cx - rw, h * 0.45f}, ribbon);
+    for (int k = -1; k <= 1; ++k)
+        FillRect(c, int(cx + k * rw * 0.55f - 2), 2, int(cx + k * rw * 0.55f + 2), int(h * 0.45f), Rgba(236, 232, 220));
+    const float r = std::min(w * 0.38f, h * 0.24f), cy = h - r - 3;
+    FillEllipse(c, cx + 1, cy + 1, r, r, Colour{0, 0, 0, 0.5f});
+    FillEllipse(c, cx, cy, r, r, Scale(metal, 0.7f));
+    FillEllipse(c, cx, cy, r - 2, r - 2, metal);
+    RingEllipse(c, cx, cy, r * 0.6f, r * 0.6f, 1.5f, Scale(metal, 0.7f));
+    FillEllipse(c, cx - r * 0.3f, cy - r * 0.3f, r * 0.25f, r * 0.2f, Colour{255, 255, 240, 0.5f});
+    return c;
+}
 
 const std::vector<SheetDef>& Sheets() {
     const Colour olive = Rgba(110, 124, 70), blue = Rgba(70, 96, 140), red = Rgba(140, 60, 50),
                  brass = Rgba(160, 130, 70), grey = Rgba(100, 106, 110);
     static const std::vector<SheetDef> sheets = {
         {"purchase.shp", 83, 20, 40,
-         {{0, 640, 480, 0}, {1, 154, 62, 2}, {2, 112, 58, 2}, {3, 112, 58, 2}},
+         {{0, 640, 480, 0}, {1, 154, 62, 2}, {2, 112, 58, 2}, {3, 112, 58, 2},
+          {32, 89, 49, kCard}, {52, 89, 49, kCard, kDown}, {72, 89, 49, kCard, kGreyed}},
          {{7, 41, 48, "buy"}, {9, 24, 24, "info"}, {10, 24, 24, "info"}, {11, 24, 24, "info"},
           {12, 24, 24, "info"}, {13, 24, 24, "info"}, {14, 24, 24, "info"}, {15, 24, 24, "info"},
           {16, 24, 24, "info"}, {17, 24, 24, "info"}, {18, 24, 24, "info"}, {19, 24, 24, "info"},
           {20, 24, 24, "info"}, {21, 24, 24, "info"}, {22, 24, 24, "info"}, {23, 25, 25, "nation"},
-          {28, 25, 25, "up"}, {29, 25, 25, "down"}, {30, 25, 25, "thumb"}, {32, 89, 49, ""},
+          {28, 25, 25, "up"}, {29, 25, 25, "down"}, {30, 25, 25, "thumb"},
           {35, 45, 40, "human"}, {36, 45, 40, "mount"}, {37, 45, 40, "inspect"}, {38, 45, 40, "strat"},
           {39, 45, 40, "end"}, {40, 45, 40, "air"}, {41, 45, 40, "air"}, {42, 45, 40, "embark"}},
          olive,
@@ -173,16 +271,33 @@ const std::vector<SheetDef>& Sheets() {
           {6, 25, 24, "trophy"}, {7, 24, 24, "editor"}, {8, 24, 24, "disk"}, {9, 25, 24, "movie"},
           {10, 25, 24, "credits"}, {11, 24, 24, "exit"}},
          brass},
-        {"dossier.shp", 18, 0, 0, {{0, 640, 480, 0}}, {}, red},
-        {"inspect.shp", 20, 0, 0, {{0, 640, 480, 0}}, {{4, 25, 41, "credits"}, {5, 25, 41, "upgrade"}}, grey},
+        {"dossier.shp", 18, 0, 0,
+         {{0, 640, 480, 0}, {1, 146, 171, kPortrait, kUp, 1}, {2, 146, 171, kPortrait, kUp, 0},
+          {3, 146, 171, kPortrait, kUp, 2}, {4, 146, 171, kPortrait, kUp, 3},
+          // Medals: three to a nation (bronze, silver, gold), 65 x 97 as the medal places.
+          {5, 65, 97, kMedal, kUp, 0}, {6, 65, 97, kMedal, kUp, 1}, {7, 65, 97, kMedal, kUp, 2},
+          {8, 65, 97, kMedal, kUp, 0}, {9, 65, 97, kMedal, kUp, 1}, {10, 65, 97, kMedal, kUp, 2},
+          {11, 65, 97, kMedal, kUp, 0}, {12, 65, 97, kMedal, kUp, 1}, {13, 65, 97, kMedal, kUp, 2},
+          {14, 65, 97, kMedal, kUp, 0}, {15, 65, 97, kMedal, kUp, 1}, {16, 65, 97, kMedal, kUp, 2}},
+         {}, red},
+        {"inspect.shp", 20, 0, 0,
+         {{0, 640, 480, 0}, {6, 74, 80, kPortrait, kUp, 0}, {7, 74, 80, kPortrait, kUp, 3},
+          {8, 74, 80, kPortrait, kUp, 1}, {9, 74, 80, kPortrait, kUp, 2}},
+         {{4, 25, 41, "credits"}, {5, 25, 41, "upgrade"}, {11, 24, 24, "info"}, {17, 24, 24, "info"},
+          {18, 24, 24, "info"}, {19, 24, 24, "info"}},
+         grey},
         {"loadsave.shp", 33, 10, 20,
-         {{0, 370, 362, 1}, {1, 370, 130, 1}, {2, 370, 100, 1}}, {}, blue},
-        {"forces.shp", 43, 9, 18, {{0, 640, 480, 0}, {15, 16, 16, 2}}, {{17, 25, 25, "disband"}}, olive,
+         {{0, 370, 362, 1}, {1, 370, 130, 1}, {2, 370, 100, 1},
+          {12, 301, 24, kRowBar}, {22, 301, 24, kRowBar, kDown}, {32, 301, 24, kRowBar, kGreyed}},
+         {}, blue},
+        {"forces.shp", 43, 9, 18,
+         {{0, 640, 480, 0}, {15, 16, 16, 2},
+          {22, 115, 54, kCard}, {31, 115, 54, kCard, kDown}, {40, 115, 54, kCard, kGreyed}}, {{17, 25, 25, "disband"}}, olive,
          {{20, 39, 530, 396}, {539, 39, 563, 396}, {596, 44, 630, 452}, {20, 410, 530, 460}}},
         {"scenario.shp", 28, 9, 18, {{0, 640, 480, 0}},
-         {{1, 25, 25, "up"}, {2, 25, 25, "down"}, {3, 25, 25, "thumb"}, {4, 25, 25, "ok"},
+         {{1, 25, 25, "up"}, {2, 25, 45, "down"}, {3, 25, 25, "thumb"}, {4, 25, 25, "ok"},
           {5, 25, 25, "", 105, "Back"}, {6, 25, 25, "human"}, {7, 25, 25, "computer"}, {8, 25, 14, "up"},
-          {9, 25, 14, "down"}},
+          {9, 28, 14, "down"}},
          brass,
          {{20, 51, 324, 229}, {20, 244, 324, 451}, {325, 51, 349, 229}, {325, 244, 349, 451},
           {370, 240, 540, 350}, {560, 240, 620, 460}}},
@@ -190,16 +305,18 @@ const std::vector<SheetDef>& Sheets() {
          {{20, 51, 324, 229}, {20, 244, 324, 431}, {325, 51, 349, 229}, {325, 244, 349, 431},
           {370, 240, 460, 300}, {560, 380, 620, 460}}},
         {"mltiplyr.shp", 37, 9, 18,
-         {{0, 640, 480, 0}, {1, 640, 480, 0}, {3, 34, 22, 2}, {6, 259, 152, 1}, {8, 259, 152, 1},
-          {9, 290, 227, 1}},
-         {{12, 12, 12, "check"}, {16, 44, 40, "", -1, "2", 3}, {17, 44, 40, "", -1, "3", 3},
+         {{0, 640, 480, 0}, {1, 640, 480, 0}, {3, 34, 21, 2}, {5, 226, 253, 1}, {6, 259, 152, 1},
+          {7, 258, 151, 1}, {8, 259, 152, 1}, {9, 290, 227, 1},
+          {12, 181, 14, kCheckRow}, {21, 181, 14, kCheckRow, kDown}, {30, 181, 14, kCheckRow, kGreyed}},
+         {{16, 44, 40, "", -1, "2", 3}, {17, 44, 40, "", -1, "3", 3},
           {18, 44, 40, "", -1, "4", 3}},
          blue},
         {"editscen.shp", 67, 19, 38,
-         {{0, 640, 480, 0}, {1, 640, 480, 0}, {2, 640, 480, 0}, {3, 96, 82, 1}, {4, 640, 480, 0}},
-         {{24, 25, 25, "close"}},
+         {{0, 640, 480, 0}, {1, 640, 480, 0}, {2, 640, 480, 0}, {3, 340, 93, 1}, {4, 640, 480, 0},
+          {5, 28, 21, kWell}},
+         {{24, 21, 21, "close"}},
          grey},
-        {"career.shp", 2, 0, 0, {{0, 640, 480, 0}, {1, 640, 480, 0}}, {}, red},
+        {"career.shp", 2, 0, 0, {{0, 640, 480, 0}, {1, 430, 27, kRowBar}}, {}, red},
         {"newequip.shp", 2, 0, 0, {{0, 420, 330, 1}, {1, 92, 52, 2}}, {}, olive},
         {"hotkey.shp", 1, 0, 0, {{0, 640, 480, 0}}, {}, grey},
         {"viewunit.shp", 21, 1, 1, {{0, 216, 372, 1}, {20, 154, 78, 2}},
@@ -210,9 +327,27 @@ const std::vector<SheetDef>& Sheets() {
     return sheets;
 }
 
+// The scenario settings screen's small buttons: ground and sky radio marks 33 x 25
+// (frames 10-14), player count, side, close and stance 21 x 21 (20-26), the chooser's
+// nations and the country slots 31 x 21 (27, 28), each with its pressed (+19) and
+// greyed (+38) looks.
+void EditorButtons(std::vector<Panel>& out) {
+    auto add = [&](int frame, int w, int h) {
+        out.push_back({frame, w, h, kButton});
+        out.push_back({frame + 19, w, h, kButton, kDown});
+        out.push_back({frame + 38, w, h, kButton, kGreyed});
+    };
+    for (int f = 10; f <= 14; ++f) add(f, 33, 25);
+    for (int f = 20; f <= 26; ++f)
+        if (f != 24) add(f, 21, 21);
+    add(27, 31, 21);
+    add(28, 31, 21);
+}
+
 }  // namespace
 
 bool BuildScreenSheets(DataSet& set) {
+    static const Colour ribbons[] = {Rgba(170, 40, 36), Rgba(40, 110, 60), Rgba(50, 70, 150), Rgba(120, 60, 110)};
     uint32_t seed = 100;
     for (const SheetDef& s : Sheets()) {
         std::vector<Picture> f(size_t(s.count));
@@ -222,9 +357,12 @@ bool BuildScreenSheets(DataSet& set) {
             f[size_t(frame)] = Quantise(c);
             made[size_t(frame)] = true;
         };
-        for (const Panel& p : s.panels) {
+        std::vector<Panel> panels = s.panels;
+        if (std::string(s.name) == "editscen.shp") EditorButtons(panels);
+        for (const Panel& p : panels) {
             ++seed;
-            if (p.style == 0) {
+            switch (p.style) {
+            case kBackground: {
                 Canvas bg = ScreenBackground(seed, s.accent);
                 // The screen's lists, pictures and scroll tracks sit in wells of their own.
                 if (p.frame == 0)
@@ -234,28 +372,39 @@ bool BuildScreenSheets(DataSet& set) {
                         VGradient(bg, r.x1, r.y1, r.x2 + 1, r.y2 + 1, Rgba(24, 28, 24), Rgba(40, 44, 38));
                     }
                 put(p.frame, bg);
+                break;
             }
-            else if (p.style == 1) put(p.frame, PanelPicture(p.w, p.h, seed, s.accent));
-            else if (p.style == 2) put(p.frame, Well(p.w, p.h));
-            else put(p.frame, StartScreen());
+            case kPanel: put(p.frame, PanelPicture(p.w, p.h, seed, s.accent)); break;
+            case kWell: put(p.frame, Well(p.w, p.h)); break;
+            case kStartScreen: put(p.frame, StartScreen()); break;
+            case kRowBar: put(p.frame, RowBar(p.w, p.h, p.look)); break;
+            case kCard: put(p.frame, Card(p.w, p.h, p.look)); break;
+            case kCheckRow: put(p.frame, CheckRow(p.w, p.h, p.look)); break;
+            case kPortrait: put(p.frame, Portrait(p.w, p.h, p.tier)); break;
+            case kMedal: put(p.frame, Medal(p.w, p.h, p.tier, ribbons[size_t(p.frame - 5) / 3 % 4])); break;
+            default: put(p.frame, Plain(p.w, p.h, p.look)); break;
+            }
         }
         auto putPicture = [&](int frame, const Picture& p) {
             if (frame < 0 || frame >= s.count || made[size_t(frame)]) return;
             f[size_t(frame)] = p;
             made[size_t(frame)] = true;
         };
-        for (const Button& b : s.buttons) {
+        auto draw = [&](const Button& b, ButtonLook look, int frame) {
             if (b.label) {
                 const std::string text = b.textId >= 0 ? GuiText(set, b.textId, b.label) : b.label;
-                putPicture(b.frame, LabelledButton(b.w, b.h, text, kUp, b.scale));
-                if (s.down) putPicture(b.frame + s.down, LabelledButton(b.w, b.h, text, kDown, b.scale));
-                if (s.grey) putPicture(b.frame + s.grey, LabelledButton(b.w, b.h, text, kGreyed, b.scale));
-                continue;
+                putPicture(frame, LabelledButton(b.w, b.h, text, look, b.scale));
             }
-            put(b.frame, IconButton(b.w, b.h, b.icon, kUp));
-            if (s.down) put(b.frame + s.down, IconButton(b.w, b.h, b.icon, kDown));
-            if (s.grey) put(b.frame + s.grey, IconButton(b.w, b.h, b.icon, kGreyed));
-        }
+            else if (!*b.icon) put(frame, Plain(b.w, b.h, look));
+            else put(frame, IconButton(b.w, b.h, b.icon, look));
+        };
+        // Every named frame first, so that a button's pressed or greyed look never takes
+        // the place of another button the sheet names at that frame.
+        for (const Button& b : s.buttons) draw(b, kUp, b.frame);
+        for (const Button& b : s.buttons)
+            if (s.down) draw(b, kDown, b.frame + s.down);
+        for (const Button& b : s.buttons)
+            if (s.grey) draw(b, kGreyed, b.frame + s.grey);
         // Frames no screen names: plain buttons in the look their place gives them.
         for (int i = 0; i < s.count; ++i) {
             if (made[size_t(i)]) continue;
