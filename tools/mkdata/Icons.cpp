@@ -267,7 +267,8 @@ void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, 
 
 Canvas IconButton(int w, int h, const std::string& icon, ButtonLook look, const Colour& face) {
     Canvas c = ButtonFace(w, h, look, face);
-    if (!icon.empty() && icon[0] == '"') {
+    if (icon.empty()) return c;  // a plain button: the face alone
+    if (icon[0] == '"') {
         ButtonLabel(c, icon.substr(1), look);
         return c;
     }

@@ -31,12 +31,15 @@ Canvas Crosshair() {
         FrameRect(c, x1, 6, x2, 39, rim);
         FrameRect(c, x1 + 1, 7, x2 - 1, 38, dark);
     }
-    // The sight across the gap.
-    RingEllipse(c, 30.0f, 22.0f, 6.0f, 6.0f, 1.6f, dark);
-    RingEllipse(c, 30.0f, 22.0f, 5.0f, 5.0f, 1.2f, Rgba(255, 230, 120));
-    Line(c, 30.0f, 0.5f, 30.0f, 15.0f, 1.4f, Rgba(255, 230, 120));
-    Line(c, 30.0f, 29.0f, 30.0f, 39.5f, 1.4f, Rgba(255, 230, 120));
-    c.Set(30, 22, Rgba(255, 80, 40));
+    // The sight across the gap, centred where the pointer is: the game puts the hot spot
+    // at (29, 19) for the composed cursor and at (30, 20) when it selects the frame alone,
+    // so the sight's middle is the corner those two pixels share.
+    RingEllipse(c, 30.0f, 20.0f, 6.0f, 6.0f, 1.6f, dark);
+    RingEllipse(c, 30.0f, 20.0f, 5.0f, 5.0f, 1.2f, Rgba(255, 230, 120));
+    Line(c, 30.0f, 0.5f, 30.0f, 13.0f, 1.4f, Rgba(255, 230, 120));
+    Line(c, 30.0f, 27.0f, 30.0f, 39.5f, 1.4f, Rgba(255, 230, 120));
+    c.Set(29, 19, Rgba(255, 80, 40));
+    c.Set(30, 20, Rgba(255, 80, 40));
     return c;
 }
 

@@ -20,13 +20,18 @@ struct ButtonDef {
     const char* icon;
 };
 
+// Sizes are those of the largest rectangle a button fills: the strategic map (30), deploy
+// (33), purchase (36) and menu (38) buttons stand 23 x 23 in the command column but 25 x 25
+// in the deployment panel, the side panels and the editors' columns; 44 is the scenario
+// editor's way back to the start screen.
+
 const ButtonDef kMainButtons[] = {
     {21, 23, 23, "info"},    {22, 23, 23, "next"},     {23, 23, 23, "replay"},  {24, 23, 23, "left"},
     {25, 23, 23, "undo"},    {26, 25, 25, "mount"},    {27, 25, 25, "embark"},  {28, 25, 25, "resupply"},
-    {29, 25, 25, "reinforce"}, {30, 23, 23, "strat"},  {31, 23, 23, "air"},     {32, 23, 23, "end"},
-    {33, 23, 23, "deploy"},  {34, 25, 25, "dossier"},  {35, 25, 25, "inspect"}, {36, 23, 23, "buy"},
-    {37, 23, 25, "grid"},    {38, 23, 23, "menu"},     {39, 23, 25, "terrain"}, {40, 23, 25, "sound"},
-    {41, 23, 23, "options"}, {42, 23, 23, "chat"},     {43, 23, 23, "right"},   {44, 23, 23, "up"},
+    {29, 25, 25, "reinforce"}, {30, 25, 25, "strat"},  {31, 23, 23, "air"},     {32, 23, 23, "end"},
+    {33, 25, 25, "deploy"},  {34, 25, 25, "dossier"},  {35, 25, 25, "inspect"}, {36, 25, 25, "buy"},
+    {37, 23, 25, "grid"},    {38, 25, 25, "menu"},     {39, 23, 25, "terrain"}, {40, 23, 25, "sound"},
+    {41, 23, 23, "options"}, {42, 23, 23, "chat"},     {43, 23, 23, "right"},   {44, 25, 25, "exit"},
     {45, 23, 23, "down"},    {46, 23, 23, "roster"},   {47, 23, 23, "panel"},   {48, 23, 23, "showmap"},
     {49, 23, 23, "full"},    {50, 25, 25, "campaign"}, {51, 25, 25, "scenario"}, {52, 25, 25, "upgrade"},
     {53, 25, 25, "reinforce"}, {54, 25, 25, "showmap"}, {55, 25, 25, "ok"},     {56, 25, 25, "cancel"},
@@ -266,10 +271,17 @@ bool BuildMainScreenSheets(DataSet& set) {
     if (!AddSheet(set, "mainbutn.shp", f)) return false;
 
     // The plate's frame 48 is the background id of its text slots (233 in the button
-    // numbering, less the sheet's base 185).
+    // numbering, less the sheet's base 185). A slot background's hot spot goes to (137, 58)
+    // on the screen, while the plate lies at (40, 303): so frame 48 holds the plate 245 rows
+    // down a transparent picture, with its hot spot 97 columns in, and each slot shows the
+    // part of the plate under it.
     std::vector<Picture> plate(49, Quantise(Canvas(1, 1)));
-    plate[0] = Quantise(TurnPlate());
-    plate[48] = plate[0];
+    const Canvas turnPlate = TurnPlate();
+    plate[0] = Quantise(turnPlate);
+    constexpr int kSlotX = 137, kSlotY = 58, kPlateX = 40, kPlateY = 303;
+    Canvas placed(turnPlate.width, kPlateY - kSlotY + turnPlate.height);
+    Paste(placed, turnPlate, 0, kPlateY - kSlotY);
+    plate[48] = Quantise(placed, kSlotX - kPlateX, 0);
     if (!AddSheet(set, "turnplt.shp", plate)) return false;
     return AddSheet(set, "textbox.shp", TextBoxFrames());
 }
