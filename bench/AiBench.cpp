@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ui/Hex.h"
+
 #include "ui/MapObject.h"
 #include "world/Ai.h"
 #include "world/Equip.h"

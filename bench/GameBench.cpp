@@ -12,7 +12,7 @@
 
 #include "platform/Files.h"
 #include "platform/Platform.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "world/Ai.h"
 #include "world/Archive.h"
 #include "world/Combat.h"

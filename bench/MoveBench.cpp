@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "world/Equip.h"
 #include "world/Map.h"
 #include "world/Move.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {

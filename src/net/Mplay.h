@@ -1,7 +1,7 @@
 // Multiplayer set-up: the player slots of the session, the staging room's settings that the
 // game reads, its scenario choice and its chat log.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kChatLines = 25;
 constexpr int kChatTextSize = 100;

@@ -1,6 +1,6 @@
 // Game-message transport: the header, the checksum, receipts and the session's players.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kMaxReceipts = 20;
 

@@ -7,7 +7,7 @@
 
 #include "net/Message.h"
 #include "platform/Files.h"
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "ui/Display.h"
 #include "ui/MapObject.h"
 #include "ui/Modal.h"

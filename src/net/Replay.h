@@ -2,7 +2,7 @@
 // games, playback through the messages' apply functions, and seeking by end of turn.
 #pragma once
 #include "net/Message.h"  // the message ids and send functions
-#include "world/Types.h"
+#include "base/Types.h"
 
 
 namespace platform {

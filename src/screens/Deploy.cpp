@@ -1,6 +1,6 @@
 #include "screens/Deploy.h"
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "world/Place.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"

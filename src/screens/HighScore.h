@@ -1,9 +1,7 @@
 // High scores of won campaigns.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
+#include "ui/ScreenActions.h"  // AddHighScore
 
 // Scores entered since start-up.
 extern i32 gHighScoresAdded;
-
-// Enters player 0's commander's score of the campaign just won when it ranks, and saves.
-void AddHighScore();

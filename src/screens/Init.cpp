@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-ShapeTable gIconShapes[kShapeNameCapacity];
-
 bool LoadIconShapes() {
     for (ShapeTable& t : gIconShapes) {
         std::free(t.data);

@@ -38,30 +38,6 @@ void OpenUnitPanel(Unit* unit) {
     }
 }
 
-i16 AllocLeader(i16 player) {
-    if (player < 0 || player >= kMaxPlayers) return -1;
-    Leader* leaders = gLeaders[player];
-    // The in-use bits are rebuilt from the living units, so a slot lost with a unit that
-    // went without FreeLeader comes back.
-    for (int i = 0; i < kLeadersPerPlayer; ++i) leaders[i].flags &= static_cast<u16>(~LEADER_IN_USE);
-    for (const Unit& u : gUnits[player])
-        if (u.state != UNIT_FREE && u.leader >= 1 && u.leader <= kLeadersPerPlayer)
-            leaders[u.leader - 1].flags |= LEADER_IN_USE;
-    for (int i = 0; i < kLeadersPerPlayer; ++i) {
-        if (leaders[i].flags & LEADER_IN_USE) continue;
-        leaders[i].flags |= LEADER_IN_USE;
-        RollLeaderName(&leaders[i].nameIx, gScenario.players[player].country[0]);
-        return static_cast<i16>(i);
-    }
-    return -1;
-}
-
-void FreeLeader(i16 player, i16 leaderPlusOne) {
-    if (player < 0 || player >= kMaxPlayers || leaderPlusOne < 1 || leaderPlusOne > kLeadersPerPlayer)
-        return;
-    gLeaders[player][leaderPlusOne - 1].flags &= static_cast<u16>(~LEADER_IN_USE);
-}
-
 void SlideInfoPanel() {
     // The slide is drawn with the panels; until then the panel only changes state.
     gInfoPanelShown = gInfoPanelShown ? 0 : 1;

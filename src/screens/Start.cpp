@@ -8,7 +8,6 @@
 #include "world/DataFiles.h"
 
 char* gTextFileData = nullptr;
-char gEmailPasswords[4][kEmailPasswordSize];
 
 bool LoadTextFile(const char* name) {
     FreeTextFile();

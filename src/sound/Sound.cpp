@@ -1,6 +1,6 @@
 #include "sound/Sound.h"
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "world/Random.h"
 
 u8 gMusicTrack = kNoMusicTrack;

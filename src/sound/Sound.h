@@ -1,6 +1,6 @@
 // The game's sound front end: sound effects, music tracks and voices.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr u8 kNoMusicTrack = 8;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "net/Message.h"
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "ui/Display.h"
 #include "ui/Hex.h"
 #include "ui/MapObject.h"

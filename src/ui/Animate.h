@@ -1,6 +1,6 @@
 // Movement animation: motion tracks of small pixel steps along a unit's path.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct Unit;
 

@@ -1,6 +1,6 @@
 // The software cursor, the floating label and the helper thread with the turn clock.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 // The remaining turn time.
 extern i32 gTurnClockMinutes;

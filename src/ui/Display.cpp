@@ -1,6 +1,6 @@
 #include "ui/Display.h"
 
-#include "screens/Init.h"
+#include "world/ShapeNames.h"
 
 void GetShapeFrameSize(i32 frame, const ShapeTable* shapes, u16* width, u16* height) {
     u16 w = 80, h = 50;

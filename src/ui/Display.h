@@ -1,6 +1,6 @@
 // Frame composition services used outside the drawing code.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct ShapeTable;
 

@@ -1,6 +1,6 @@
 // Effects on the battlefield picture: explosions of destroyed units.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 // Plays the explosion of a destroyed unit at its map object (0..399); true when played.
 bool AnimateExplosion(i16 object);

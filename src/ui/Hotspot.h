@@ -1,6 +1,6 @@
 // Game modes: the current screen and the one before the last switch.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 enum : i32 { MODE_DEPLOY = 25, MODE_HEX_EDITOR = 37, MODE_SCENARIO_EDITOR = 40 };
 

@@ -1,6 +1,6 @@
 // Map objects: unit sprites, static pictures and effects on the battlefield picture.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kMaxMapObjects = 400;
 

@@ -1,8 +1,12 @@
 #include "ui/Modal.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
+#include "base/Debug.h"
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "sound/Sound.h"
 
@@ -66,4 +70,14 @@ void PumpMessages() {
         platform::TranslateMessage(&msg);
         platform::DispatchMessage(&msg);
     }
+}
+
+bool DebugMessage(const char* format, ...) {
+    if (!format) return false;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(gDebugText, sizeof gDebugText, format, args);
+    va_end(args);
+    platform::ShowMessageBox(gDebugText, "Debug Message", platform::MB_OK);
+    return false;
 }

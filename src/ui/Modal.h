@@ -1,6 +1,6 @@
-// Modal loops, fades and the text box.
+// Modal loops, fades, the text box and the diagnostic message box.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kTextBoxTextSize = 1500;
 constexpr i32 MODE_TEXT_BOX = 32;
@@ -31,3 +31,6 @@ u32 PauseSeconds(i32 seconds, bool presentFirst);
 // Handles the window messages waiting (a quit request stays for the main loop) and one idle
 // step, for loops that run outside the main loop.
 void PumpMessages();
+
+// Formats into gDebugText and shows it in a box captioned "Debug Message"; returns false.
+bool DebugMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,6 +1,6 @@
 #include "ui/Movie.h"
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "ui/Hotspot.h"
 
 void PlaySmack(const char* path, bool returnToPrevious) {

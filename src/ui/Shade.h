@@ -1,6 +1,6 @@
 // Hex shading, outlines and the hex grid drawn over the map image.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 // The hex grid is shown.
 extern u8 gHexGrid;

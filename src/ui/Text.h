@@ -6,7 +6,7 @@ const char* LanguageSuffix();
 // out = base + the language suffix; out holds at least strlen(base) + 5 bytes.
 void AddLanguageSuffix(const char* base, char* out);
 
-#include "world/Types.h"
+#include "base/Types.h"
 
 // Draws formatted text into a text slot of the screen in the colour over its shadow; nothing
 // for a null format or a slot outside the table.

@@ -6,7 +6,7 @@
 // mount changes, landings, reinforcement, resupply, attacks, purchases, placements), so the
 // computer's turn is recorded, sent and shown like a player's.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct Unit;
 

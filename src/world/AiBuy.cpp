@@ -1,7 +1,7 @@
 // The computer's purchases: units for its own supply hexes that still want defenders,
 // bought and placed through the same operations as a human player's.
-#include "screens/Purchase.h"
-#include "ui/Hex.h"
+#include "world/Prices.h"
+#include "world/Hex.h"
 #include "world/Ai.h"
 #include "world/AiInternal.h"
 #include "world/Place.h"

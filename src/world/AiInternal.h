@@ -1,11 +1,11 @@
 // Helpers shared by the computer opponent's sources.
 #pragma once
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "world/Equip.h"
 #include "world/Map.h"
 #include "world/Move.h"
 #include "world/Scenario.h"
-#include "world/Types.h"
+#include "base/Types.h"
 #include "world/Unit.h"
 
 namespace ai {

@@ -5,8 +5,8 @@
 #include <strings.h>
 
 #include "platform/Files.h"
-#include "screens/Debug.h"
-#include "ui/Gui.h"
+#include "base/Debug.h"
+#include "base/Memory.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "world/Types.h"
+#include "base/Types.h"
 
 #pragma pack(push, 1)
 struct ArchiveEntry {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kCampaignBlocks = 50;     // blocks of a compiled campaign, indexed by label number
 constexpr int kCampaignResults = 4;     // 0 brilliant victory, 1 victory, 2 minor victory, 3 lost

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "net/Replay.h"
-#include "screens/Debug.h"
-#include "screens/Inspect.h"
-#include "screens/MapScreen.h"
+#include "base/Debug.h"
+#include "world/Dossier.h"
+#include "ui/ScreenActions.h"
 #include "ui/Animate.h"
 #include "ui/Display.h"
 #include "ui/Effects.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
 #include "ui/Modal.h"

@@ -5,7 +5,7 @@
 #include "world/CombatSupport.h"
 #include "world/CombatValues.h"
 #include "world/Equip.h"
-#include "world/Types.h"
+#include "base/Types.h"
 #include "world/Unit.h"
 
 // One side of a combat. Combat works on the unit copy, which is copied back into the unit

@@ -1,7 +1,7 @@
 // What the three combat files share: the leader abilities the combat rules test, the class
 // groups, and the state of the combat being fought. Not for other modules.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct Unit;
 struct EquipmentRecord;

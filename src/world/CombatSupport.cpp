@@ -1,7 +1,7 @@
 #include "world/CombatSupport.h"
 
-#include "screens/Inspect.h"
-#include "ui/Hex.h"
+#include "world/Dossier.h"
+#include "world/Hex.h"
 #include "world/Combat.h"
 #include "world/CombatShared.h"
 #include "world/CombatValues.h"

@@ -2,7 +2,7 @@
 // exchange fire, and who fires first. Each works on the combat records (0 attacker,
 // 1 defender, 2 the support unit of the moment) and is called from one step of AttackUnit.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 // Highest initiative of a ground fight by terrain 0..17; 99 no cap.
 extern const u8 gInitiativeCapTable[18];

@@ -5,7 +5,7 @@
 
 
 #include "ui/Display.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "world/Combat.h"
 #include "world/CombatShared.h"
 #include "world/Map.h"

@@ -1,7 +1,7 @@
 // Attack rules and combat values: who may fire at whom, the line of fire, the attack and
 // defence values of both sides of a fight, and the capture of a hex.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct Unit;
 

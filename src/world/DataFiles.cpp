@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
-#include "screens/Debug.h"
-#include "ui/Gui.h"
+#include "base/Debug.h"
+#include "base/Memory.h"
 #include "ui/Text.h"
 #include "world/Archive.h"
 

@@ -2,7 +2,7 @@
 // directory listing of the load/save screen.
 #pragma once
 #include "platform/Files.h"
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kPathSize = 256;
 

@@ -5,8 +5,8 @@
 #include <strings.h>
 
 #include "platform/Files.h"
-#include "screens/Debug.h"
-#include "screens/Init.h"
+#include "base/Debug.h"
+#include "ui/ScreenActions.h"
 #include "ui/MapObject.h"
 #include "world/DataFiles.h"
 #include "world/Parse.h"

@@ -1,6 +1,6 @@
 // The equipment table: one 73-byte record per equipment type, by 16-bit id.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kMaxEquipment = 1000;
 

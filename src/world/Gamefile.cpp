@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "net/Replay.h"
-#include "screens/Debug.h"
-#include "screens/Start.h"
+#include "base/Debug.h"
 #include "ui/Display.h"
 #include "ui/Effects.h"
-#include "ui/Gui.h"
+#include "base/Memory.h"
 #include "world/Campaign.h"
 #include "world/DataFiles.h"
 #include "world/Move.h"
@@ -25,6 +24,7 @@
 
 char gVersionStamp[kVersionStampSize];
 char gSaveDescription[kSaveDescriptionSize];
+char gEmailPasswords[4][kEmailPasswordSize];
 
 namespace {
 

@@ -4,17 +4,21 @@
 #include <cstddef>
 
 #include "platform/Files.h"
-#include "screens/Inspect.h"
+#include "world/Dossier.h"
 #include "world/Loadmap.h"
 #include "world/Mount.h"
 #include "world/Scenario.h"
-#include "world/Types.h"
+#include "base/Types.h"
 #include "world/Unit.h"
 
 constexpr int kVersionStampSize = 14;
 constexpr int kSaveDescriptionSize = 250;
 constexpr int kSaveReservedSize = 9999;
 constexpr int kCustomNameLength = 20;  // a custom unit name's block holds 20 and its NUL
+constexpr int kEmailPasswordSize = 21;
+
+// Each player's e-mail game password, in its protected form; kept whole in e-mail saves.
+extern char gEmailPasswords[4][kEmailPasswordSize];
 
 #pragma pack(push, 1)
 // The fixed part of a saved game, items in file order.

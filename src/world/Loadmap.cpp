@@ -7,7 +7,7 @@
 
 #include "drawlib/Gfx.h"
 #include "platform/Files.h"
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "ui/Display.h"
 #include "ui/Hex.h"
 #include "ui/MapObject.h"

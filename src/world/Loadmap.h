@@ -2,9 +2,9 @@
 #pragma once
 #include <cstddef>
 
-#include "screens/Init.h"
+#include "world/ShapeNames.h"
 #include "world/Map.h"
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kMapFileSize = static_cast<int>(sizeof(GameMap));
 constexpr int kBridgeMapCount = 32;  // map numbers 0..31 have a bridge row

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kMapColumns = 45;
 constexpr int kMapRows = 40;

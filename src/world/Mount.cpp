@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "net/Replay.h"
-#include "screens/Debug.h"
-#include "screens/Init.h"
-#include "screens/MapScreen.h"
-#include "screens/Panels.h"
-#include "screens/Purchase.h"
+#include "base/Debug.h"
+#include "world/ShapeNames.h"
+#include "ui/ScreenActions.h"
+#include "world/Prices.h"
 #include "ui/Animate.h"
 #include "ui/Display.h"
+#include "world/Hex.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
@@ -457,6 +457,30 @@ void RollLeaderName(u16* out, u8 nation) {
     else if (nation == 23) offset = 200;  // United Kingdom
     const u16 ix = static_cast<u16>(RollDice(1, 100) - 1 + offset);
     if (out) *out = ix;
+}
+
+i16 AllocLeader(i16 player) {
+    if (player < 0 || player >= kMaxPlayers) return -1;
+    Leader* leaders = gLeaders[player];
+    // The in-use bits are rebuilt from the living units, so a slot lost with a unit that
+    // went without FreeLeader comes back.
+    for (int i = 0; i < kLeadersPerPlayer; ++i) leaders[i].flags &= static_cast<u16>(~LEADER_IN_USE);
+    for (const Unit& u : gUnits[player])
+        if (u.state != UNIT_FREE && u.leader >= 1 && u.leader <= kLeadersPerPlayer)
+            leaders[u.leader - 1].flags |= LEADER_IN_USE;
+    for (int i = 0; i < kLeadersPerPlayer; ++i) {
+        if (leaders[i].flags & LEADER_IN_USE) continue;
+        leaders[i].flags |= LEADER_IN_USE;
+        RollLeaderName(&leaders[i].nameIx, gScenario.players[player].country[0]);
+        return static_cast<i16>(i);
+    }
+    return -1;
+}
+
+void FreeLeader(i16 player, i16 leaderPlusOne) {
+    if (player < 0 || player >= kMaxPlayers || leaderPlusOne < 1 || leaderPlusOne > kLeadersPerPlayer)
+        return;
+    gLeaders[player][leaderPlusOne - 1].flags &= static_cast<u16>(~LEADER_IN_USE);
 }
 
 const char* GetLeaderName(u8 nation) {

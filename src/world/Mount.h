@@ -2,7 +2,7 @@
 // transport's and its carrier's equipment, embarking and landing, settling a finished move,
 // undoing it, leaders and their abilities, and the unit panel's actions.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct Unit;
 struct EquipmentRecord;
@@ -102,6 +102,10 @@ bool IsLeaderAbilityAllowed(u8 ability, u8 baseClass, u32 baseFlags);
 bool HasLeaderAbility(const Unit* unit, u8 ability);
 // A rolled index into the names texts for the nation.
 void RollLeaderName(u16* out, u8 nation);
+// Takes a free leader slot of the player (0..3) and rolls its name; -1 when all are taken.
+i16 AllocLeader(i16 player);
+// Releases the leader slot leaderPlusOne - 1 of the player.
+void FreeLeader(i16 player, i16 leaderPlusOne);
 // A leader's name for the nation, from the names texts; never null.
 const char* GetLeaderName(u8 nation);
 // The current equipment's gun range with the leader's bonus.

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "ui/Animate.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "world/Equip.h"
 #include "world/Map.h"
 #include "world/Mount.h"

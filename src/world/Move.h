@@ -1,7 +1,7 @@
 // Movement range and paths: the move map of the selected unit, the path to a chosen hex and
 // the move along it.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct Unit;
 

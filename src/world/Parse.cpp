@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/Files.h"
-#include "screens/Debug.h"
-#include "ui/Gui.h"
+#include "base/Debug.h"
+#include "base/Memory.h"
 
 char* gParseBuffer = nullptr;
 char* gParsePos = nullptr;

@@ -1,7 +1,7 @@
 // The token reader: one text file in memory, read token by token. Shared by the
 // equipment text import and the campaign script compiler, so it knows nothing of either.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kScratchTextSize = 1500;
 

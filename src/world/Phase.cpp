@@ -4,9 +4,8 @@
 
 #include "net/Mplay.h"
 #include "net/Replay.h"
-#include "screens/Debug.h"
-#include "screens/MapScreen.h"
-#include "screens/Panels.h"
+#include "base/Debug.h"
+#include "ui/ScreenActions.h"
 #include "ui/Cursor.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"

@@ -2,7 +2,7 @@
 // the cycle through units that can still act, prestige per turn, whose view is shown and
 // whose turn is played on this machine.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 // Set when a game starts: the first StartNewTurn clears it instead of advancing the date.
 extern u8 gFirstTurn;

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "net/Message.h"
-#include "screens/Debug.h"
-#include "screens/Deploy.h"
-#include "screens/Init.h"
+#include "base/Debug.h"
+#include "ui/ScreenActions.h"
+#include "world/ShapeNames.h"
 #include "ui/Display.h"
+#include "world/Hex.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"

@@ -2,7 +2,7 @@
 // stand, putting it on a hex or taking it back, the next player to deploy, and the transport
 // a unit placed at sea receives.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct Unit;
 

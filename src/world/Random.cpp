@@ -1,7 +1,7 @@
 #include "world/Random.h"
 
 #include "platform/Clock.h"
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "world/Unit.h"
 
 u32 gLastSeed = 0;

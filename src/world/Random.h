@@ -2,7 +2,7 @@
 // and every replay must draw the same numbers at the same points, so the generator is
 // reproduced exactly and only the main thread draws.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 // The last seed given to SeedRandom.
 extern u32 gLastSeed;

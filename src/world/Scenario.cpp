@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/Files.h"
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "sound/Sound.h"
-#include "ui/Gui.h"
+#include "base/Memory.h"
 #include "ui/Hotspot.h"
 #include "ui/Text.h"
 #include "world/DataFiles.h"

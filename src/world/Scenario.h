@@ -6,7 +6,7 @@
 
 #include "world/Map.h"
 #include "world/Unit.h"
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kMaxScenarios = 200;
 constexpr int kScenarioNameSize = 20;

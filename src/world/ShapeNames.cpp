@@ -3,8 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "screens/Init.h"
-
+ShapeTable gIconShapes[kShapeNameCapacity];
 char gShapeNameIndex[kShapeNameCapacity][6];
 i16 gShapeNameCount = 0;
 i16 gBridgeIconSlot = 0;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/Files.h"
-#include "screens/Debug.h"
-#include "ui/Gui.h"
+#include "base/Debug.h"
+#include "base/Memory.h"
 #include "ui/Text.h"
 #include "world/DataFiles.h"
 #include "world/Scenario.h"

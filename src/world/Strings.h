@@ -1,6 +1,6 @@
 // The string table: seven rows of 1000 heap texts, and the text files that fill them.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kStringRows = 7;
 constexpr int kStringSlots = 1000;

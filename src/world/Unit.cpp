@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "screens/Debug.h"
-#include "screens/Init.h"
+#include "base/Debug.h"
+#include "world/ShapeNames.h"
 #include "ui/Display.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
+#include "ui/Modal.h"
 #include "world/Map.h"
 #include "world/Mount.h"
 #include "world/Place.h"
@@ -180,6 +181,32 @@ bool InitUnit(i16 player, i16 slot, i8 keepCurrent) {
         u->y = kOffMapY;
     }
     return true;
+}
+
+i16 CreateUnit(i16 player, i16 equipment, i16 /*listPosition*/, i8 auxiliary) {
+    const EquipmentRecord* e = GetEquipment(equipment);
+    if (player < 0 || player >= kMaxPlayers || equipment <= 0 || !e) return -1;
+    const i16 slot = AllocUnitSlot(player);
+    if (slot < 0) {
+        DebugMessage("too many units for %d \n", player);
+        return -1;
+    }
+    Unit& u = gUnits[player][slot];
+    std::memset(&u, 0, sizeof u);
+    u.base = u.current = static_cast<u16>(equipment);
+    u.name = e->name;
+    u.player = static_cast<u8>(player);
+    u.index = static_cast<u16>(slot);
+    u.side = gPlayers[player].side;
+    u.state = UNIT_IN_RESERVE;
+    u.strength = u.fullStrength = 10;
+    u.fuel = e->maxFuel;
+    u.ammo = static_cast<u8>(2 * e->maxAmmo > 255 ? 255 : 2 * e->maxAmmo);
+    u.object = -1;
+    if (auxiliary) u.flags |= UNIT_AUXILIARY;
+    // The army list entry comes with the army editor; InitUnit takes the map object.
+    if (!InitUnit(player, slot, 1)) return -1;  // it reports and frees the slot
+    return slot;
 }
 
 void ClearUnits(i8 keepCore) {

@@ -5,7 +5,7 @@
 
 #include "world/Campaign.h"  // gCampaignGame, gCampaignIx
 #include "world/Equip.h"
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kMaxPlayers = 4;
 constexpr int kMaxUnits = 100;
@@ -168,6 +168,10 @@ i16 AllocUnitSlotAt(i16 player, i16 slot);
 // Completes a unit whose record bytes were just copied in. False, with the slot freed,
 // when an index in it is out of range or no map object is free.
 bool InitUnit(i16 player, i16 slot, i8 keepCurrent);
+// Fills a new unit of the equipment in a free slot of the player, in reserve at full
+// strength with full fuel and ammunition; auxiliary sets flag 0x4. The slot, or -1.
+// Purchases, campaign grants and the army editor create units through it.
+i16 CreateUnit(i16 player, i16 equipment, i16 listPosition, i8 auxiliary);
 void ClearUnits(i8 keepCore);
 
 void CountPlayerUnits(i16 player, u16* core, u16* auxiliary);

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "net/Replay.h"
-#include "screens/Debug.h"
-#include "screens/Panels.h"
+#include "base/Debug.h"
+#include "ui/ScreenActions.h"
 #include "ui/Effects.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "ui/MapObject.h"
 #include "world/Combat.h"
 #include "world/Equip.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "world/Types.h"
+#include "base/Types.h"
 
 struct Unit;
 

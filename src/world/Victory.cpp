@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "screens/Debug.h"
-#include "screens/Panels.h"
-#include "ui/Hex.h"
+#include "base/Debug.h"
+#include "ui/ScreenActions.h"
+#include "world/Hex.h"
 #include "world/Map.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"

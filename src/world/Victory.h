@@ -1,7 +1,7 @@
 // Victory: the victory hex lists, the airfield list, port supply, the victory check with
 // its result levels, the turn-limit check and the end of the game.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kMaxVictoryHexes = 50;  // a side
 constexpr int kMaxAirfields = 100;

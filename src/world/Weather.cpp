@@ -1,6 +1,6 @@
 #include "world/Weather.h"
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "world/Random.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"

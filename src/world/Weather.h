@@ -1,7 +1,7 @@
 // Weather and calendar: spells of fair and bad weather whose lengths and chances depend on
 // the scenario's latitude band and month, and the date that advances with the turns.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kWeatherLatitudes = 4;
 constexpr int kMonths = 12;

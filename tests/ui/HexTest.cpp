@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/Display.h"
+#include "world/Hex.h"
 #include "ui/Hex.h"
 #include "world/Equip.h"
 #include "world/Map.h"

@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "WorldFixture.h"
 #include "screens/HighScore.h"
-#include "screens/Inspect.h"
+#include "world/Dossier.h"
 #include "screens/NewEquip.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"

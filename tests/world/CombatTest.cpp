@@ -6,8 +6,8 @@
 
 #include "WorldFixture.h"
 #include "net/Replay.h"
-#include "screens/Inspect.h"
-#include "ui/Hex.h"
+#include "world/Dossier.h"
+#include "world/Hex.h"
 #include "world/Combat.h"
 #include "world/Map.h"
 #include "world/Mount.h"

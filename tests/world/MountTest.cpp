@@ -1,6 +1,6 @@
 #include "UnitFixture.h"
 
-#include "screens/Purchase.h"
+#include "world/Prices.h"
 #include "world/Strings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "WorldFixture.h"
 #include "ui/Animate.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "world/Equip.h"
 #include "world/Map.h"
 #include "world/Mount.h"

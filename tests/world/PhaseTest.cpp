@@ -8,7 +8,7 @@
 #include "MessageTap.h"
 #include "WorldFixture.h"
 #include "net/Replay.h"
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
 #include "world/Equip.h"

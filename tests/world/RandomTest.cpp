@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "world/Random.h"
 #include "world/Unit.h"
 

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "screens/Inspect.h"
-#include "screens/Start.h"
+#include "world/Dossier.h"
 #include "ui/Display.h"
 #include "ui/MapObject.h"
 #include "world/Campaign.h"

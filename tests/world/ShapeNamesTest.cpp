@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "screens/Init.h"
+#include "world/ShapeNames.h"
 #include "world/ShapeNames.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "net/Replay.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "world/Ai.h"
 #include "world/Archive.h"
 #include "world/Campaign.h"

@@ -16,6 +16,7 @@
 #include "Sheets.h"
 #include "World.h"
 #include "drawlib/ShapeWriter.h"
+#include "world/Hex.h"
 #include "ui/Hex.h"
 #include "world/Loadmap.h"
 

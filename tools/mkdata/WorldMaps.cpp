@@ -8,7 +8,7 @@
 
 #include "World.h"
 #include "ui/Display.h"
-#include "ui/Hex.h"
+#include "world/Hex.h"
 #include "world/DataFiles.h"
 #include "world/Loadmap.h"
 #include "world/Scenario.h"

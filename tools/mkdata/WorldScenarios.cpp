@@ -10,7 +10,7 @@
 #include <set>
 
 #include "World.h"
-#include "ui/Hex.h"
+
 #include "world/DataFiles.h"
 #include "world/Equip.h"
 #include "world/Move.h"

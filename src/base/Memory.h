@@ -1,6 +1,6 @@
-// General toolkit services: checked heap allocation.
+// Checked heap allocation: a failure is reported, never hidden.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 
 // Blocks are released with the standard free.
 void* CheckedMalloc(u32 size, i32 line, const char* file);

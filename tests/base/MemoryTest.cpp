@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ui/Gui.h"
+#include "base/Memory.h"
 
 TEST(CheckedAllocation, EmptyRequestsGiveNoBlock) {
     EXPECT_EQ(CheckedMalloc(0, __LINE__, __FILE__), nullptr);

@@ -1,10 +1,9 @@
-#include "screens/Purchase.h"
+#include "world/Prices.h"
 
 #include <cstring>
 
-#include "editors/Editor.h"
-#include "editors/Editunit.h"
 #include "net/Message.h"
+#include "ui/ScreenActions.h"
 #include "world/Equip.h"
 #include "world/Mount.h"
 #include "world/Unit.h"

@@ -1,8 +1,8 @@
-#include "ui/Gui.h"
+#include "base/Memory.h"
 
 #include <cstdlib>
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 
 void* CheckedMalloc(u32 size, i32 /*line*/, const char* /*file*/) {
     if (size == 0) return nullptr;

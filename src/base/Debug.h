@@ -7,8 +7,6 @@ void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DebugLogAlt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats into gDebugText (cut to 999 characters) and passes it to the debugger output.
 void DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Formats into gDebugText and shows it in a box captioned "Debug Message"; returns false.
-bool DebugMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Whether diagnostics are written to standard error; read once from the environment.
 bool DebugLogEnabled();
 // Receives every formatted diagnostic of DebugLog and DebugLogAlt, whether or not they are

@@ -1,10 +1,8 @@
-#include "screens/Debug.h"
+#include "base/Debug.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-
-#include "platform/MessageBox.h"
 
 char gDebugText[1000];
 
@@ -52,14 +50,4 @@ void DebugOutput(const char* format, ...) {
         std::fputs(gDebugText, stderr);
         std::fflush(stderr);
     }
-}
-
-bool DebugMessage(const char* format, ...) {
-    if (!format) return false;
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(gDebugText, sizeof gDebugText, format, args);
-    va_end(args);
-    platform::ShowMessageBox(gDebugText, "Debug Message", platform::MB_OK);
-    return false;
 }

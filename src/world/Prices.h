@@ -1,6 +1,6 @@
-// The purchase and upgrade screen: prices and the lists of equipment to buy.
+// Prices in prestige, purchases and upgrades, and the lists of equipment to buy.
 #pragma once
-#include "world/Types.h"
+#include "base/Types.h"
 #include "world/Equip.h"
 
 struct Unit;

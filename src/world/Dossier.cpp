@@ -1,6 +1,6 @@
-#include "screens/Inspect.h"
+#include "world/Dossier.h"
 
-#include "screens/Debug.h"
+#include "base/Debug.h"
 #include "world/Unit.h"
 
 Dossier gDossiers[4];

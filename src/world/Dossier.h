@@ -1,8 +1,9 @@
-// The inspect screen and the commander's dossier.
+// The commanders' dossiers: kills and losses by category, campaign results; saved with
+// the game, copied into the high scores.
 #pragma once
 #include <cstddef>
 
-#include "world/Types.h"
+#include "base/Types.h"
 
 constexpr int kDossierNameSize = 50;
 
