@@ -1,10 +1,14 @@
 // Shared helpers for the test programs: a scratch folder and small file utilities.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Debug.h"
@@ -63,5 +67,27 @@ private:
     static std::string& Text() {
         static std::string text;
         return text;
+    }
+};
+
+// A parameterised case's name that ctest -R and --rerun-failed can match: the words of its
+// description joined by '_' ("two enemies, six missing" becomes two_enemies_six_missing).
+inline std::string CaseName(std::string_view words) {
+    std::string name;
+    for (const char c : words) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+// Name generator for INSTANTIATE_TEST_SUITE_P: each case by its description, the case's
+// `what` or `name` field.
+struct ByDescription {
+    template <typename P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        if constexpr (requires { info.param.what; }) return CaseName(info.param.what);
+        else return CaseName(info.param.name);
     }
 };

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "TestSupport.h"
 #include "ui/MapObject.h"
 #include "world/Equip.h"
 #include "world/Map.h"

@@ -544,8 +544,8 @@ TEST_P(MessageRoundTrip, RepeatsTheLocalChangeWithoutSendingAgain) {
     EXPECT_EQ(applied, local) << t.name << ": " << Diff(applied, local);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, MessageRoundTrip,
-                         ::testing::Range(0, static_cast<int>(RoundTrips().size())));
+INSTANTIATE_TEST_SUITE_P(Messages, MessageRoundTrip, ::testing::Range(0, static_cast<int>(RoundTrips().size())),
+                         [](const auto& info) { return CaseName(RoundTrips()[static_cast<size_t>(info.param)].name); });
 
 // ---- Effects of the messages without a local rule here ----
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -268,7 +269,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, AcceleratorTest,
                                            AccelCase{'M', kModAlt, true, 40030},
                                            AccelCase{'M', 0, false, 0},
                                            AccelCase{VK_ADD, 0, false, 40048},
-                                           AccelCase{VK_ESCAPE, kModShift, false, 0}));
+                                           AccelCase{VK_ESCAPE, kModShift, false, 0}),
+                         [](const auto& info) {
+                             const AccelCase& c = info.param;
+                             std::string name = c.key == VK_ADD      ? "numpad_plus"
+                                                : c.key == VK_ESCAPE ? "escape"
+                                                                     : std::string(1, static_cast<char>(c.key));
+                             if (c.modifiers & kModShift) name += "_shift";
+                             if (c.modifiers & kModCtrl) name += "_ctrl";
+                             if (c.modifiers & kModAlt) name += "_alt";
+                             if (c.repeat) name += "_repeat";
+                             return name;
+                         });
 
 TEST_F(QueueTest, AltKeysAreSystemKeysAndKeyUpsAreNotTranslated) {
     InjectKeyDown('M', kModAlt);

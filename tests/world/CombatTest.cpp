@@ -209,7 +209,7 @@ TEST_P(CanAttackTest, FollowsTheRules) {
     EXPECT_EQ(CanAttack(a, b, c.range, c.attacker, c.surprised, c.close), c.allowed) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, CanAttackTest, ::testing::ValuesIn(kRules));
+INSTANTIATE_TEST_SUITE_P(Rules, CanAttackTest, ::testing::ValuesIn(kRules), ByDescription());
 
 TEST_F(CombatTest, LineOfFireTwoHexesAway) {
     Unit* a = Put(0, 0, CLASS_TANK, 5, 5);
@@ -282,7 +282,7 @@ TEST_P(ValuesTest, AddsTheModifiers) {
     EXPECT_EQ(V(gCombatants[1].defence), c.defB) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modifiers, ValuesTest, ::testing::ValuesIn(kValues));
+INSTANTIATE_TEST_SUITE_P(Modifiers, ValuesTest, ::testing::ValuesIn(kValues), ByDescription());
 
 TEST_F(CombatTest, NeighbouringLeaderLendsItsLevel) {
     Unit* a = Put(0, 0, CLASS_INFANTRY, 5, 5);

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FinishCase{"recon, all 6", SCOUT_CAR, 6, 0, false, true},
                       FinishCase{"tank, 3 of 6", PANZER, 3, 0, false, true},
                       FinishCase{"artillery", GUNS, 1, 0, false, false},
-                      FinishCase{"artillery, fires after moving", GUNS, 1, 6, false, true}));
+                      FinishCase{"artillery, fires after moving", GUNS, 1, 6, false, true}),
+    ByDescription());
 
 TEST_F(MountTest, AnOverrunningUnitMayMoveAndAttackAgain) {
     gSupplyRules = 1;
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"port, nothing left", TERRAIN_PORT, -1, 1, 0, RIFLES, 0, false, false},
         SwitchCase{"port, cannot be shipped", TERRAIN_PORT, -1, 0, 1, PANZER, 0, false, false},
         SwitchCase{"port, has acted", TERRAIN_PORT, -1, 0, 1, RIFLES, UNIT_ACTED, false, false},
-        SwitchCase{"open country", TERRAIN_CLEAR, -1, 1, 1, RIFLES, 0, false, false}));
+        SwitchCase{"open country", TERRAIN_CLEAR, -1, 1, 1, RIFLES, 0, false, false}),
+    ByDescription());
 
 TEST_F(MountTest, MountingNeedsATerrainTheMountCanEnter) {
     Set(4, 4, TERRAIN_RIVER);  // wheels cannot
@@ -294,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisembarkRefused,
                          ::testing::Values(BadLanding{"off the map", 300, 4, true},
                                            BadLanding{"negative", -1, 4, true},
                                            BadLanding{"not beside it", 8, 8, true},
-                                           BadLanding{"not embarked", 4, 5, false}));
+                                           BadLanding{"not embarked", 4, 5, false}),
+    ByDescription());
 
 TEST_F(MountTest, ALandingWithAnUnknownBaseIsRefused) {
     Unit* u = Put(0, 0, PARAS, 4, 4);
@@ -402,7 +405,14 @@ INSTANTIATE_TEST_SUITE_P(
                       AbilityCase{24, CLASS_RECON, 0, false}, AbilityCase{26, CLASS_TANK, 0, true},
                       AbilityCase{27, CLASS_AIR_DEFENSE, 0, false}, AbilityCase{30, CLASS_ANTITANK, 0, true},
                       AbilityCase{31, CLASS_INFANTRY, 0, false}, AbilityCase{33, CLASS_FIGHTER, 0, false},
-                      AbilityCase{34, CLASS_TAC_BOMBER, 0, false}, AbilityCase{35, CLASS_TANK, 0, false}));
+                      AbilityCase{34, CLASS_TAC_BOMBER, 0, false}, AbilityCase{35, CLASS_TANK, 0, false}),
+    [](const auto& info) {
+        const AbilityCase& c = info.param;
+        std::string name = "ability" + std::to_string(c.ability) + "_class" + std::to_string(c.cls);
+        if (c.flags & EQUIP_ALL_TERRAIN) name += "_all_terrain";
+        if (c.flags & EQUIP_ENGINEER) name += "_engineer";
+        return name;
+    });
 
 TEST_F(MountTest, LeaderNamesComeFromTheNationsHundred) {
     const struct {

@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReinforceCase{"destroyer in enemy port", DESTROYER, TERRAIN_PORT, 0, 5, 1000, 0, 1, 0, false},
         ReinforceCase{"carrier in own port", CARRIER, TERRAIN_PORT, 0, 5, 1000, 0, 0, 1, false},
         ReinforceCase{"destroyer at sea", DESTROYER, TERRAIN_OCEAN, 0, 5, 1000, 0, -1, 0, false},
-        ReinforceCase{"fighter far from airfields", FIGHTER, TERRAIN_CLEAR, 0, 5, 1000, 0, -1, 0, false}));
+        ReinforceCase{"fighter far from airfields", FIGHTER, TERRAIN_CLEAR, 0, 5, 1000, 0, -1, 0, false}),
+    ByDescription());
 
 TEST_F(UpkeepTest, AirUnitsReinforceAndResupplyBesideOwnAirfieldsOrOnCarriers) {
     Airfield(6, 4, 0);
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResupplyCase{"topped up", RIFLES, TERRAIN_CLEAR, 0, 35, 18, 5, 2},
                       ResupplyCase{"air on sand", FIGHTER, TERRAIN_SAND, 0, 0, 0, 40, 20},
                       ResupplyCase{"ship in own port", DESTROYER, TERRAIN_PORT, 0, 0, 0, 40, 20},
-                      ResupplyCase{"ship at sea", DESTROYER, TERRAIN_OCEAN, 0, 0, 0, 0, 0}));
+                      ResupplyCase{"ship at sea", DESTROYER, TERRAIN_OCEAN, 0, 0, 0, 0, 0}),
+    ByDescription());
 
 TEST_F(UpkeepTest, ShipInEnemyPortGetsNothing) {
     Set(4, 4, TERRAIN_PORT);
@@ -271,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpotCase{"scout leader, rain", WEATHER_RAIN, RIFLES, 3, 3, 2},
                       SpotCase{"keen leader, overcast air", WEATHER_OVERCAST, FIGHTER, 3, 23, 2},
                       SpotCase{"blind, fair", WEATHER_FAIR, RIFLES, 0, 0, 1},
-                      SpotCase{"one hex, rain", WEATHER_RAIN, RIFLES, 1, 0, 1}));
+                      SpotCase{"one hex, rain", WEATHER_RAIN, RIFLES, 1, 0, 1}),
+    ByDescription());
 
 TEST_F(UpkeepTest, WithoutWeatherRulesRainDoesNotBlind) {
     gWeatherRules = 0;
@@ -453,7 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadUndo{"captured hex off the map", [](UndoRecord& r) { r.capturedX = 45; }},
         BadUndo{"captured hex owned by player 7",
                 [](UndoRecord& r) { r.capturedHex[0] = static_cast<u8>(7u << SHEX_OWNER_SHIFT); }},
-        BadUndo{"capture flag garbage", [](UndoRecord& r) { r.hexCaptured = 9; }}));
+        BadUndo{"capture flag garbage", [](UndoRecord& r) { r.hexCaptured = 9; }}),
+    ByDescription());
 
 TEST_F(UndoTest, ARecordForAnotherPlayersOrAnAbsentUnitIsRefused) {
     Unit* enemy = Put(1, 0, RIFLES, 8, 8);
