@@ -741,12 +741,10 @@ TEST_F(AiPurchaseTest, OpenTerrainGetsAntitankFirstAndPaysWhatBuyUnitCharges) {
     EXPECT_EQ(V(gUnits[0][0].state), UNIT_ON_MAP);
     EXPECT_EQ(V(gUnits[0][1].aiOrder), AI_ORDER_HOLD);
     EXPECT_NE(gUnits[0][1].x * 100 + gUnits[0][1].y, 606) << "the hex was taken: a neighbour";
-    i32 paid = 0;
-    for (int s = 0; s < 3; ++s) {
-        paid += GetEquipCost(static_cast<i16>(gUnits[0][s].base), static_cast<i16>(gUnits[0][s].organic), 1);
-        EXPECT_NE(V(gUnits[0][s].base), 0);
-    }
-    EXPECT_EQ(V(gPrestige[0]), 1000 - paid);
+    EXPECT_EQ(ids, (std::vector<u16>{PAK, GRENADIERS, HOWITZER}));
+    EXPECT_EQ(V(gUnits[0][2].organic), LORRY);
+    // The gun and the howitzer with their trucks, the grenadiers on foot, at 12 a point.
+    EXPECT_EQ(V(gPrestige[0]), 1000 - (12 + 5 + 14 + 15 + 5) * 12);
     EXPECT_EQ(CountSent(MSG_PURCHASE), 3u);
 }
 

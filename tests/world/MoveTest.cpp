@@ -434,7 +434,7 @@ TEST_F(MoveTest, CapitalShipsKeepOffCoastsEdgesAndEnemies) {
     EXPECT_EQ(State(0, 9, 8), MOVE_IMPASSABLE);
     EXPECT_EQ(State(0, 10, 7), MOVE_IMPASSABLE);
     EXPECT_EQ(Left(8, 8), 3);
-    EXPECT_EQ(Left(9, 9), 6 - HexDistance(6, 6, 9, 9));
+    EXPECT_EQ(Left(9, 9), 1);  // five hexes away
 }
 
 TEST_F(MoveTest, BridgesBelongToTheMovingUnitsOwnPlayer) {
@@ -526,7 +526,7 @@ TEST_F(MoveTest, LongPathsOfAnAircraftAreWholeAndAdjacent) {
     SetMoves(f, 120);
     ComputeMoveRange(f, 255, 255);
     ASSERT_EQ(BuildMovePath(0, 43, 38, 1, 1), MOVE_REACHED);
-    ASSERT_EQ(V(gPathLength), HexDistance(1, 1, 43, 38));
+    ASSERT_EQ(V(gPathLength), 58);  // 42 columns and the 16 rows they do not cover
     EXPECT_GT(gPathLength, 50);
     for (int k = 0; k < gPathLength; ++k) {
         u16 x = static_cast<u16>(gPath[k].x), y = static_cast<u16>(gPath[k].y);

@@ -39,21 +39,20 @@ TEST_F(DiceTest, StateIsOneBeforeTheFirstSeeding) {
 TEST_F(DiceTest, DrawsWrapModuloTwoToThe32) {
     // A seed near the top of the range overflows on the first step.
     SeedRandom(0xFFFFFFFFu);
-    const u32 next = 0xFFFFFFFFu * 214013u + 2531011u;
-    EXPECT_EQ(Random(32768), static_cast<i32>((next >> 16) & 0x7FFF));
+    EXPECT_EQ(Random(32768), 35);
 }
 
 TEST_F(DiceTest, RandomBelowOneDoesNotDraw) {
     SeedRandom(1);
     EXPECT_EQ(Random(0), 0);
     EXPECT_EQ(Random(-5), 0);
-    EXPECT_EQ(Random(6), 41 % 6);
+    EXPECT_EQ(Random(6), 5);  // the first draw, 41, modulo 6
 }
 
 TEST_F(DiceTest, RollDiceSumsThrows) {
     SeedRandom(1);
-    EXPECT_EQ(RollDice(1, 6), static_cast<u32>(41 % 6 + 1));
-    EXPECT_EQ(RollDice(2, 100), static_cast<u32>(18467 % 100 + 1 + 6334 % 100 + 1));
+    EXPECT_EQ(RollDice(1, 6), 6u);
+    EXPECT_EQ(RollDice(2, 100), 103u);  // 68 and 35 from the draws 18467 and 6334
     EXPECT_EQ(RollDice(3, 0), 3u);
     EXPECT_EQ(RollDice(0, 6), 0u);
     EXPECT_EQ(RollDice(-2, 6), 0u);

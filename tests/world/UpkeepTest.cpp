@@ -63,7 +63,7 @@ struct ReinforceCase {
     u8 computer;
     i8 portOwner;  // -1 nobody
     u8 expected;
-    bool needsPrices;  // the row depends on the equipment's cost per point
+    u16 cost;  // prestige paid: 10 a point for these units, nothing for the computer
 };
 
 class ReinforceTable : public UpkeepTest, public ::testing::WithParamInterface<ReinforceCase> {};
@@ -76,32 +76,30 @@ TEST_P(ReinforceTable, GivesThePointsTheRulesAllow) {
     u->strength = c.strength;
     gPrestige[0] = c.prestige;
     gPlayers[0].computer = c.computer;
-    if (c.needsPrices && SumUnitEquipCost(u) == 0) GTEST_SKIP() << "equipment prices not in yet";
     u16 experience = 99, cost = 99;
     EXPECT_EQ(ComputeReinforcement(u, c.enemies, &experience, &cost, 0, 0), c.expected) << c.what;
     EXPECT_EQ(experience, u->experience);
-    if (c.computer) EXPECT_EQ(cost, 0) << c.what;
-    else EXPECT_EQ(cost, SumUnitEquipCost(u) * c.expected) << c.what;
+    EXPECT_EQ(cost, c.cost) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReinforceTable,
     ::testing::Values(
-        ReinforceCase{"four enemies around", RIFLES, TERRAIN_CLEAR, 4, 4, 1000, 0, -1, 0, false},
-        ReinforceCase{"two enemies, six missing", RIFLES, TERRAIN_CLEAR, 2, 4, 1000, 0, -1, 2, false},
-        ReinforceCase{"three enemies", RIFLES, TERRAIN_CLEAR, 3, 4, 1000, 0, -1, 0, false},
-        ReinforceCase{"sand, eight missing", RIFLES, TERRAIN_SAND, 0, 2, 1000, 0, -1, 2, false},
-        ReinforceCase{"sand, one missing", RIFLES, TERRAIN_SAND, 0, 9, 1000, 0, -1, 1, false},
-        ReinforceCase{"sand, full strength", RIFLES, TERRAIN_SAND, 0, 10, 1000, 0, -1, 0, false},
-        ReinforceCase{"sand, no prestige", RIFLES, TERRAIN_SAND, 0, 2, 0, 0, -1, 0, true},
-        ReinforceCase{"prestige for two points", RIFLES, TERRAIN_CLEAR, 0, 2, 20, 0, -1, 2, true},
-        ReinforceCase{"computer with no prestige", RIFLES, TERRAIN_CLEAR, 0, 2, 0, 1, -1, 8, false},
-        ReinforceCase{"submarine in own port", SUBMARINE, TERRAIN_PORT, 0, 5, 1000, 0, 0, 2, false},
-        ReinforceCase{"submarine in empty port", SUBMARINE, TERRAIN_PORT, 0, 5, 1000, 0, -1, 2, false},
-        ReinforceCase{"destroyer in enemy port", DESTROYER, TERRAIN_PORT, 0, 5, 1000, 0, 1, 0, false},
-        ReinforceCase{"carrier in own port", CARRIER, TERRAIN_PORT, 0, 5, 1000, 0, 0, 1, false},
-        ReinforceCase{"destroyer at sea", DESTROYER, TERRAIN_OCEAN, 0, 5, 1000, 0, -1, 0, false},
-        ReinforceCase{"fighter far from airfields", FIGHTER, TERRAIN_CLEAR, 0, 5, 1000, 0, -1, 0, false}),
+        ReinforceCase{"four enemies around", RIFLES, TERRAIN_CLEAR, 4, 4, 1000, 0, -1, 0, 0},
+        ReinforceCase{"two enemies, six missing", RIFLES, TERRAIN_CLEAR, 2, 4, 1000, 0, -1, 2, 20},
+        ReinforceCase{"three enemies", RIFLES, TERRAIN_CLEAR, 3, 4, 1000, 0, -1, 0, 0},
+        ReinforceCase{"sand, eight missing", RIFLES, TERRAIN_SAND, 0, 2, 1000, 0, -1, 2, 20},
+        ReinforceCase{"sand, one missing", RIFLES, TERRAIN_SAND, 0, 9, 1000, 0, -1, 1, 10},
+        ReinforceCase{"sand, full strength", RIFLES, TERRAIN_SAND, 0, 10, 1000, 0, -1, 0, 0},
+        ReinforceCase{"sand, no prestige", RIFLES, TERRAIN_SAND, 0, 2, 0, 0, -1, 0, 0},
+        ReinforceCase{"prestige for two points", RIFLES, TERRAIN_CLEAR, 0, 2, 20, 0, -1, 2, 20},
+        ReinforceCase{"computer with no prestige", RIFLES, TERRAIN_CLEAR, 0, 2, 0, 1, -1, 8, 0},
+        ReinforceCase{"submarine in own port", SUBMARINE, TERRAIN_PORT, 0, 5, 1000, 0, 0, 2, 20},
+        ReinforceCase{"submarine in empty port", SUBMARINE, TERRAIN_PORT, 0, 5, 1000, 0, -1, 2, 20},
+        ReinforceCase{"destroyer in enemy port", DESTROYER, TERRAIN_PORT, 0, 5, 1000, 0, 1, 0, 0},
+        ReinforceCase{"carrier in own port", CARRIER, TERRAIN_PORT, 0, 5, 1000, 0, 0, 1, 10},
+        ReinforceCase{"destroyer at sea", DESTROYER, TERRAIN_OCEAN, 0, 5, 1000, 0, -1, 0, 0},
+        ReinforceCase{"fighter far from airfields", FIGHTER, TERRAIN_CLEAR, 0, 5, 1000, 0, -1, 0, 0}),
     ByDescription());
 
 TEST_F(UpkeepTest, AirUnitsReinforceAndResupplyBesideOwnAirfieldsOrOnCarriers) {
@@ -208,10 +206,9 @@ TEST_F(UpkeepTest, ReinforcingTakesPrestigeMarksTheUnitAndTellsThePeers) {
     u->ammo = 0;
     gPrestige[0] = 1000;
     ASSERT_TRUE(CanReinforce(u));
-    const i32 perPoint = SumUnitEquipCost(u);
     ApplyReinforcement(u, 0);
     EXPECT_EQ(u->strength, 10);
-    EXPECT_EQ(gPrestige[0], 1000 - 3 * perPoint);
+    EXPECT_EQ(gPrestige[0], 1000 - 30);  // three points at 10
     EXPECT_TRUE(u->flags & UNIT_ACTED);
     EXPECT_FALSE(u->flags & (UNIT_CAN_MOVE | UNIT_CAN_ATTACK));
     EXPECT_EQ(u->ammo, 20);  // resupplied with it
@@ -220,7 +217,7 @@ TEST_F(UpkeepTest, ReinforcingTakesPrestigeMarksTheUnitAndTellsThePeers) {
     ASSERT_EQ(b.size(), 6u);
     EXPECT_EQ(b[0], 0);
     EXPECT_EQ(b[1], 3);
-    EXPECT_EQ(b[4] | b[5] << 8, 3 * perPoint);
+    EXPECT_EQ(b[4] | b[5] << 8, 30);
     EXPECT_FALSE(CanReinforce(u));  // it has acted
 }
 
