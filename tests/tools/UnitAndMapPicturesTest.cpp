@@ -75,7 +75,7 @@ protected:
 
 // Every icon set the game may pick: nine frames of one size, each frame's column 0 clear
 // (the mirrored facings are drawn one column over), hot spots at the top left, and a
-// picture that is more than a speck.
+// picture that is more than a speck and is not cut off by the frame.
 void ExpectIconSheet(const std::string& name) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> shp = ReadArchive(name + ".shp");
@@ -93,12 +93,19 @@ void ExpectIconSheet(const std::string& name) {
         Bitmap bm{px.data(), s.w - 1, s.h - 1, 0, 0};
         DrawBuffer db{&bm, 0, 0, s.w - 1, s.h - 1};
         GfxShape(&db, shp.data(), uint32_t(shp.size()), f, 0, 0);
-        int ink = 0;
+        int ink = 0, edge = 0;
         for (int y = 0; y < s.h; ++y) {
             EXPECT_EQ(px[size_t(y) * s.w], 255) << "column 0, row " << y;
-            for (int x = 0; x < s.w; ++x) ink += px[size_t(y) * s.w + x] != 255;
+            for (int x = 0; x < s.w; ++x) {
+                const bool opaque = px[size_t(y) * s.w + x] != 255;
+                ink += opaque;
+                // Nothing is cut off: the picture keeps clear of the frame's border
+                // (column 1 being the left edge of what the game draws).
+                edge += opaque && (y == 0 || y == s.h - 1 || x == 1 || x == s.w - 1);
+            }
         }
         EXPECT_GT(ink, 60);
+        EXPECT_EQ(edge, 0) << "pixels on the frame's border";
     }
 }
 

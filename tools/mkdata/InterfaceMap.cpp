@@ -165,7 +165,7 @@ Canvas Flag(int nation, int w, int h) {
     Canvas c(w, h);
     const Colour red = Rgba(206, 40, 36), white = Rgba(244, 244, 240), blue = Rgba(30, 64, 160),
                  green = Rgba(30, 130, 60), yellow = Rgba(246, 204, 40), black = Rgba(20, 20, 20),
-                 sky = Rgba(90, 150, 220), purple = Rgba(120, 50, 120);
+                 sky = Rgba(90, 150, 220), purple = Rgba(118, 46, 120);
     switch (nation) {
         case 1: Stripes(c, w, h, {red, white, red}, false); break;
         case 2: Stripes(c, w, h, {black, yellow, red}, true); break;
@@ -192,11 +192,19 @@ Canvas Flag(int nation, int w, int h) {
             FillRect(c, w / 5 - 1, 0, w / 5 + 1, h * 5 / 9, white);
             FillRect(c, 0, h * 2 / 9, w * 2 / 5, h * 3 / 9, white);
             break;
-        case 10:
-            for (int i = 0; i < 7; ++i) FillRect(c, 0, h * i / 7, w, h * (i + 1) / 7, i % 2 ? white : red);
-            FillRect(c, 0, 0, w * 9 / 20, h * 4 / 7, blue);
-            StarAt(c, w * 0.22f, h * 0.28f, h * 0.2f, white);
+        case 10: {  // thirteen stripes and a canton of stars in rows
+            for (int i = 0; i < 13; ++i) FillRect(c, 0, h * i / 13, w, h * (i + 1) / 13, i % 2 ? white : red);
+            const int cw = w * 2 / 5, ch = h * 7 / 13;
+            FillRect(c, 0, 0, cw, ch, blue);
+            const int cols = std::max(3, cw / 3), rows = std::max(2, ch / 3);
+            for (int r = 0; r < rows; ++r)
+                for (int k = r % 2; k < cols; k += 2) {
+                    const float x = (k + 0.5f) * cw / float(cols), y = (r + 0.5f) * ch / float(rows);
+                    if (h >= 20) StarAt(c, x, y, 1.3f, white);
+                    else c.Set(int(x), int(y), white);
+                }
             break;
+        }
         case 11: Stripes(c, w, h, {red, white, green}, false); break;
         case 12:
             FillRect(c, 0, 0, w, h, red);
@@ -223,10 +231,18 @@ Canvas Flag(int nation, int w, int h) {
             FillRect(c, 0, 0, w, h, red);
             FillRect(c, 0, h / 4, w, h - h / 4, yellow);
             break;
-        case 20:
+        case 20: {  // red, with the gold star over the hammer and sickle at the hoist
             FillRect(c, 0, 0, w, h, red);
-            StarAt(c, w * 0.25f, h * 0.32f, h * 0.24f, yellow);
+            const float u = h / 13.0f, x0 = w * 0.2f, y0 = 6.6f * u, t = std::max(1.0f, 0.75f * u);
+            StarAt(c, x0, 2.0f * u, std::max(1.3f, 1.25f * u), yellow);
+            RingEllipse(c, x0, y0, 2.3f * u, 2.3f * u, t, yellow);  // the sickle's blade, open to the upper right
+            FillPolygon(c, {x0, y0, x0 + 3 * u, y0 - 3 * u, x0 + 3 * u, y0 + 0.3f * u, x0, y0 + 0.3f * u}, red);
+            FillPolygon(c, {x0, y0, x0, y0 - 3 * u, x0 + 3 * u, y0 - 3 * u}, red);
+            Line(c, x0 - 1.4f * u, y0 + 1.7f * u, x0 - 2.4f * u, y0 + 2.8f * u, t, yellow);   // its handle
+            Line(c, x0 - 1.2f * u, y0 + 2.4f * u, x0 + 1.6f * u, y0 - 1.4f * u, t, yellow);   // the hammer's shaft
+            Line(c, x0 + 0.6f * u, y0 - 2.2f * u, x0 + 2.6f * u, y0 - 0.6f * u, t * 1.3f, yellow);  // and head
             break;
+        }
         case 21: {
             const Colour y = yellow;
             NordicCross(c, w, h, Rgba(40, 90, 170), y, nullptr);
@@ -254,13 +270,7 @@ Canvas Flag(int nation, int w, int h) {
         case 26: Stripes(c, w, h, {red, yellow, purple}, false); break;
         default: FillRect(c, 0, 0, w, h, white); break;
     }
-    // A faint cloth light and a dark rim keep the flags apart from the map.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Colour& p = c.At(x, y);
-            const float k = 1.0f + 0.08f * std::sin(x * 0.5f + y * 0.2f);
-            p.r *= k, p.g *= k, p.b *= k;
-        }
+    // Flat colours in a dark rim keep the flags clean and apart from the map.
     FrameRect(c, 0, 0, w, h, kShadow);
     return c;
 }

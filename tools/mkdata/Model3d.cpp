@@ -299,11 +299,12 @@ Canvas RenderModel(const Model& m, const View& v, int w, int h) {
             if (n >= 5) out.At(x, y) = {sum.r / n, sum.g / n, sum.b / n, 1};
             shade[size_t(y) * w + x] = ns >= 8;
         }
-    Outline(out, v.outline);
+    // Eight-way, so that the silhouette holds on dark and bright ground alike.
+    Outline(out, v.outline, true);
     // The shadow, stippled so that the ground shows through it.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (shade[size_t(y) * w + x] && out.At(x, y).a < 0.5f && ((x + y) & 1) == 0)
-                out.At(x, y) = Rgba(20, 22, 18);
+                out.At(x, y) = kIconShadow;
     return out;
 }

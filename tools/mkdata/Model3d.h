@@ -70,8 +70,11 @@ struct View {
     float cx = 30, cy = 28;  // where the model's origin lands in the picture
     bool groundShadow = true;
     float shadowDrop = 0;  // shadow this far below the origin (aircraft)
-    Colour outline = Rgba(24, 24, 20);
+    Colour outline = Rgba(14, 14, 12);
 };
+
+// The stippled ground shadow's colour.
+constexpr Colour kIconShadow = Rgba(20, 22, 18);
 
 // Renders the model into a w x h canvas (transparent around it), outlined.
 Canvas RenderModel(const Model& m, const View& v, int w, int h);

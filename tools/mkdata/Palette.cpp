@@ -126,7 +126,7 @@ const Built& Palette() {
                 }
             }
         }
-        // The interface's fixed colours.
+        // The interface's fixed colours (215, purple, for the one flag that needs it).
         struct Fixed {
             uint8_t index;
             Rgb colour;
@@ -138,7 +138,7 @@ const Built& Palette() {
             {2, {226, 44, 36}},      {4, {44, 96, 210}},     {6, {240, 232, 206}},
             {8, {62, 168, 62}},      {10, {98, 98, 92}},     {12, {66, 66, 62}},
             {14, {40, 40, 36}},      {227, {242, 236, 216}}, {229, {250, 246, 232}},
-            {252, {255, 255, 255}},  {253, {236, 36, 28}},   {254, {24, 24, 24}},
+            {215, {118, 46, 120}},   {252, {255, 255, 255}},  {253, {236, 36, 28}},   {254, {24, 24, 24}},
             {255, {0, 0, 0}},
         };
         for (const Fixed& f : fixed) {

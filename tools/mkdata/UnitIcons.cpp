@@ -40,13 +40,13 @@ const Nation& NationOf(char key) {
                kHelmStahl, kMarkCross, kHullBoxy, false}},
         {'i', {Rgba(196, 170, 112), Rgba(170, 150, 104), Rgba(150, 140, 96), Rgba(190, 168, 112), Rgba(196, 196, 186),
                kHelmRound, kMarkBand, kHullBoxy, false}},
-        {'b', {Rgba(150, 136, 88), Rgba(160, 134, 88), Rgba(118, 112, 74), Rgba(104, 108, 66), Rgba(180, 176, 150),
+        {'b', {Rgba(128, 112, 76), Rgba(160, 134, 88), Rgba(118, 112, 74), Rgba(104, 108, 66), Rgba(180, 176, 150),
                kHelmBrodie, kMarkRoundel, kHullBoxy, false}},
-        {'u', {Rgba(94, 96, 54), Rgba(124, 112, 74), Rgba(90, 94, 58), Rgba(100, 102, 62), Rgba(170, 172, 172),
+        {'u', {Rgba(106, 108, 62), Rgba(124, 112, 74), Rgba(90, 94, 58), Rgba(100, 102, 62), Rgba(170, 172, 172),
                kHelmRound, kMarkStar, kHullRounded, true}},
-        {'r', {Rgba(76, 100, 50), Rgba(132, 126, 82), Rgba(82, 102, 60), Rgba(86, 110, 64), Rgba(160, 180, 196),
+        {'r', {Rgba(88, 112, 58), Rgba(132, 126, 82), Rgba(82, 102, 60), Rgba(86, 110, 64), Rgba(160, 180, 196),
                kHelmRound, kMarkRedStar, kHullSloped, false}},
-        {'f', {Rgba(110, 122, 134), Rgba(122, 136, 156), Rgba(104, 118, 136), Rgba(118, 126, 118), Rgba(176, 182, 186),
+        {'f', {Rgba(140, 132, 92), Rgba(122, 136, 156), Rgba(104, 118, 136), Rgba(118, 126, 118), Rgba(176, 182, 186),
                kHelmAdrian, kMarkCocarde, kHullRounded, true}},
         {'m', {Rgba(136, 108, 72), Rgba(138, 118, 84), Rgba(110, 100, 72), Rgba(126, 114, 78), Rgba(180, 176, 160),
                kHelmRim, kMarkChequer, kHullBoxy, false}},
@@ -59,6 +59,8 @@ const Nation& NationOf(char key) {
 }
 
 const Colour kTrack = Rgba(52, 50, 46);
+// German armour from 1943 on: dark yellow.
+const Colour kGermanLate = Rgba(186, 164, 102);
 const Colour kWheel = Rgba(40, 40, 38);
 const Colour kSkin = Rgba(226, 180, 140);
 const Colour kGlass = Rgba(70, 92, 116);
@@ -110,31 +112,44 @@ void PutHelmet(Model& m, const Nation& n, float y) {
     }
 }
 
-// A soldier standing at x, z, facing +x, rifle across the chest; kneel lowers him.
+// A soldier at x, z, facing +x, rifle held across the chest; striding, or kneeling to aim.
 void Soldier(Model& m, const Nation& n, float x, float z, bool kneel = false, float turn = 0) {
     m.Push();
     m.Translate(x, 0, z);
     m.RotateY(turn);
-    const Colour boots = Rgba(56, 46, 36), cloth = n.uniform;
-    const float hip = kneel ? 3.4f : 6.0f;
+    const Colour boots = Rgba(44, 36, 28), cloth = n.uniform, dark = Darker(cloth, 0.78f);
+    const Colour stock = Rgba(150, 104, 60), metal = Rgba(46, 46, 44);
+    const float hip = kneel ? 3.6f : 6.2f;
+    auto limb = [&](float px, float py, float pz, float angle, float length, float half, const Colour& col) {
+        m.Push();
+        m.Translate(px, py, pz);
+        m.RotateZ(angle);
+        m.Box({0, -length / 2, 0}, {half, length / 2, half}, col);
+        m.Pop();
+    };
     if (kneel) {
-        m.Box({1.2f, 1.7f, -0.9f}, {1.0f, 1.7f, 0.75f}, cloth);   // the upright shin's thigh
-        m.Box({-1.2f, 0.8f, 0.9f}, {1.8f, 0.8f, 0.75f}, cloth);   // the kneeling leg
-        m.Box({1.6f, 0.5f, -0.9f}, {0.9f, 0.5f, 0.8f}, boots);
+        limb(0.2f, hip, -0.75f, 80, 3.4f, 0.7f, cloth);  // thigh forward
+        limb(3.3f, 3.4f, -0.75f, 0, 3.0f, 0.65f, cloth);  // shin down
+        m.Box({3.0f, 0.4f, -0.75f}, {1.1f, 0.4f, 0.65f}, boots);
+        limb(0, hip, 0.75f, -10, 3.4f, 0.7f, cloth);  // the kneeling leg
+        m.Box({-1.6f, 0.7f, 0.75f}, {1.8f, 0.7f, 0.65f}, dark);
     } else {
-        m.Box({0.3f, 3.0f, -0.9f}, {0.8f, 3.0f, 0.75f}, cloth);
-        m.Box({-0.3f, 3.0f, 0.9f}, {0.8f, 3.0f, 0.75f}, cloth);
-        m.Box({0.6f, 0.5f, -0.9f}, {1.0f, 0.5f, 0.8f}, boots);
-        m.Box({0.0f, 0.5f, 0.9f}, {1.0f, 0.5f, 0.8f}, boots);
+        limb(0, hip, -0.75f, 20, 5.6f, 0.7f, cloth);  // striding legs
+        limb(0, hip, 0.75f, -18, 5.6f, 0.7f, cloth);
+        m.Box({2.1f, 0.45f, -0.75f}, {1.1f, 0.45f, 0.65f}, boots);
+        m.Box({-1.8f, 0.45f, 0.75f}, {1.1f, 0.45f, 0.65f}, boots);
     }
-    m.Box({0, hip + 2.6f, 0}, {1.3f, 2.7f, 1.9f}, cloth);                  // body
-    m.Box({-1.5f, hip + 3.2f, 0}, {0.6f, 1.8f, 1.4f}, Darker(cloth, 0.8f));  // pack
-    m.Box({0.9f, hip + 2.8f, -1.8f}, {1.2f, 0.6f, 0.6f}, Darker(cloth, 0.9f));
-    m.Box({0.9f, hip + 2.8f, 1.8f}, {1.2f, 0.6f, 0.6f}, Darker(cloth, 0.9f));
-    // Rifle held slanting across the body.
-    m.Cylinder({1.6f, hip + 0.8f, 1.4f}, {1.9f, hip + 6.2f, -1.6f}, 0.36f, Rgba(176, 132, 80), 4);
-    m.Ball({0.55f, hip + 6.1f, 0}, 1.45f, kSkin);
-    PutHelmet(m, n, hip + 6.9f);
+    // Body widening to the shoulders, belt, pack.
+    m.Wedge({0.2f, hip + 2.4f, 0}, {0.95f, 2.4f, 1.2f}, 1.1f, 1.75f, cloth);
+    m.Box({0.2f, hip + 0.5f, 0}, {1.05f, 0.35f, 1.3f}, Rgba(60, 48, 34));
+    m.Box({-1.3f, hip + 3.2f, 0}, {0.55f, 1.4f, 1.1f}, dark);
+    // Arms from the shoulders to the rifle held slanting across the chest.
+    limb(0.3f, hip + 4.4f, -1.55f, 55, 3.4f, 0.5f, cloth);
+    limb(0.3f, hip + 4.4f, 1.55f, 35, 3.0f, 0.5f, cloth);
+    m.Cylinder({1.6f, hip + 1.6f, 1.2f}, {2.6f, hip + 4.4f, -0.6f}, 0.42f, stock, 4);
+    m.Cylinder({2.6f, hip + 4.4f, -0.6f}, {3.6f, hip + 7.4f, -2.4f}, 0.25f, metal, 4);
+    m.Ball({0.4f, hip + 5.9f, 0}, 1.2f, kSkin);
+    PutHelmet(m, n, hip + 6.4f);
     m.Pop();
 }
 
@@ -168,9 +183,10 @@ void Rider(Model& m, const Nation& n, float x, float z) {
 }
 
 void Squad(Model& m, const Nation& n) {
-    Soldier(m, n, 4.5f, 0.5f);
-    Soldier(m, n, -3.0f, -6.5f, false, 8);
-    Soldier(m, n, -4.0f, 6.5f, true, -6);
+    Soldier(m, n, 6.0f, -1.5f, true, 10);
+    Soldier(m, n, 0.5f, -7.0f, false, 6);
+    Soldier(m, n, -1.0f, 5.0f, false, -8);
+    Soldier(m, n, -7.0f, -1.0f, false, 4);
 }
 
 // ---- vehicles ------------------------------------------------------------------------
@@ -231,26 +247,230 @@ void Turret(Model& m, const Nation& n, float x, float y, float tl, float tw, flo
     m.Pop();
 }
 
-// size 1 light, 2 medium, 3 heavy.
-void Tank(Model& m, const Nation& n, int size) {
-    const float len = size == 1 ? 21 : size == 2 ? 27 : 32;
-    const float wid = size == 1 ? 12 : size == 2 ? 15.5f : 19;
-    const float th = size == 1 ? 4.5f : 5.0f;
-    const float hh = size == 1 ? 5.5f : size == 2 ? 5.0f : 4.8f;
-    Tracks(m, len, wid, size == 3 ? 4.2f : 3.4f, th);
-    Hull(m, n, len, wid, th, hh, n.armour);
-    const float top = th + hh;
-    if (size == 1)
-        Turret(m, n, 1.0f, top, 8, 7.5f, 4.5f, 9, 0.6f, n.armour);
-    else if (size == 2)
-        Turret(m, n, 0.5f, top, 11, 10, 5.0f, 15, 0.85f, n.armour);
-    else
-        Turret(m, n, 0.0f, top, 14, 12.5f, 5.5f, 20, 1.05f, n.armour, true);
-    if (size == 1) {  // rivets along the hull top edge read as a riveted light tank
-        for (float x = -len / 2 + 2; x < len / 2 - 1; x += 3.0f)
-            for (float s : {-1.0f, 1.0f}) m.Ball({x, top - 0.2f, s * (wid / 2 - 0.9f)}, 0.35f, Lighter(n.armour, 0.3f));
+// ---- tanks by nation ---------------------------------------------------------------
+//
+// Each nation's tanks have their own silhouettes, after the real machines of their class:
+// hull shape, running gear, turret shape and place, gun, markings and paint.
+
+enum HullShape {
+    kStepHull,     // flat deck, near-vertical front plate (German, British cruisers)
+    kGlacisHull,   // long sloped glacis and sloped tail (Soviet)
+    kCastHull,     // tall, rounded cast nose (American, French)
+    kRivetHull,    // boxy, riveted plates (Italian, smaller nations)
+    kWrapHull,     // tracks run round a tall hull (British and French heavies)
+};
+enum TurretShape { kTurretBox, kTurretSlab, kTurretRound, kTurretCast, kTurretHex };
+
+struct TankDesign {
+    float len, wid, th, hh, tw;  // hull length and width, track height, hull height, track width
+    HullShape hull;
+    int wheels;
+    float wheelR;  // road wheel radius as a share of the track height
+    bool skirts;   // armour plates hung over the running gear
+    TurretShape turret;
+    float tx, tl, tw2, tht;  // turret place along the hull and its size
+    float gun, gunR;
+    bool brake;
+    bool hullGun;
+};
+
+TankDesign DesignOf(char key, int size) {
+    //            len   wid  th    hh   tw    hull         wh  wheelR skirts turret       tx    tl    tw2   tht   gun   gunR  brake  hullGun
+    switch (key * 4 + size) {
+        case 'g' * 4 + 1: return {20, 11.5f, 4.2f, 5.0f, 3.0f, kStepHull, 5, 0.42f, false, kTurretBox, 1.5f, 8, 7, 4.2f, 7, 0.45f, false, false};
+        case 'g' * 4 + 2: return {27, 15, 4.6f, 5.2f, 3.4f, kStepHull, 8, 0.30f, true, kTurretBox, 0.5f, 11, 10, 5.0f, 17, 0.8f, true, false};
+        case 'g' * 4 + 3: return {31, 19, 5.0f, 5.0f, 4.4f, kStepHull, 8, 0.46f, false, kTurretSlab, 0, 14, 13, 5.8f, 21, 1.0f, true, false};
+        case 'i' * 4 + 1: return {18, 11, 4.0f, 5.2f, 2.8f, kRivetHull, 4, 0.36f, false, kTurretBox, 0, 7, 6.5f, 4.0f, 7, 0.45f, false, false};
+        case 'i' * 4 + 2: return {24, 13, 4.4f, 5.6f, 3.2f, kRivetHull, 8, 0.28f, false, kTurretBox, 1, 9, 8.5f, 4.6f, 12, 0.6f, false, false};
+        case 'i' * 4 + 3: return {27, 15.5f, 4.8f, 5.4f, 3.4f, kGlacisHull, 8, 0.30f, false, kTurretBox, 0.5f, 11, 10.5f, 5.2f, 17, 0.8f, false, false};
+        case 'b' * 4 + 1: return {19, 11, 4.2f, 5.8f, 2.8f, kRivetHull, 4, 0.40f, false, kTurretBox, 0.5f, 7.5f, 7, 4.5f, 6, 0.45f, false, false};
+        case 'b' * 4 + 2: return {26, 15, 5.0f, 4.8f, 3.4f, kStepHull, 5, 0.50f, false, kTurretSlab, 0, 10, 10, 4.8f, 13, 0.65f, false, false};
+        case 'b' * 4 + 3: return {33, 17, 9.5f, 1.8f, 4.0f, kWrapHull, 11, 0.20f, false, kTurretBox, 1, 10, 9.5f, 5.0f, 14, 0.7f, false, false};
+        case 'u' * 4 + 1: return {19, 12, 4.5f, 6.2f, 3.0f, kCastHull, 4, 0.40f, false, kTurretRound, 0, 7, 7, 4.5f, 8, 0.45f, false, false};
+        case 'u' * 4 + 2: return {26, 15.5f, 4.8f, 6.8f, 3.4f, kCastHull, 6, 0.34f, false, kTurretCast, 0, 10, 10, 5.0f, 15, 0.8f, false, false};
+        case 'u' * 4 + 3: return {31, 17.5f, 4.8f, 5.4f, 3.8f, kStepHull, 6, 0.42f, false, kTurretCast, -0.5f, 13, 12, 5.4f, 21, 1.0f, true, false};
+        case 'r' * 4 + 1: return {19, 11, 4.2f, 4.6f, 2.8f, kGlacisHull, 5, 0.40f, false, kTurretHex, 1, 7, 6.5f, 4.0f, 8, 0.5f, false, false};
+        case 'r' * 4 + 2: return {27, 16.5f, 5.0f, 4.6f, 3.8f, kGlacisHull, 5, 0.50f, false, kTurretHex, 4, 10, 10, 4.6f, 15, 0.8f, false, false};
+        case 'r' * 4 + 3: return {29, 18, 5.2f, 5.4f, 4.2f, kStepHull, 6, 0.40f, false, kTurretBox, 0.5f, 12, 11, 6.0f, 15, 0.85f, false, false};
+        case 'f' * 4 + 1: return {17, 11, 4.4f, 5.6f, 2.8f, kCastHull, 5, 0.36f, false, kTurretRound, 0.5f, 7, 7, 4.8f, 6, 0.6f, false, false};
+        case 'f' * 4 + 2: return {25, 14, 4.8f, 5.6f, 3.2f, kCastHull, 8, 0.30f, true, kTurretRound, 0.5f, 9, 9, 5.0f, 10, 0.6f, false, false};
+        case 'f' * 4 + 3: return {30, 15.5f, 9.0f, 2.0f, 3.6f, kWrapHull, 8, 0.22f, false, kTurretRound, 1, 8, 8, 5.0f, 8, 0.55f, false, true};
+        case 'm' * 4 + 1: return {20, 12, 4.4f, 5.4f, 3.0f, kRivetHull, 4, 0.50f, false, kTurretBox, 0.5f, 8, 7.5f, 4.4f, 9, 0.5f, false, false};
+        case 'm' * 4 + 2: return {24, 13.5f, 4.6f, 5.8f, 3.2f, kRivetHull, 4, 0.50f, false, kTurretBox, 0.5f, 10, 9, 5.0f, 12, 0.65f, false, false};
+        default: return {27, 15, 4.8f, 5.6f, 3.4f, kRivetHull, 5, 0.45f, false, kTurretBox, 0.5f, 11, 10, 5.2f, 16, 0.8f, false, false};
     }
 }
+
+// A decal lying on the vertical side plane z (facing outwards): points in x, y.
+void SideDecal(Model& m, const std::vector<std::pair<float, float>>& xy, float z, const Colour& col) {
+    std::vector<V3> pts;
+    for (const auto& p : xy) pts.push_back({p.first, p.second, z});
+    m.Face(pts, col, 0.4f);
+}
+
+// The nation's vehicle marking on both sides of a hull side (x, y its middle, r its size).
+void SideMarking(Model& m, Marking mark, float x, float y, float z, float r) {
+    for (float s : {-1.0f, 1.0f}) {
+        const float zz = s * z;
+        auto rect = [&](float x0, float y0, float x1, float y1, const Colour& c) {
+            SideDecal(m, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, zz, c);
+        };
+        auto star = [&](float rr, const Colour& c) {
+            std::vector<std::pair<float, float>> p;
+            for (int k = 0; k < 10; ++k) {
+                const float a = 1.5708f + k * 0.6283f, q = k % 2 ? rr * 0.42f : rr;
+                p.push_back({x + q * std::cos(a), y + q * std::sin(a)});
+            }
+            SideDecal(m, p, zz, c);
+        };
+        switch (mark) {
+            case kMarkCross:  // the white-edged black cross
+                rect(x - r, y - r * 0.34f, x + r, y + r * 0.34f, Rgba(240, 240, 236));
+                rect(x - r * 0.34f, y - r, x + r * 0.34f, y + r, Rgba(240, 240, 236));
+                rect(x - r * 0.8f, y - r * 0.16f, x + r * 0.8f, y + r * 0.16f, Rgba(16, 16, 16));
+                rect(x - r * 0.16f, y - r * 0.8f, x + r * 0.16f, y + r * 0.8f, Rgba(16, 16, 16));
+                break;
+            case kMarkStar: star(r, Rgba(240, 240, 232)); break;
+            case kMarkRedStar:
+                star(r, Rgba(240, 236, 220));
+                star(r * 0.72f, Rgba(206, 36, 28));
+                break;
+            case kMarkRoundel:  // the white-red-white recognition flash
+                rect(x - r * 1.2f, y - r * 0.5f, x - r * 0.4f, y + r * 0.5f, Rgba(240, 240, 236));
+                rect(x - r * 0.4f, y - r * 0.5f, x + r * 0.4f, y + r * 0.5f, Rgba(200, 30, 28));
+                rect(x + r * 0.4f, y - r * 0.5f, x + r * 1.2f, y + r * 0.5f, Rgba(240, 240, 236));
+                break;
+            default: break;
+        }
+    }
+}
+
+// Camouflage: slanted bands of another colour over the hull's sides and deck.
+void CamoBands(Model& m, float len, float y0, float y1, float hw, const Colour& a, const Colour& b) {
+    const float xs[] = {-len * 0.36f, -len * 0.05f, len * 0.26f};
+    for (int i = 0; i < 3; ++i) {
+        const Colour& col = i % 2 ? b : a;
+        const float x = xs[i], w = len * 0.09f, lean = (y1 - y0) * 0.5f;
+        for (float s : {-1.0f, 1.0f})
+            SideDecal(m, {{x, y0}, {x + w, y0}, {x + w + lean, y1}, {x + lean, y1}}, s * hw, col);
+        m.Face({{x + lean, y1, -hw}, {x + lean + w, y1, -hw}, {x + w - lean, y1, hw}, {x - lean, y1, hw}}, col, 0.4f);
+    }
+}
+
+void Running(Model& m, const TankDesign& d) {
+    const float len = d.len, th = d.th;
+    for (float side : {-1.0f, 1.0f}) {
+        const float z = side * (d.wid / 2 - d.tw / 2);
+        SideProfile(m, {{-len / 2, th * 0.3f}, {-len / 2 + 2, 0}, {len / 2 - 2, 0}, {len / 2, th * 0.35f},
+                        {len / 2 - 0.5f, th}, {-len / 2 + 0.5f, th}},
+                    z - d.tw / 2, z + d.tw / 2, kTrack);
+        // Road wheels: light hubs on dark rubber, so that the running gear reads.
+        const float r = std::min(th * d.wheelR, 4.0f), wy = std::min(r + 0.4f, th * 0.5f);
+        for (int i = 0; i < d.wheels; ++i) {
+            const float x = -len / 2 + 2.2f + r * 0.6f + (len - 4.4f - r * 1.2f) * float(i) / float(d.wheels - 1);
+            const float zo = z + side * d.tw / 2;
+            m.Cylinder({x, wy, zo}, {x, wy, zo + side * 0.35f}, r, Rgba(58, 58, 52), 10);
+            m.Cylinder({x, wy, zo + side * 0.35f}, {x, wy, zo + side * 0.5f}, r * 0.45f, Rgba(132, 130, 118), 6);
+        }
+        if (d.skirts)
+            m.Box({-0.5f, th * 0.72f, side * (d.wid / 2 + 0.1f)}, {len / 2 - 2.5f, th * 0.36f, 0.25f}, Darker(kTrack, 1.6f));
+    }
+}
+
+void NationalTank(Model& m, char key, const Nation& n, int size, const Colour& paint, const Colour* camo) {
+    const TankDesign d = DesignOf(key, size);
+    const float len = d.len, hw = d.wid / 2;
+    // Set back along its length so that a long gun and the hull balance about the centre.
+    m.Push();
+    m.Translate(-0.6f * (d.tx + d.tl * 0.45f + d.gun - len / 2) / 2, 0, 0);
+    Running(m, d);
+    if (d.skirts)  // the skirts take the paint
+        for (float s : {-1.0f, 1.0f})
+            m.Box({-0.5f, d.th * 0.72f, s * (hw + 0.15f)}, {len / 2 - 2.5f, d.th * 0.36f, 0.2f}, Darker(paint, 0.9f));
+    const float y0 = d.hull == kWrapHull ? 2.0f : d.th - 1.2f, y1 = d.th + d.hh, hh = d.hh;
+    std::vector<std::pair<float, float>> profile;
+    switch (d.hull) {
+        case kStepHull:
+            profile = {{-len / 2, y0}, {len / 2 - 1.5f, y0}, {len / 2, y0 + (y1 - y0) * 0.45f}, {len / 2 - 0.3f, y1},
+                       {-len / 2 + 0.3f, y1}, {-len / 2, y1 - 1.0f}};
+            break;
+        case kGlacisHull:
+            profile = {{-len / 2 + 0.5f, y0}, {len / 2 - 2.5f, y0}, {len / 2 + 0.5f, y0 + (y1 - y0) * 0.3f},
+                       {len / 2 - hh * 1.6f, y1}, {-len / 2 + hh * 0.7f, y1}, {-len / 2, y1 - hh * 0.45f}};
+            break;
+        case kCastHull:
+            profile = {{-len / 2, y0}, {len / 2 - 3, y0}, {len / 2 - 0.6f, y0 + 1.2f}, {len / 2 + 0.3f, y0 + 2.8f},
+                       {len / 2 - 0.4f, y0 + (y1 - y0) * 0.6f}, {len / 2 - hh * 0.9f, y1}, {-len / 2 + 1, y1},
+                       {-len / 2, y1 - 1.5f}};
+            break;
+        case kRivetHull:
+            profile = {{-len / 2, y0}, {len / 2, y0}, {len / 2, y0 + (y1 - y0) * 0.55f}, {len / 2 - hh * 0.5f, y1},
+                       {-len / 2, y1}};
+            break;
+        case kWrapHull:
+            profile = {{-len / 2 + 2, y0}, {len / 2 - 1, y0}, {len / 2, y1 - 1.5f}, {len / 2 - 2, y1},
+                       {-len / 2 + 1, y1}, {-len / 2 + 1, y0 + 2}};
+            break;
+    }
+    if (d.hull == kWrapHull) {
+        // The body between the tall track frames, and the track frames over the wheels.
+        SideProfile(m, profile, -hw + d.tw, hw - d.tw, paint);
+        for (float s : {-1.0f, 1.0f})
+            SideProfile(m, {{-len / 2, d.th * 0.55f}, {-len / 2 + 2.5f, d.th}, {len / 2 - 1.5f, d.th}, {len / 2 + 0.5f, d.th * 0.55f},
+                            {len / 2 - 1.5f, d.th * 0.3f}, {-len / 2 + 1.5f, d.th * 0.3f}},
+                        s * hw - (s > 0 ? d.tw : 0), s * hw + (s < 0 ? d.tw : 0), paint);
+    } else {
+        SideProfile(m, profile, -hw + 0.4f, hw - 0.4f, paint);
+        for (float side : {-1.0f, 1.0f})  // fenders over the tracks
+            m.Box({0, d.th + 0.1f, side * (hw - 0.2f)}, {len / 2 - 0.3f, 0.3f, 1.1f}, Darker(paint, 0.85f));
+    }
+    const float top = d.hull == kWrapHull ? d.th + d.hh : y1;
+    m.Box({-len / 2 + 3.5f, top + 0.15f, 0}, {2.5f, 0.2f, hw * 0.5f}, Darker(paint, 0.7f));  // engine grille
+    if (d.hull == kRivetHull)
+        for (float x = -len / 2 + 1.5f; x < len / 2 - 1; x += 2.6f)
+            for (float s : {-1.0f, 1.0f}) m.Ball({x, top - 0.6f, s * (hw - 0.35f)}, 0.35f, Lighter(paint, 0.35f));
+    if (camo) CamoBands(m, len, d.th, top, hw - 0.35f, camo[0], camo[1]);
+    if (d.hullGun)  // a short heavy gun low in the hull front
+        m.Cylinder({len / 2 - 1, d.th + 1.0f, hw * 0.35f}, {len / 2 + 3.5f, d.th + 1.0f, hw * 0.35f}, 0.9f, Darker(paint, 0.7f), 6);
+
+    // The turret.
+    const float tx = d.tx, tl = d.tl, tw = d.tw2, tht = d.tht;
+    switch (d.turret) {
+        case kTurretBox: m.Wedge({tx, top + tht / 2, 0}, {tl / 2, tht / 2, tw / 2}, tl / 2 * 0.8f, tw / 2 * 0.82f, paint); break;
+        case kTurretSlab:
+            m.Wedge({tx, top + tht / 2, 0}, {tl / 2, tht / 2, tw / 2}, tl / 2 * 0.96f, tw / 2 * 0.94f, paint);
+            break;
+        case kTurretRound: m.Cylinder({tx, top, 0}, {tx, top + tht, 0}, tw / 2, paint, 12, tw / 2 * 0.8f); break;
+        case kTurretCast:
+            m.Cylinder({tx, top, 0}, {tx, top + tht, 0}, tw / 2, paint, 12, tw / 2 * 0.66f);
+            m.Box({tx - tl * 0.42f, top + tht * 0.4f, 0}, {tl * 0.16f, tht * 0.4f, tw * 0.3f}, paint);  // bustle
+            break;
+        case kTurretHex:
+            m.Prism({{tx + tl * 0.55f, -tw * 0.3f}, {tx + tl * 0.55f, tw * 0.3f}, {tx + tl * 0.1f, tw * 0.5f}, {tx - tl * 0.5f, tw * 0.42f},
+                     {tx - tl * 0.5f, -tw * 0.42f}, {tx + tl * 0.1f, -tw * 0.5f}},
+                    top, top + tht, paint, 0.18f);
+            break;
+    }
+    m.Cylinder({tx - tl * 0.22f, top + tht, tw * 0.18f}, {tx - tl * 0.22f, top + tht + 1.1f, tw * 0.18f}, tw * 0.16f,
+               Darker(paint, 0.85f), 8);  // cupola
+    m.Push();
+    m.Translate(tx + tl * 0.45f, top + tht * 0.5f, 0);
+    m.Box({0.6f, 0, 0}, {1.0f, d.gunR * 1.8f, d.gunR * 2.0f}, Darker(paint, 0.85f));  // mantlet
+    m.Cylinder({0.5f, 0, 0}, {d.gun, 0, 0}, d.gunR, Darker(paint, 0.7f), 6);
+    if (d.brake) m.Cylinder({d.gun - 1.2f, 0, 0}, {d.gun + 0.3f, 0, 0}, d.gunR * 1.7f, Darker(paint, 0.6f), 6);
+    m.Pop();
+    // Markings: on the hull side, or on the turret for the Soviet star.
+    if (n.mark == kMarkRedStar)
+        SideMarking(m, n.mark, tx - tl * 0.1f, top + tht * 0.5f, tw * 0.5f - 0.1f, std::min(2.0f, tht * 0.4f));
+    else if (n.mark == kMarkCross || n.mark == kMarkStar)
+        SideMarking(m, n.mark, -len * 0.12f, (d.th + top) * 0.5f + 0.3f, hw - 0.35f, std::min(2.2f, (top - d.th) * 0.42f));
+    else if (n.mark == kMarkRoundel)
+        SideMarking(m, n.mark, len * 0.1f, top + tht * 0.5f, tw * 0.5f * 0.9f, 1.2f);
+    m.Pop();
+}
+
+// The plain tank the fall-back and other users draw.
+void Tank(Model& m, const Nation& n, int size) { NationalTank(m, 'n', n, size, n.armour, nullptr); }
 
 void Wheel(Model& m, float x, float z, float r, float width = 1.8f) {
     const float s = z < 0 ? -1.0f : 1.0f;
@@ -566,24 +786,37 @@ enum Kind { kInf, kTank1, kTank2, kTank3, kRecon, kAntiTank, kTankDestroyer, kAr
 void BuildNational(Model& m, Kind k, const Nation& n, char key, View& v) {
     switch (k) {
         case kInf: Squad(m, n), v.scale = 1.55f; break;
-        case kTank1: Tank(m, n, 1); break;
-        case kTank2: Tank(m, n, 2); break;
-        case kTank3: Tank(m, n, 3); break;
+        case kTank1:
+        case kTank2:
+        case kTank3: {
+            const int size = k == kTank1 ? 1 : k == kTank2 ? 2 : 3;
+            const Colour* camo = nullptr;
+            Colour paint = n.armour;
+            static const Colour kGermanCamo[2] = {Rgba(84, 98, 56), Rgba(124, 74, 46)};
+            static const Colour kFrenchCamo[2] = {Rgba(84, 100, 62), Rgba(116, 86, 58)};
+            static const Colour kGermanGreen[2] = {Rgba(84, 98, 56), Rgba(84, 98, 56)};
+            if (key == 'g' && size > 1)  // 1943 on: dark yellow, banded
+                paint = kGermanLate, camo = size == 3 ? kGermanCamo : kGermanGreen;
+            if (key == 'f' && size == 2) camo = kFrenchCamo;
+            NationalTank(m, key, n, size, paint, camo);
+            break;
+        }
         case kRecon: ArmouredCar(m, n); break;
         case kAntiTank: TowedGun(m, n.armour, 15, 0.55f, 2, 2.8f, true, true, n); break;
         case kArtillery: TowedGun(m, n.armour, 15, 0.95f, 32, 3.6f, key != 'r', true, n); break;
         case kTankDestroyer: {
+            const Colour paint = key == 'g' ? kGermanLate : n.armour;
             const float len = 27, wid = 15;
             Tracks(m, len, wid, 3.4f, 4.8f);
-            Hull(m, n, len, wid, 4.8f, 3.6f, n.armour);
+            Hull(m, n, len, wid, 4.8f, 3.6f, paint);
             if (key == 'u' || key == 'b') {  // open-topped turret
-                m.Cylinder({-1, 8.4f, 0}, {-1, 12.0f, 0}, 5.0f, n.armour, 12, 4.4f);
+                m.Cylinder({-1, 8.4f, 0}, {-1, 12.0f, 0}, 5.0f, paint, 12, 4.4f);
                 m.Cylinder({-1, 11.9f, 0}, {-1, 12.05f, 0}, 3.8f, Rgba(30, 30, 28), 12);
-                m.Cylinder({3.5f, 10.4f, 0}, {21, 10.4f, 0}, 0.85f, Darker(n.armour, 0.8f), 6);
+                m.Cylinder({3.5f, 10.4f, 0}, {21, 10.4f, 0}, 0.85f, Darker(paint, 0.8f), 6);
             } else {  // fixed casemate
-                m.Wedge({1.5f, 10.2f, 0}, {8.5f, 1.8f, 6.2f}, 6.0f, 5.2f, n.armour);
-                m.Cylinder({9.5f, 10.0f, 0}, {24, 10.0f, 0}, 0.9f, Darker(n.armour, 0.8f), 6);
-                m.Cylinder({22.8f, 10.0f, 0}, {24.4f, 10.0f, 0}, 1.5f, Darker(n.armour, 0.7f), 6);
+                m.Wedge({1.5f, 10.2f, 0}, {8.5f, 1.8f, 6.2f}, 6.0f, 5.2f, paint);
+                m.Cylinder({9.5f, 10.0f, 0}, {24, 10.0f, 0}, 0.9f, Darker(paint, 0.8f), 6);
+                m.Cylinder({22.8f, 10.0f, 0}, {24.4f, 10.0f, 0}, 1.5f, Darker(paint, 0.7f), 6);
             }
             break;
         }
@@ -808,16 +1041,51 @@ const Family* FindFamily(const std::string& name) {
     return nullptr;
 }
 
-Picture IconFrame(const Family& f, int facing) {
+const Colour kShadowInk = kIconShadow;
+
+// True when the picture reaches the frame's border (column 0 is kept clear, so column 1
+// counts as the left edge).
+bool TouchesEdge(Canvas& c) {
+    // The ground shadow may run out of the frame: it fades at the border instead.
+    auto fade = [&](int x, int y) {
+        Colour& p = c.At(x, y);
+        if (p.a >= 0.5f && p.r == kShadowInk.r && p.g == kShadowInk.g && p.b == kShadowInk.b) p = Colour{0, 0, 0, 0};
+    };
+    for (int x = 0; x < c.width; ++x) fade(x, 0), fade(x, c.height - 1);
+    for (int y = 0; y < c.height; ++y) fade(0, y), fade(1, y), fade(c.width - 1, y);
+    for (int x = 0; x < c.width; ++x)
+        if (c.At(x, 0).a >= 0.5f || c.At(x, c.height - 1).a >= 0.5f) return true;
+    for (int y = 0; y < c.height; ++y)
+        if (c.At(0, y).a >= 0.5f || c.At(1, y).a >= 0.5f || c.At(c.width - 1, y).a >= 0.5f) return true;
+    return false;
+}
+
+// The nine facings of a family, the model made smaller until no facing is cut off by the
+// frame; one size for all facings so that a unit keeps its size as it turns.
+std::vector<Picture> IconFrames(const Family& f) {
     Model m;
     View v;
     v.scale = 1.3f;  // vehicles and guns; people, aircraft and ships set their own
     f.build(m, v);
-    v.facing = float(facing);
-    Canvas c = RenderModel(m, v, kIconW, kIconH);
-    // Column 0 stays clear: the game's mirrored drawing starts one column further.
-    for (int y = 0; y < kIconH; ++y) c.At(0, y) = Colour{0, 0, 0, 0};
-    return Quantise(c, 0, 0, false, false);
+    std::vector<Canvas> canvases;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        canvases.clear();
+        bool cut = false;
+        for (int facing = 0; facing <= 8 && !cut; ++facing) {
+            v.facing = float(facing);
+            canvases.push_back(RenderModel(m, v, kIconW, kIconH));
+            cut = TouchesEdge(canvases.back());
+        }
+        if (!cut) break;
+        v.scale *= 0.95f;
+    }
+    std::vector<Picture> frames;
+    for (Canvas& c : canvases) {
+        // Column 0 stays clear: the game's mirrored drawing starts one column further.
+        for (int y = 0; y < kIconH; ++y) c.At(0, y) = Colour{0, 0, 0, 0};
+        frames.push_back(Quantise(c, 0, 0, false, false));
+    }
+    return frames;
 }
 
 // The icon names of the equipment source (column 3 of each record).
@@ -860,9 +1128,7 @@ bool BuildUnitIcons(DataSet& set) {
             return DataError(set.sourceDir + "/equipment.tsv", 0,
                              "no unit icon is drawn for the icon name \"" + name + "\" (tools/mkdata/UnitIcons.cpp)");
     for (const Family& f : Families()) {
-        std::vector<Picture> frames;
-        for (int facing = 0; facing <= 8; ++facing) frames.push_back(IconFrame(f, facing));
-        if (!AddSheet(set, f.name + ".shp", frames)) return false;
+        if (!AddSheet(set, f.name + ".shp", IconFrames(f))) return false;
     }
     return true;
 }
