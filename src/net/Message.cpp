@@ -80,12 +80,7 @@ namespace {
 constexpr u32 kMinHandicap = 50;
 constexpr u32 kMaxHandicap = 300;
 constexpr u16 kMaxTurnMinutes = 59;
-constexpr u8 kChatModeMap = 4;
 constexpr u8 kChatModeSetup = 18;
-constexpr i32 kModeTurnPanel = 13;
-constexpr i32 kModeResultPanel = 14;
-constexpr i32 kModeNetworkSetup = 18;
-constexpr i32 kModeStart = 1;
 constexpr u8 kIgnoreNobody = 255;
 
 // ---- Sending ----
@@ -136,11 +131,6 @@ bool Unpack(u8 id, i32 length, const u8* body, T* out) {
     return true;
 }
 
-bool HexInMap(i32 x, i32 y) {
-    return x >= 0 && y >= 0 && x < gGameMap.width && y < gGameMap.height && x < kMapColumns &&
-           y < kMapRows;
-}
-
 bool ActivePlayerIs(i32 player) { return gActivePlayer >= 0 && gActivePlayer == player; }
 
 enum class Need : u8 { Any, OnMap, Waiting };
@@ -165,8 +155,6 @@ Unit* BodyUnit(u8 id, i32 player, i32 slot, Need need) {
     }
     return u;
 }
-
-bool IsEmbarked(const Unit* u) { return u->carrier != 0 && u->current == u->carrier; }
 
 void CenterIfSeen(const Unit* u, i8 show) {
     if (show && IsUnitVisible(u)) CenterViewOnHex(static_cast<i16>(u->x), static_cast<i16>(u->y));
@@ -421,7 +409,7 @@ bool PlayMoveUnit(i32 length, const u8* body, i8 show) {
         DebugLog("ERROR ERROR ERROR Could not replay move unit msg \n");
         return false;
     }
-    if (!HexInMap(m.x, m.y)) return Refuse(MSG_MOVE_UNIT, "hex");
+    if (!OnMap(m.x, m.y)) return Refuse(MSG_MOVE_UNIT, "hex");
     ApplyScope scope;
     SetUnitActive(static_cast<u16>(m.player), static_cast<u16>(m.unit), 1);
     if (show) {
@@ -436,7 +424,7 @@ bool PlayMoveUnit(i32 length, const u8* body, i8 show) {
 bool PlayEndTurn(i8 fromNetwork, i8 show) {
     ApplyScope scope;
     if (fromNetwork) {
-        if (gGameMode == kModeTurnPanel || gGameMode == kModeResultPanel) SlideInfoPanel();
+        if (gGameMode == MODE_TURN_PANEL || gGameMode == MODE_RESULT_PANEL) SlideInfoPanel();
         if (EndPlayerTurn(1) == -1) StartNewTurn(1, 1);
         return false;
     }
@@ -508,7 +496,7 @@ bool PlayDisembark(i32 length, const u8* body, i8 show) {
     Unit* u = BodyUnit(MSG_DISEMBARK, m.player, m.unit, Need::OnMap);
     if (!u) return false;
     if (!IsEmbarked(u)) return Refuse(MSG_DISEMBARK, "unit (not embarked)");
-    if (!HexInMap(m.x, m.y)) return Refuse(MSG_DISEMBARK, "hex");
+    if (!OnMap(m.x, m.y)) return Refuse(MSG_DISEMBARK, "hex");
     ApplyScope scope;
     CenterIfSeen(u, show);
     DisembarkUnit(u, m.x, m.y, 1);
@@ -559,7 +547,7 @@ bool PlayPlaceUnit(i32 length, const u8* body, i8 show) {
     if (!Unpack(MSG_PLACE_UNIT, length, body, &m)) return false;
     Unit* u = BodyUnit(MSG_PLACE_UNIT, m.player, m.unit, Need::Waiting);
     if (!u) return false;
-    if (!HexInMap(m.x, m.y)) return Refuse(MSG_PLACE_UNIT, "hex");
+    if (!OnMap(m.x, m.y)) return Refuse(MSG_PLACE_UNIT, "hex");
     ApplyScope scope;
     if (show && IsUnitVisible(u)) CenterViewOnHex(m.x, m.y);
     if (show) InvalidateScreen();
@@ -672,9 +660,9 @@ bool PlayChat(i32 length, const u8* body, i8 /*show*/) {
     char text[sizeof m.text + 1] = {};
     std::memcpy(text, m.text, sizeof m.text);
     ApplyScope scope;
-    if (m.mode == kChatModeMap) {
+    if (m.mode == MODE_MAP) {
         gGotChatMessage = 1;
-        AddGameChatLine(text, m.sender, gGameMode == kChatModeMap);
+        AddGameChatLine(text, m.sender, gGameMode == MODE_MAP);
         return true;
     }
     if (m.mode == kChatModeSetup) {
@@ -733,7 +721,7 @@ bool PlayPlayerQuit(i32 length, const u8* body, i8 /*show*/) {
         return Refuse(MSG_PLAYER_QUIT, "player slot");
     // Only a player who takes part can leave: a seated slot while setting up, a present
     // player of either side during the game.
-    const bool settingUp = gGameMode == kModeNetworkSetup;
+    const bool settingUp = gGameMode == MODE_NETWORK_SETUP;
     const bool takesPart = settingUp ? gMPlaySlots[m.slot].used != 0
                                      : gPlayers[m.slot].present && gPlayers[m.slot].side <= SIDE_ALLIED;
     if (!takesPart) return Refuse(MSG_PLAYER_QUIT, "player slot (not in the game)");
@@ -744,7 +732,7 @@ bool PlayPlayerQuit(i32 length, const u8* body, i8 /*show*/) {
     platform::ShowMessageBox(text, "", platform::MB_OK);
     CloseSession();
     if (settingUp) {
-        SetGameMode(kModeStart, true);
+        SetGameMode(MODE_START, true);
         return true;
     }
     gForcedVictorySide = static_cast<u8>(1 - gPlayers[m.slot].side);

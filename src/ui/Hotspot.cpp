@@ -1,7 +1,7 @@
 #include "ui/Hotspot.h"
 
-i32 gGameMode = 0;
-i32 gPrevGameMode = 0;
+i32 gGameMode = MODE_NONE;
+i32 gPrevGameMode = MODE_NONE;
 
 void SetGameMode(i32 mode, bool /*redraw*/) {
     // The enter functions, cursor, tooltip and redraw come with the mode table.

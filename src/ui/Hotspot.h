@@ -1,8 +1,7 @@
 // Game modes: the current screen and the one before the last switch.
 #pragma once
 #include "base/Types.h"
-
-enum : i32 { MODE_DEPLOY = 25, MODE_HEX_EDITOR = 37, MODE_SCENARIO_EDITOR = 40 };
+#include "ui/Modes.h"  // the values of gGameMode
 
 extern i32 gGameMode;
 extern i32 gPrevGameMode;

@@ -3,7 +3,6 @@
 #include "base/Types.h"
 
 constexpr int kTextBoxTextSize = 1500;
-constexpr i32 MODE_TEXT_BOX = 32;
 
 // The text shown by the text box, NUL-filled.
 extern char gTextBoxText[kTextBoxTextSize + 1];

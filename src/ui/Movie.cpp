@@ -8,5 +8,5 @@ void PlaySmack(const char* path, bool returnToPrevious) {
     // after a movie that was clicked away.
     DebugLog("play this smack = %s \n", path ? path : "");
     if (returnToPrevious) return;
-    SetGameMode(29, false);
+    SetGameMode(MODE_MOVIE, false);
 }

@@ -47,7 +47,7 @@ using HexFinder = void (*)(Unit*, u16, u16, u16*, u16*, u8);
 // transport first, then on foot.
 bool MoveWithSearch(Unit* unit, HexFinder find, u16 tx, u16 ty) {
     u16 x = kAiNoHex, y = kAiNoHex;
-    if (!Attacked(unit) && !Embarked(unit) && unit->organic != 0) {
+    if (!Attacked(unit) && !IsEmbarked(unit) && unit->organic != 0) {
         if (GetUnitEquipSlot(unit) == EQUIP_SLOT_BASE) AiSwitchMount(unit, EQUIP_SLOT_ORGANIC, 1);
         find(unit, tx, ty, &x, &y, 1);
         if (x == kAiNoHex) {
@@ -99,7 +99,7 @@ bool AiHasOrderHex(const Unit* unit) {
 }
 
 void AiSwitchMount(Unit* unit, u8 slot, u8 record) {
-    if (!unit || Embarked(unit)) return;
+    if (!unit || IsEmbarked(unit)) return;
     // A switch to the mount in use would only hand back move points.
     if (GetUnitEquipSlot(unit) == slot) return;
     if (CanSwitchEquipment(unit, slot)) SwitchUnitEquipment(unit, slot, static_cast<i8>(record));
@@ -116,7 +116,7 @@ void AiDismountAll(u8 player) {
 void AiLandEmbarked(u8 player) {
     if (!ValidPlayer(player)) return;
     for (Unit& u : gUnits[player]) {
-        if (u.state < UNIT_ON_MAP || !Embarked(&u)) continue;
+        if (u.state < UNIT_ON_MAP || !IsEmbarked(&u)) continue;
         if (!CanSwitchEquipment(&u, EQUIP_SLOT_BASE) || gLandingHexCount == 0) continue;
         const i16 x = gLandingHexes[0].x, y = gLandingHexes[0].y;
         if (!OnMap(x, y)) continue;
@@ -392,8 +392,8 @@ void AiObjectiveMovesB(u8 player) {
 void AiCaptureHexes(u8 player, u8 kind) {
     if (!ValidPlayer(player)) return;
     gAiPlayer = player;
-    for (int x = 0; x < MapW() && gAiBudget != 0; ++x)
-        for (int y = 0; y < MapH() && gAiBudget != 0; ++y) {
+    for (int x = 0; x < MapWidth() && gAiBudget != 0; ++x)
+        for (int y = 0; y < MapHeight() && gAiBudget != 0; ++y) {
             if (Occupant(x, y, 0) ||
                 AiClassifyHex(static_cast<i16>(x), static_cast<i16>(y), player, 0) != kind)
                 continue;
@@ -402,7 +402,7 @@ void AiCaptureHexes(u8 player, u8 kind) {
             for (int hx = r.x0; hx <= r.x1 && !done; ++hx)
                 for (int hy = r.y0; hy <= r.y1 && !done; ++hy) {
                     Unit* u = Occupant(hx, hy, 0);
-                    if (!u || u->player != player || Embarked(u) || Acted(u)) continue;
+                    if (!u || u->player != player || IsEmbarked(u) || Acted(u)) continue;
                     const u8 c = BaseClass(u);
                     if (c < CLASS_INFANTRY || c > CLASS_ANTITANK) continue;
                     AiSwitchMount(u, EQUIP_SLOT_BASE, 1);

@@ -137,9 +137,9 @@ Unit* AiChooseAttackTarget(Unit* unit, u8 atTarget, u8 mode, u8* ownGrade, u8* e
     Unit* best = nullptr;
     if (pair != 2) {
         const int x0 = unit->x - range < 1 ? 1 : unit->x - range;
-        const int x1 = unit->x + range > MapW() - 2 ? MapW() - 2 : unit->x + range;
+        const int x1 = unit->x + range > MapWidth() - 2 ? MapWidth() - 2 : unit->x + range;
         const int y0 = unit->y - range - 1 < 1 ? 1 : unit->y - range - 1;
-        const int y1 = unit->y + range + 1 > MapH() - 2 ? MapH() - 2 : unit->y + range + 1;
+        const int y1 = unit->y + range + 1 > MapHeight() - 2 ? MapHeight() - 2 : unit->y + range + 1;
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y) {
                 const bool ownHex = x == unit->x && y == unit->y;
@@ -168,7 +168,7 @@ Unit* AiChooseAttackTarget(Unit* unit, u8 atTarget, u8 mode, u8* ownGrade, u8* e
 }
 
 Unit* AiMoveAndAttack(Unit* unit, u8 mode) {
-    if (!unit || !OnMapState(unit) || unit->player != gAiPlayer || Embarked(unit)) return nullptr;
+    if (!unit || !OnMapState(unit) || unit->player != gAiPlayer || IsEmbarked(unit)) return nullptr;
     if ((unit->flags & UNIT_MOVED) || !(unit->flags & UNIT_CAN_MOVE) || AiIsAtTarget(unit))
         return nullptr;
     const u8 c = BaseClass(unit);
@@ -221,7 +221,7 @@ Unit* AiMoveAndAttack(Unit* unit, u8 mode) {
 void AiAttackFromHere(Unit* unit) {
     if (!unit || !OnMapState(unit)) return;
     Unit* target = AiChooseAttackTarget(unit, 0, AI_ATTACK_FROM_HERE, nullptr, nullptr);
-    if (Embarked(unit) || !target) return;
+    if (IsEmbarked(unit) || !target) return;
     const u8 slot = GetUnitEquipSlot(unit);
     Strike(unit, target);
     if (OnMapState(unit) && GetUnitEquipSlot(unit) != slot) AiSwitchMount(unit, slot, 1);

@@ -67,7 +67,7 @@ bool PlacementFree(int x, int y, const EquipmentRecord& e) {
     if (MoveCost(static_cast<u16>(GetHexTerrain(static_cast<i16>(x), static_cast<i16>(y))),
                  e.moveMode) == kCostImpassable)
         return false;
-    return Occupant(x, y, e.medium == 1 ? 1 : 0) == nullptr;
+    return Occupant(x, y, EquipMedium(&e)) == nullptr;
 }
 
 bool FindPlacementHex(const AiObjective& o, const EquipmentRecord& e, u16* x, u16* y) {

@@ -10,11 +10,6 @@
 
 namespace ai {
 
-// The map as the grids can hold it.
-inline int MapW() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns; }
-inline int MapH() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
-inline bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapW() && y < MapH(); }
-
 // The search rectangle of radius r: the outermost columns and rows are never searched.
 struct Rect {
     int x0, x1, y0, y1;
@@ -22,24 +17,17 @@ struct Rect {
 inline Rect SearchRect(int x, int y, int r) {
     Rect q;
     q.x0 = x - r < 1 ? 1 : x - r;
-    q.x1 = x + r > MapW() - 2 ? MapW() - 2 : x + r;
+    q.x1 = x + r > MapWidth() - 2 ? MapWidth() - 2 : x + r;
     q.y0 = y - r < 1 ? 1 : y - r;
-    q.y1 = y + r > MapH() - 2 ? MapH() - 2 : y + r;
+    q.y1 = y + r > MapHeight() - 2 ? MapHeight() - 2 : y + r;
     return q;
 }
 
-inline bool ValidPlayer(int p) { return p >= 0 && p < kMaxPlayers; }
 inline u8 PlayerSide(int p) { return ValidPlayer(p) ? gPlayers[p].side : 0xFF; }
 inline bool Present(int p) { return ValidPlayer(p) && gPlayers[p].present; }
 
 inline u32 HexBits(int x, int y) {
     return GetScenarioHex(static_cast<i16>(x), static_cast<i16>(y))->bits;
-}
-// The owning player of the hex, -1 when unowned; owner bits that name no player slot
-// count as unowned.
-inline int HexOwner(int x, int y) {
-    const int owner = static_cast<int>((HexBits(x, y) & SHEX_OWNER) >> SHEX_OWNER_SHIFT) - 1;
-    return ValidPlayer(owner) ? owner : -1;
 }
 
 inline bool OnMapState(const Unit* u) { return u && u->state >= UNIT_ON_MAP; }
@@ -51,8 +39,6 @@ inline u8 CurrentClass(const Unit* u) {
     const EquipmentRecord* e = u ? GetEquipment(u->current) : nullptr;
     return e && e->eqClass < kNumClasses ? e->eqClass : 0;
 }
-inline bool IsAirClass(u8 c) { return c >= CLASS_FIGHTER && c <= CLASS_AIRTRANS; }
-inline bool Embarked(const Unit* u) { return u->carrier != 0 && u->carrier == u->current; }
 // The unit can move at all: its current equipment moves, or it has an organic transport.
 inline bool CanMoveAtAll(const Unit* u) {
     const EquipmentRecord* e = GetEquipment(u->current);

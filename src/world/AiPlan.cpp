@@ -143,8 +143,8 @@ bool AiAddObjective(i16 x, i16 y, u8 value, u8 player) {
 
 void AiFindObjectives(u8 player) {
     gAiObjectiveCount = 0;
-    for (int x = 0; x < MapW(); ++x)
-        for (int y = 0; y < MapH(); ++y) {
+    for (int x = 0; x < MapWidth(); ++x)
+        for (int y = 0; y < MapHeight(); ++y) {
             const u8 kind = AiClassifyHex(static_cast<i16>(x), static_cast<i16>(y), player, 1);
             if (kind > 0) AiAddObjective(static_cast<i16>(x), static_cast<i16>(y), kind, player);
         }
@@ -331,8 +331,8 @@ void AiBuildThreatMap(u8 player) {
     for (int layer = 0; layer < 2; ++layer) {
         ConcentrationPoint* list = layer == 0 ? gEnemyConcentrations : gFriendlyConcentrations;
         u8* count = layer == 0 ? &gEnemyConcentrationCount : &gFriendlyConcentrationCount;
-        for (int x = 0; x < MapW(); ++x)
-            for (int y = 0; y < MapH(); ++y) {
+        for (int x = 0; x < MapWidth(); ++x)
+            for (int y = 0; y < MapHeight(); ++y) {
                 const u16 v = gMoveMap[y][x].layer[layer].state;
                 if (v > ConcentrationThreshold(list, *count))
                     AddConcentration(list, count, static_cast<i16>(x), static_cast<i16>(y), v);
@@ -346,8 +346,8 @@ void AiBuildTargetList(u8 player) {
     if (!ValidPlayer(player)) return;
     const u8 stance = ScenarioStance(player);
     const u8 side = PlayerSide(player);
-    for (int x = 0; x < MapW(); ++x)
-        for (int y = 0; y < MapH(); ++y) {
+    for (int x = 0; x < MapWidth(); ++x)
+        for (int y = 0; y < MapHeight(); ++y) {
             const int owner = HexOwner(x, y);
             const bool own = owner >= 0 && gPlayers[owner].side == side;
             if ((stance == 0 && !own) || (stance == 1 && own)) continue;

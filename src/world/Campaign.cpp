@@ -710,7 +710,6 @@ bool LoadCompiledCampaign(const char* path) {
 
 namespace {
 
-enum : i32 { MODE_START = 1, MODE_MAP = 4, MODE_HIGH_SCORES = 17 };
 constexpr u8 kNoBlockResult = 3;       // a commander's block result before it is played
 constexpr i16 kNewEquipmentChance = 100;
 constexpr int kBlockTextLength = 199;
@@ -832,8 +831,7 @@ void RefreshCoreArmy() {
         u8 fuel = 0, ammo = 0;
         // Between scenarios no enemy is near and nothing is out of reach.
         if (ComputeResupply(&u, 0, &fuel, &ammo, 1)) {
-            const EquipmentRecord* base = GetEquipment(u.base);
-            const u32 fullAmmo = base ? std::min(255u, 2u * base->maxAmmo) : 0u;
+            const u32 fullAmmo = FullAmmo(GetEquipment(u.base));
             u.fuel = static_cast<u8>(std::min(255u, u32{u.fuel} + fuel));
             u.ammo = static_cast<u8>(std::max<u32>(u.ammo, std::min(fullAmmo, u32{u.ammo} + 2u * ammo)));
         }

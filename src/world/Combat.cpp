@@ -47,8 +47,6 @@ enum : i16 {
     TEXT_SURPRISE_NAVAL = 415,
 };
 
-constexpr i32 kMainMapMode = 4;
-constexpr i32 kUnitPanelMode = 30;
 constexpr u8 kNameColour = 227;
 constexpr u8 kShadowColour = 15;
 
@@ -352,7 +350,7 @@ bool FindRetreatHex(Unit* unit, Unit* attacker, u16* x, u16* y) {
     const EquipmentRecord* e = UnitEquipment(unit);
     if (!e) return false;
     // Aircraft fly over ground troops: an air unit needs a hex free of aircraft.
-    const u8 medium = e->medium ? 1 : 0;
+    const u8 medium = EquipMedium(e);
     for (const auto& pair : kOffsets) {
         const u8 d = static_cast<u8>((pair[c & 1] + dir) % 8);
         if (d == DIR_E || d == DIR_W) continue;
@@ -520,7 +518,7 @@ void WearDefenderCover(u8 close, u8 predict) {
     }
     B.unit.entrenchPoints = 0;
     if (A.kind == KIND_NAVAL && B.kind == KIND_NAVAL) B.unit.flags |= UNIT_FIRED_OUT_OF_TURN;
-    if (B.unit.reserved2 < 255) ++B.unit.reserved2;  // attacks received this turn
+    if (B.unit.attacksReceived < 255) ++B.unit.attacksReceived;
 }
 
 // The attack proper, from the set-up of the records to the retreat; the caller copies back.
@@ -677,7 +675,7 @@ bool AttackUnit(Unit* attacker, Unit* defender, u16 range, u8 surprised, u8 pred
         RestoreRandom(seed, seed);
         MessageAttack(attacker, defender, range, surprised, seed, show);
     }
-    if (!predict && gGameMode == kUnitPanelMode) SetGameMode(kMainMapMode, true);
+    if (!predict && gGameMode == MODE_UNIT_PANEL) SetGameMode(MODE_MAP, true);
 
     // 2: infantry on trucks jumps off to fight. A prediction fights a dismounted copy.
     Unit dismounted;
@@ -747,7 +745,7 @@ void FireOnMovingUnit(Unit* mover) {
             FaceEachOther(&u, mover);
             if (!AttackUnit(mover, &u, 0, 1, 0, 1, 0)) continue;
             u.flags |= UNIT_FIRED_OUT_OF_TURN;
-            if (gGameMode == kMainMapMode) UpdateMainButtons();
+            if (gGameMode == MODE_MAP) UpdateMainButtons();
             if (gActiveUnit >= 0 && gActiveUnit < kMaxUnits && gActivePlayer >= 0 && gActivePlayer < kMaxPlayers &&
                 gUnits[gActivePlayer][gActiveUnit].state == UNIT_ON_MAP)
                 ComputeMoveRange(&gUnits[gActivePlayer][gActiveUnit], 255, 255);

@@ -32,9 +32,6 @@ enum : u8 {
     LEAD_PINNING_FIRE = 34,      // targets keep their suppression
 };
 
-inline bool IsAirClass(u8 c) { return c >= 10 && c <= 13; }
-inline bool IsNavalClass(u8 c) { return c >= 14 && c <= 21; }
-
 // The class of the unit's current equipment, 0 when the id is outside the table.
 u8 CurrentClass(const Unit* unit);
 // The attack of the equipment against a target type 0..3; 0 for another type.

@@ -300,7 +300,7 @@ void ResolveInitiative(u16 range, u8 surprised, u8 predict, u8 close, u8* order)
         }
         ia += (a.unit.level + 1) / 2;
         ib += (b.unit.level + 1) / 2;
-        ia += b.unit.reserved2;  // attacks the defender received this turn
+        ia += b.unit.attacksReceived;
         if (ca == CLASS_ANTITANK && !HasLeaderAbility(&a.unit, LEAD_ANTITANK_SKILL) && moved && ib + 3 > ia) {
             ia = 0;
             ib = 99;

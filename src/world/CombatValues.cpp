@@ -40,7 +40,7 @@ bool IsFordOrStream(u16 t) { return t == TERRAIN_RIVER_FORD || t == TERRAIN_STRE
 // their level.
 void AddNearbyLeaders(Combatant& c) {
     const EquipmentRecord* e = c.equipment;
-    const u8 medium = e ? e->medium : 0;
+    const u8 medium = EquipMedium(e);
     for (u8 dir : kHexDirections) {
         u16 x = c.unit.x, y = c.unit.y;
         if (!HexNeighbour(dir, &x, &y)) continue;
@@ -302,7 +302,7 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
     // 17: every earlier attack this turn wears the defender down against ordinary attackers.
     if (slotA == COMBAT_ATTACKER && ca != CLASS_FORT && ca != CLASS_ARTILLERY &&
         ca != CLASS_TAC_BOMBER && !IsNavalClass(ca)) {
-        const i32 d = B.defence - 2 * static_cast<i32>(ub->reserved2);
+        const i32 d = B.defence - 2 * static_cast<i32>(ub->attacksReceived);
         B.defence = static_cast<i16>(d < 0 ? 0 : d);
     }
     // 18.
@@ -316,9 +316,6 @@ constexpr u32 kHexCapturedOnce = 0x1000000;  // bit 24: the first capture's pres
 constexpr u32 kSupplyBits = 0xF00;
 constexpr u32 kVictoryBits = 0x7E0000;
 
-bool OnGameMap(u16 x, u16 y) {
-    return x < gGameMap.width && y < gGameMap.height && x < kMapColumns && y < kMapRows;
-}
 }  // namespace
 
 bool CaptureHex(Unit* unit) {
@@ -328,7 +325,7 @@ bool CaptureHex(Unit* unit) {
     if (unit->carrier != 0 && unit->carrier == unit->current) return false;
     const u8 cls = GetUnitClass(unit);
     if (cls < CLASS_INFANTRY || cls > CLASS_ANTITANK) return false;
-    if (!OnGameMap(unit->x, unit->y)) return false;
+    if (!OnMap(unit->x, unit->y)) return false;
     ScenarioHex& hex = gScenario.hexes[unit->y][unit->x];
     // The owner field holds player + 1; a value outside 1..4 names nobody we know.
     const u32 owner = (hex.bits & SHEX_OWNER) >> SHEX_OWNER_SHIFT;

@@ -108,6 +108,20 @@ extern i16 gHighestEquipIx;
 
 // The record of id, or null when id is not below gNumEquipment.
 EquipmentRecord* GetEquipment(i32 id);
+// Air (fighter to air transport) and naval (submarine to light cruiser) classes.
+inline bool IsAirClass(u8 eqClass) { return eqClass >= CLASS_FIGHTER && eqClass <= CLASS_AIRTRANS; }
+inline bool IsNavalClass(u8 eqClass) { return eqClass >= CLASS_SUB && eqClass <= CLASS_LIGHT_CRUISER; }
+// The class of the equipment, CLASS_NONE for no record or an id outside the table.
+inline u8 ClassOf(const EquipmentRecord* e) { return e ? e->eqClass : u8{CLASS_NONE}; }
+inline u8 ClassOf(u16 id) { return ClassOf(GetEquipment(id)); }
+// The medium the equipment moves in: 1 air, 0 surface (no record counts as surface).
+inline u8 EquipMedium(const EquipmentRecord* e) { return e && e->medium == 1 ? 1 : 0; }
+// Full ammunition: twice the equipment's maximum, as much as a unit's byte holds; 0 for no
+// record.
+inline u8 FullAmmo(const EquipmentRecord* e) {
+    const u32 ammo = e ? 2u * e->maxAmmo : 0u;
+    return static_cast<u8>(ammo > 255 ? 255 : ammo);
+}
 // Country c's bit in the record's country set.
 bool EquipHasCountry(const EquipmentRecord& e, i32 country);
 void AddEquipCountry(EquipmentRecord& e, i32 country);

@@ -11,17 +11,6 @@ u8 gDirectionMask = 0;
 Unit* gAirUnitAtHex = nullptr;
 Unit* gGroundUnitAtHex = nullptr;
 
-namespace {
-
-// Width and height of the map as the grid can hold them.
-int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns; }
-int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
-
-bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
-bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMapColumns && y < kMapRows; }
-
-}  // namespace
-
 bool HexNeighbour(u8 direction, u16* x, u16* y) {
     if (!x || !y) return false;
     const int cx = *x, cy = *y;
@@ -83,11 +72,6 @@ u8 HexApproxDistance(i16 x1, i16 y1, i16 x2, i16 y2) {
 
 namespace {
 
-u8 UnitMedium(const Unit* u) {
-    const EquipmentRecord* e = UnitEquipment(u);
-    return e && e->medium == 1 ? 1 : 0;
-}
-
 // The selected unit of the active player, null when none is.
 Unit* SelectedUnit() {
     if (gActivePlayer < 0 || gActivePlayer >= kMaxPlayers) return nullptr;
@@ -110,7 +94,7 @@ bool GetUnitAtHex(i16 x, i16 y, bool preferOther, bool ignoreFog, u8* player, u8
     const Unit* selected = preferOther ? SelectedUnit() : nullptr;
     if (selected && ((selected->x == x && selected->y == y) ||
                      GetUnitClass(selected) == CLASS_AIR_DEFENSE)) {
-        found = UnitMedium(selected) == 1 ? gGroundUnitAtHex : gAirUnitAtHex;
+        found = EquipMedium(UnitEquipment(selected)) == 1 ? gGroundUnitAtHex : gAirUnitAtHex;
     } else if (gAirLayer) {
         found = gAirUnitAtHex ? gAirUnitAtHex : gGroundUnitAtHex;
     } else {
@@ -135,25 +119,25 @@ i16 GetHexTerrain(i16 x, i16 y) {
 bool HexHasFeature(i16 x, i16 y) { return OnMap(x, y) && gGameMap.hexes[y][x].roads != 0; }
 
 bool HexVictoryLevel(i16 x, i16 y, u8 side) {
-    if (!InGrid(x, y) || side > SIDE_ALLIED) return false;
+    if (!InMapGrid(x, y) || side > SIDE_ALLIED) return false;
     const u32 bits = SHEX_VICTORY_AXIS << (3 * side);
     return (gScenario.hexes[y][x].bits & (bits * 7)) != 0;
 }
 
 bool IsSupplyHex(i16 x, i16 y, u8 player) {
-    if (!InGrid(x, y) || player >= kMaxPlayers) return false;
+    if (!InMapGrid(x, y) || player >= kMaxPlayers) return false;
     return (gScenario.hexes[y][x].bits & (SHEX_SUPPLY << player)) != 0;
 }
 
 ScenarioHex* GetScenarioHex(i16 x, i16 y) {
-    if (InGrid(x, y)) return &gScenario.hexes[y][x];
+    if (InMapGrid(x, y)) return &gScenario.hexes[y][x];
     static ScenarioHex scratch;
     std::memset(&scratch, 0, sizeof scratch);
     return &scratch;
 }
 
 MapHex* GetMapHex(i16 x, i16 y) {
-    if (InGrid(x, y)) return &gGameMap.hexes[y][x];
+    if (InMapGrid(x, y)) return &gGameMap.hexes[y][x];
     static MapHex scratch;
     std::memset(&scratch, 0, sizeof scratch);
     return &scratch;
@@ -171,6 +155,6 @@ MoveOccupant* GetMoveMapCell(i16 x, i16 y, u8 medium) {
 }
 
 void RevealHexToSide(i16 x, i16 y, u8 side) {
-    if (!InGrid(x, y) || side > SIDE_ALLIED) return;
+    if (!InMapGrid(x, y) || side > SIDE_ALLIED) return;
     gScenario.hexes[y][x].bits |= SHEX_SPOTTED << side;
 }

@@ -36,3 +36,13 @@ static_assert(offsetof(GameMap, hexes) == 10);
 static_assert(offsetof(GameMap, reserved2) == 12610);
 
 extern GameMap gGameMap;
+
+// The map's width and height as the 45 x 40 grid can hold them.
+inline int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns; }
+inline int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
+// (x, y) is a hex of the loaded map.
+inline bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
+// (x, y) lies in the 45 x 40 grid of hex records behind the map, whatever the map's size.
+inline bool InMapGrid(int x, int y) { return x >= 0 && y >= 0 && x < kMapColumns && y < kMapRows; }
+// The terrain of a hex of the grid; clear outside it.
+inline u16 TerrainAt(int x, int y) { return InMapGrid(x, y) ? gGameMap.hexes[y][x].terrain : u16{TERRAIN_CLEAR}; }

@@ -35,28 +35,10 @@ const u8 gNewEquipClasses[kNewEquipClassCount] = {2, 10, 11, 8, 4, 3, 9};
 
 namespace {
 constexpr u8 kIgnoreNone = 255;
-constexpr i32 kModeChooseLanding = 3;
-constexpr i32 kModeInspect = 19;
-constexpr i32 kModeUnitPanel = 30;
 constexpr u8 kModeLeg = 3, kModeGun = 4, kModeUnnamed = 11;
 constexpr u8 kTransportableAirMobile = 2, kTransportableAirborne = 3;
 constexpr int kUnitNameLength = 20;
 
-int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns; }
-int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
-bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
-
-bool IsAirClass(u8 cls) { return cls >= CLASS_FIGHTER && cls <= CLASS_AIRTRANS; }
-bool IsNavalClass(u8 cls) { return cls >= CLASS_SUB && cls <= CLASS_LIGHT_CRUISER; }
-u8 ClassOf(u16 id) {
-    const EquipmentRecord* e = GetEquipment(id);
-    return e ? e->eqClass : u8{CLASS_NONE};
-}
-u16 TerrainAt(int x, int y) {
-    return x >= 0 && y >= 0 && x < kMapColumns && y < kMapRows ? gGameMap.hexes[y][x].terrain
-                                                               : u16{TERRAIN_CLEAR};
-}
-bool IsEmbarked(const Unit* u) { return u->carrier != 0 && u->carrier == u->current; }
 
 u16 SlotId(const Unit* u, u8 slot) {
     return slot == EQUIP_SLOT_BASE ? u->base : slot == EQUIP_SLOT_ORGANIC ? u->organic : u->carrier;
@@ -69,7 +51,7 @@ bool HexHasUnit(int x, int y, u8 medium, const Unit* self) {
         for (const Unit& u : gUnits[p]) {
             if (&u == self || u.state != UNIT_ON_MAP || u.x != x || u.y != y) continue;
             const EquipmentRecord* e = UnitEquipment(&u);
-            if ((e && e->medium == 1 ? 1 : 0) == medium) return true;
+            if (EquipMedium(e) == medium) return true;
         }
     }
     return false;
@@ -101,7 +83,7 @@ bool IsLandingHex(i16 x, i16 y) {
 }
 
 void ReturnFromUnitPanel() {
-    if (gGameMode == kModeUnitPanel) SetGameMode(gPrevGameMode, true);
+    if (gGameMode == MODE_UNIT_PANEL) SetGameMode(gPrevGameMode, true);
 }
 
 void SelectPanelUnit(Unit* u) {
@@ -292,7 +274,7 @@ void FinishUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck) {
             InvalidateScreen();
 
             const u8 range = GetSpottingRange(unit);
-            if (e && e->medium == 1) {
+            if (EquipMedium(e) == 1) {
                 SpotAround(range, static_cast<i16>(unit->x), static_cast<i16>(unit->y), side);
             } else {
                 const int last = gPathLength < kMaxPathSteps ? gPathLength : kMaxPathSteps;
@@ -598,7 +580,7 @@ void PanelEmbark() {
             if (gLandingHexCount == 1) {
                 DisembarkUnit(u, gLandingHexes[0].x, gLandingHexes[0].y, 0);
             } else {
-                SetGameMode(kModeChooseLanding, true);
+                SetGameMode(MODE_CHOOSE_LANDING, true);
                 InvalidateScreen();
             }
         }
@@ -626,7 +608,7 @@ void PanelReinforce() {
 }
 
 void PanelInspectUnit() {
-    if (gPanelUnit) SetGameMode(kModeInspect, true);
+    if (gPanelUnit) SetGameMode(MODE_INSPECT, true);
 }
 
 bool SetUnitCustomName(Unit* unit, const char* name) {

@@ -100,18 +100,11 @@ namespace {
 // The map starts out naming nobody on any hex.
 const bool kMoveMapCleared = (ClearMoveMap(), true);
 
-int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns; }
-int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
-bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
-
 u8 UnitSlot(const Unit* u) { return static_cast<u8>(SlotOfUnit(u)); }
 
-u8 MediumOf(const EquipmentRecord* e) { return e && e->medium == 1 ? 1 : 0; }
 u8 ModeOf(const EquipmentRecord* e) { return e ? e->moveMode : kCostMoveModes; }
-u8 ClassOf(const EquipmentRecord* e) { return e ? e->eqClass : static_cast<u8>(CLASS_NONE); }
 bool IsCapitalShip(u8 eqClass) { return eqClass == CLASS_BATTLESHIP || eqClass == CLASS_CARRIER; }
 
-bool IsEmbarked(const Unit* u) { return u->carrier != 0 && u->carrier == u->current; }
 
 MoveOccupant& OccupantOf(MoveLayer& cell, u8 medium) {
     return medium == 1 ? cell.air : cell.surface;
@@ -212,7 +205,7 @@ Unit* GetStandingUnit(i16 x, i16 y, u8 medium) {
 
 void RecordUnitOnMoveMap(const Unit* unit) {
     if (!unit || unit->x >= kMapColumns || unit->y >= kMapRows) return;
-    const u8 medium = MediumOf(UnitEquipment(unit));
+    const u8 medium = EquipMedium(UnitEquipment(unit));
     for (MoveLayer& cell : gMoveMap[unit->y][unit->x].layer) {
         MoveOccupant& o = OccupantOf(cell, medium);
         o.player = PlayerOfUnit(unit);
@@ -229,7 +222,7 @@ void RebuildUnitMap() {
         for (u8 s = 0; s < kMaxUnits; ++s) {
             const Unit& u = gUnits[p][s];
             if (u.state < UNIT_ON_MAP || u.x >= kMapColumns || u.y >= kMapRows) continue;
-            MoveOccupant& o = OccupantOf(gMoveMap[u.y][u.x].layer[0], MediumOf(UnitEquipment(&u)));
+            MoveOccupant& o = OccupantOf(gMoveMap[u.y][u.x].layer[0], EquipMedium(UnitEquipment(&u)));
             o.player = p;
             o.unit = s;
         }
@@ -323,7 +316,7 @@ void PrepareUnits(Unit* mover, int layer, const EquipmentRecord* e, u8 ignorePla
             if (u.state < UNIT_ON_MAP || (p == ignorePlayer && s == ignoreUnit)) continue;
             if (u.x >= kMapColumns || u.y >= kMapRows) continue;
             const EquipmentRecord* ue = UnitEquipment(&u);
-            MoveOccupant& o = OccupantOf(gMoveMap[u.y][u.x].layer[layer], MediumOf(ue));
+            MoveOccupant& o = OccupantOf(gMoveMap[u.y][u.x].layer[layer], EquipMedium(ue));
             o.player = p;
             o.unit = s;
             const u8 theirMode = ModeOf(ue);
@@ -629,7 +622,7 @@ bool MoveUnitAlongPath(u16 player, u16 unitIx, u16 dstX, u16 dstY, u8 direct, i8
     if (gMoveResult == MOVE_AMBUSHED) {
         DebugLog("UNIT WAS AMBUSHED \n");
         const MoveOccupant& o = OccupantOf(gMoveMap[gAmbushHexY][gAmbushHexX].layer[0],
-                                           MediumOf(UnitEquipment(unit)));
+                                           EquipMedium(UnitEquipment(unit)));
         if (o.player < kMaxPlayers && o.unit < kMaxUnits) {
             gAmbushPlayer = o.player;
             gAmbushUnit = o.unit;
@@ -664,7 +657,7 @@ bool MoveUnitAlongPath(u16 player, u16 unitIx, u16 dstX, u16 dstY, u8 direct, i8
         }
     }
     // The occupant record follows the unit until the next range replaces the map.
-    const u8 medium = MediumOf(UnitEquipment(unit));
+    const u8 medium = EquipMedium(UnitEquipment(unit));
     const u8 slot = UnitSlot(unit);
     if (fromX < kMapColumns && fromY < kMapRows)
         for (MoveLayer& cell : gMoveMap[fromY][fromX].layer) {

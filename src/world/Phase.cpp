@@ -19,11 +19,8 @@
 u8 gFirstTurn = 0;
 
 namespace {
-constexpr i32 kModeRoster = 24;
-constexpr i32 kFirstEditorMode = 33;
 constexpr u8 kIgnoreNone = 255;
 
-bool ValidPlayer(i32 p) { return p >= 0 && p < kMaxPlayers; }
 bool ActivePlayerValid() { return ValidPlayer(gActivePlayer); }
 bool IsPresentHuman(int p) { return gPlayers[p].present && !gPlayers[p].computer; }
 
@@ -149,7 +146,7 @@ void StartGame(i8 full) {
     const i32 first = FirstPresentPlayer();
     if (gCampaignGame && !IsFirstCampaignScenario() && first >= 0 && !gPlayers[first].computer) {
         gDeploymentPending = 1;
-        SetGameMode(kModeRoster, true);
+        SetGameMode(MODE_ROSTER, true);
         return;
     }
     InitWeather();
@@ -241,7 +238,8 @@ i16 EndPlayerTurn(i8 fromMessage) {
 
 bool IsLocalPlayersTurn() {
     const bool humanActive = ActivePlayerValid() && !gPlayers[gActivePlayer].computer;
-    if (!humanActive && gGameMode < kFirstEditorMode) return false;
+    // In the editors (their modes begin with the scenario settings) every side may act.
+    if (!humanActive && gGameMode < MODE_SCENARIO_SETTINGS) return false;
     return gLocalPlayer == -1 || gLocalPlayer == gActivePlayer;
 }
 

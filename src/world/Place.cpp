@@ -30,42 +30,27 @@ u8 gInitialDeployment = 0;
 
 namespace {
 
-bool ValidPlayer(i32 player) { return player >= 0 && player < kMaxPlayers; }
-
-bool IsEditorPlacement() { return gGameMode == MODE_SCENARIO_EDITOR || gGameMode == MODE_HEX_EDITOR; }
+bool IsEditorPlacement() { return gGameMode == MODE_SCENARIO_EDITOR_DEPLOY || gGameMode == MODE_HEX_EDITOR_DEPLOY; }
 
 bool IsPlacementMode() { return gGameMode == MODE_DEPLOY || IsEditorPlacement(); }
 
-// Medium a unit stands in: air units and ground units share a hex, never two of a kind.
-u8 UnitMedium(const Unit* unit) {
-    const EquipmentRecord* e = UnitEquipment(unit);
-    return e ? e->medium : 0;
-}
-
-// Inside the map and the grids behind it.
-bool InsideMap(i32 x, i32 y) {
-    return x >= 0 && y >= 0 && x < gGameMap.width && y < gGameMap.height && x < kMapColumns &&
-           y < kMapRows;
-}
-
 // Another unit of the same medium already on the hex, as the move map records it.
 bool HexHoldsUnitOfMedium(i16 x, i16 y, const Unit* unit) {
-    const Unit* other = GetStandingUnit(x, y, UnitMedium(unit));
+    // Air units and ground units share a hex, never two of a kind.
+    const Unit* other = GetStandingUnit(x, y, EquipMedium(UnitEquipment(unit)));
     return other && other != unit;
 }
 
 bool IsOwnedSupplyHex(i32 x, i32 y, u8 player) {
-    if (!InsideMap(x, y)) return false;
+    if (!OnMap(x, y)) return false;
     const u32 bits = gScenario.hexes[y][x].bits;
     const u32 owner = (bits & SHEX_OWNER) >> SHEX_OWNER_SHIFT;
     return (bits & (SHEX_SUPPLY << player)) && owner == static_cast<u32>(player) + 1;
 }
 
 bool IsDeployHex(i32 x, i32 y, u8 player) {
-    return InsideMap(x, y) && (gScenario.hexes[y][x].bits & (SHEX_DEPLOY << player));
+    return OnMap(x, y) && (gScenario.hexes[y][x].bits & (SHEX_DEPLOY << player));
 }
-
-bool IsAirClass(u8 eqClass) { return eqClass >= CLASS_FIGHTER && eqClass <= CLASS_AIRTRANS; }
 
 i16 FindListEntry(u16 unitSlot) {
     for (i16 i = 0; i < gPlaceCount && i < kPlaceListSize; ++i)
@@ -150,7 +135,7 @@ bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot) {
     }
     // A forced placement comes from a file or a peer: it still needs a hex of the map that
     // no other unit of its medium holds.
-    if (!InsideMap(x, y) || HexHoldsUnitOfMedium(static_cast<i16>(x), static_cast<i16>(y), unit)) {
+    if (!OnMap(x, y) || HexHoldsUnitOfMedium(static_cast<i16>(x), static_cast<i16>(y), unit)) {
         DebugLog("ERROR PlaceUnit Failed \n");
         return false;
     }
@@ -270,7 +255,7 @@ void NextPlacingPlayer() {
     InvalidateScreen();
 }
 
-void GoToDeployScreen40() { SetGameMode(MODE_SCENARIO_EDITOR, true); }
+void GoToDeployScreen40() { SetGameMode(MODE_SCENARIO_EDITOR_DEPLOY, true); }
 
 static i16 FirstTransportOf(i32 country, u8 eqClass) {
     for (u16 id = 0; id < gNumEquipment && id < kMaxEquipment; ++id) {

@@ -36,7 +36,6 @@ namespace {
 constexpr u32 kUnitSize = sizeof(Unit);
 constexpr int kMaxFileUnits = kMaxPlayers * 2 * kMaxUnits;  // two counts of 100 a player
 constexpr int kMaxTextFileSize = 32767;
-constexpr i32 kGameModeScenarioPick = 20;  // choosing a scenario for the editor
 constexpr int kMaxLevel = 5;
 constexpr int kFacings = 16;
 
@@ -561,7 +560,7 @@ void BuildScenarioList(u8 playerFilter) {
     // The entries own their texts: a new list first lets go of the old one.
     FreeScenarioList();
     const char* folders[2] = {gScenarioDir, gUserScenarioDir};
-    const int first = gGameMode == kGameModeScenarioPick ? 1 : 0;
+    const int first = gGameMode == MODE_EDITOR_SCENARIO_SELECT ? 1 : 0;
     for (int i = first; i < 2; ++i) {
         const bool room = ListScenarioFolder(folders[i], playerFilter);
         SortScenarioList();

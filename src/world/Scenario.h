@@ -107,6 +107,14 @@ struct ScenarioListEntry {
 };
 
 extern ScenarioState gScenario;
+
+// The owner (0..3) of a hex of the scenario; -1 for nobody, for owner bits that name no
+// player, and outside the grid.
+inline i32 HexOwner(int x, int y) {
+    if (!InMapGrid(x, y)) return -1;
+    const u32 owner = (gScenario.hexes[y][x].bits & SHEX_OWNER) >> SHEX_OWNER_SHIFT;
+    return owner >= 1 && owner <= kMaxPlayers ? static_cast<i32>(owner - 1) : -1;
+}
 // The scenario's description as typed in the editor: 500 characters and a NUL.
 extern char gScenarioDescription[501];
 // Set by LoadScenario: the scenario editor reloads the map named in the scenario.

@@ -73,11 +73,10 @@ void ResetGameGlobals() {
     gAirLayer = 0;
 }
 
-static bool PlayerValid(i32 player) { return player >= 0 && player < kMaxPlayers; }
 static bool SlotValid(i32 slot) { return slot >= 0 && slot < kMaxUnits; }
 
 Unit* GetUnit(u8 player, i16 slot) {
-    if (!PlayerValid(player) || !SlotValid(slot)) return nullptr;
+    if (!ValidPlayer(player) || !SlotValid(slot)) return nullptr;
     return &gUnits[player][slot];
 }
 
@@ -97,7 +96,7 @@ u16 SlotOfUnit(const Unit* u) {
 }
 
 i16 AllocUnitSlot(i16 player) {
-    if (!PlayerValid(player)) return -1;
+    if (!ValidPlayer(player)) return -1;
     for (i16 i = 0; i < kMaxUnits; ++i) {
         Unit& u = gUnits[player][i];
         if (u.state != UNIT_FREE) continue;
@@ -108,7 +107,7 @@ i16 AllocUnitSlot(i16 player) {
 }
 
 i16 AllocUnitSlotAt(i16 player, i16 slot) {
-    if (!PlayerValid(player)) return -1;
+    if (!ValidPlayer(player)) return -1;
     if (SlotValid(slot) && gUnits[player][slot].state == UNIT_FREE) return slot;
     return AllocUnitSlot(player);
 }
@@ -127,7 +126,7 @@ static const char* BadUnitIndex(const Unit& u, i8 keepCurrent) {
 }
 
 bool InitUnit(i16 player, i16 slot, i8 keepCurrent) {
-    Unit* u = PlayerValid(player) ? GetUnit(static_cast<u8>(player), slot) : nullptr;
+    Unit* u = ValidPlayer(player) ? GetUnit(static_cast<u8>(player), slot) : nullptr;
     if (!u) return false;
     if (const char* bad = BadUnitIndex(*u, keepCurrent)) {
         DebugLog("unit %d of player %d has a bad %s\n", slot, player, bad);
@@ -201,7 +200,7 @@ i16 CreateUnit(i16 player, i16 equipment, i16 /*listPosition*/, i8 auxiliary) {
     u.state = UNIT_IN_RESERVE;
     u.strength = u.fullStrength = 10;
     u.fuel = e->maxFuel;
-    u.ammo = static_cast<u8>(2 * e->maxAmmo > 255 ? 255 : 2 * e->maxAmmo);
+    u.ammo = FullAmmo(e);
     u.object = -1;
     if (auxiliary) u.flags |= UNIT_AUXILIARY;
     // The army list entry comes with the army editor; InitUnit takes the map object.
@@ -224,7 +223,7 @@ void ClearUnits(i8 keepCore) {
 
 void CountPlayerUnits(i16 player, u16* core, u16* auxiliary) {
     u16 c = 0, a = 0;
-    if (PlayerValid(player))
+    if (ValidPlayer(player))
         for (const Unit& u : gUnits[player]) {
             if (u.state == UNIT_FREE) continue;
             if (u.flags & UNIT_AUXILIARY)
@@ -299,7 +298,7 @@ u8 GetUnitEquipSlot(const Unit* unit) {
 }
 
 bool SetPlayer(i16 player, u8 side, u8 stance) {
-    if (!PlayerValid(player)) return false;
+    if (!ValidPlayer(player)) return false;
     PlayerSlot& p = gPlayers[player];
     p.present = 1;
     p.done = 0;
@@ -327,13 +326,13 @@ static bool PlaceArrival(Unit& u) {
 }
 
 void ArriveReinforcements(u8 player) {
-    if (!PlayerValid(player)) return;
+    if (!ValidPlayer(player)) return;
     ArrivalList& list = gArrivedReinforcements[player];
     list.arrived = 0;
     for (int i = 0; i < kArrivalListSize; ++i) list.units[i] = 0xFFFF;
     // Placement follows the editor's rules for arrivals.
     const i32 savedMode = gGameMode;
-    gGameMode = MODE_SCENARIO_EDITOR;
+    gGameMode = MODE_SCENARIO_EDITOR_DEPLOY;
     const i16 cx = static_cast<i16>(gGameMap.width / 2), cy = static_cast<i16>(gGameMap.height / 2);
     for (i16 slot = 0; slot < kMaxUnits; ++slot) {
         Unit& u = gUnits[player][slot];

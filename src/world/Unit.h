@@ -43,7 +43,7 @@ struct Unit {
     u8 aiOrder;
     u16 aiX;
     u16 aiY;
-    u8 reserved2;
+    u8 attacksReceived;  // this turn; cleared at the start of each of the owner's turns
     i16 facing;
     u8 arrival;
     u8 fullStrength;
@@ -76,7 +76,7 @@ static_assert(offsetof(Unit, state) == 33);
 static_assert(offsetof(Unit, nation) == 36);
 static_assert(offsetof(Unit, aiOrder) == 44);
 static_assert(offsetof(Unit, aiX) == 45);
-static_assert(offsetof(Unit, reserved2) == 49);
+static_assert(offsetof(Unit, attacksReceived) == 49);
 static_assert(offsetof(Unit, facing) == 50);
 static_assert(offsetof(Unit, arrival) == 52);
 static_assert(offsetof(Unit, kills) == 54);
@@ -152,6 +152,11 @@ extern const GUID* gAppGuidPtr;
 
 // Puts every shared game-state global back to its initial value.
 void ResetGameGlobals();
+
+// A player index 0..3.
+inline bool ValidPlayer(i32 player) { return player >= 0 && player < kMaxPlayers; }
+// The unit rides its carrier (its current equipment is the carrier's).
+inline bool IsEmbarked(const Unit* unit) { return unit->carrier != 0 && unit->carrier == unit->current; }
 
 // The unit in (player, slot), whatever its state; null outside 0..3 / 0..99.
 Unit* GetUnit(u8 player, i16 slot);

@@ -33,21 +33,11 @@ constexpr u8 kIgnoreNone = 255;
 constexpr i32 kComputerPrestige = 1000;
 constexpr u8 kSupplyGround = 0, kSupplyAir = 1, kSupplyPort = 2;
 
-int MapWidth() { return gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns; }
-int MapHeight() { return gGameMap.height < kMapRows ? gGameMap.height : kMapRows; }
-bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapWidth() && y < MapHeight(); }
-
 bool PresentPlayer(i32 player) {
     return player >= 0 && player < kMaxPlayers && gPlayers[player].present;
 }
 u8 SideOf(u8 player) { return player < kMaxPlayers ? gPlayers[player].side : u8{SIDE_NONE}; }
 
-bool IsAirClass(u8 cls) { return cls >= CLASS_FIGHTER && cls <= CLASS_AIRTRANS; }
-bool IsNavalClass(u8 cls) { return cls >= CLASS_SUB && cls <= CLASS_LIGHT_CRUISER; }
-u8 ClassOf(u16 id) {
-    const EquipmentRecord* e = GetEquipment(id);
-    return e ? e->eqClass : u8{CLASS_NONE};
-}
 u8 CurrentClass(const Unit* u) { return ClassOf(u->current); }
 
 u8 CurrentMaxMove(const Unit& u) {
@@ -60,24 +50,6 @@ u8 MaxFuelOf(u16 id) {
     return e ? e->maxFuel : 0;
 }
 
-// Twice the maximum ammunition, which a byte cannot always hold.
-u32 FullAmmo(u16 baseId) {
-    const EquipmentRecord* base = GetEquipment(baseId);
-    const u32 ammo = base ? 2u * base->maxAmmo : 0u;
-    return ammo > 255 ? 255 : ammo;
-}
-
-u16 TerrainAt(int x, int y) {
-    return x >= 0 && y >= 0 && x < kMapColumns && y < kMapRows ? gGameMap.hexes[y][x].terrain
-                                                               : u16{TERRAIN_CLEAR};
-}
-
-// The owner (0..3) of a hex of the scenario, -1 nobody.
-i32 HexOwner(int x, int y) {
-    if (x < 0 || y < 0 || x >= kMapColumns || y >= kMapRows) return -1;
-    const u32 owner = (gScenario.hexes[y][x].bits & SHEX_OWNER) >> SHEX_OWNER_SHIFT;
-    return owner >= 1 && owner <= kMaxPlayers ? static_cast<i32>(owner - 1) : -1;
-}
 
 // A port that no player of the other side holds.
 bool InFriendlyPort(const Unit* u) {
@@ -153,7 +125,7 @@ void RefillPlayerUnits(u8 player) {
         u8 fuel = u.carrier != 0 ? MaxFuelOf(u.carrier) : MaxFuelOf(u.base);
         if (u.carrier == 0 && fuel == 0) fuel = MaxFuelOf(u.organic);
         u.fuel = fuel;
-        u.ammo = static_cast<u8>(FullAmmo(u.base));
+        u.ammo = FullAmmo(GetEquipment(u.base));
     }
 }
 
@@ -161,7 +133,7 @@ void ResetPlayerUnitsTurn(i16 player) {
     if (!PresentPlayer(player)) return;
     for (Unit& u : gUnits[player]) {
         if (u.state != UNIT_ON_MAP) continue;
-        u.reserved2 = 0;
+        u.attacksReceived = 0;
         u.flags &= ~(UNIT_SPOTTED | UNIT_MOVED | UNIT_ATTACKED | UNIT_FIRED_OUT_OF_TURN |
                      UNIT_DEPLOY_LISTED | UNIT_OVERRAN | UNIT_FIRED_ONCE);
         u.flags |= UNIT_CAN_ATTACK | UNIT_CAN_MOVE;
@@ -417,7 +389,7 @@ bool ComputeResupply(Unit* unit, u8 adjacentEnemies, u8* fuel, u8* ammo, i8 anyw
     u32 maxFuel = base->maxFuel;
     if (maxFuel == 0) maxFuel = MaxFuelOf(unit->organic);
     const u8 f = ComputeResupplyAmount(unit->fuel, maxFuel, kind, adjacentEnemies, terrain);
-    const u8 a = ComputeResupplyAmount(unit->ammo, FullAmmo(unit->base), kind, adjacentEnemies, terrain);
+    const u8 a = ComputeResupplyAmount(unit->ammo, FullAmmo(GetEquipment(unit->base)), kind, adjacentEnemies, terrain);
     if (fuel) *fuel = f;
     if (ammo) *ammo = a;
     return f != 0 || a != 0;

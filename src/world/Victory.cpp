@@ -20,16 +20,6 @@ namespace {
 constexpr u32 kVictoryBitsShift = 17;
 constexpr u32 kSideVictoryBits = 0x7;  // brilliant, normal, minor
 
-// The part of the scenario grid the map covers.
-int MapWidth() { return std::min<int>(gGameMap.width, kMapColumns); }
-int MapHeight() { return std::min<int>(gGameMap.height, kMapRows); }
-
-// The hex's owner 0..3, or -1 for nobody.
-i32 HexOwner(int x, int y) {
-    const u32 owner = (gScenario.hexes[y][x].bits & SHEX_OWNER) >> SHEX_OWNER_SHIFT;
-    return owner >= 1 && owner <= kMaxPlayers ? static_cast<i32>(owner) - 1 : -1;
-}
-
 bool IsAirfieldHex(int x, int y) { return gGameMap.hexes[y][x].terrain == TERRAIN_AIRFIELD; }
 
 u8 PlayerZeroSide() { return gPlayers[0].side; }

@@ -139,7 +139,7 @@ protected:
         std::memset(&gUndoState, 0, sizeof gUndoState);
         gChatIx = 0;
         gGotChatMessage = 0;
-        gGameMode = 4;
+        gGameMode = MODE_MAP;
         gFogOfWar = 0;
         gSupplyRules = 0;
         gTurnTimeLimit = 0;
@@ -470,7 +470,7 @@ class MessageRoundTrip : public MessageTest, public ::testing::WithParamInterfac
 std::vector<RoundTrip> RoundTrips() {
     return {
         {"set active unit", MSG_SET_ACTIVE_UNIT, [] {}, [] { SetUnitActive(0, 1, 0); }},
-        {"place unit", MSG_PLACE_UNIT, [] { gGameMode = MODE_SCENARIO_EDITOR; },
+        {"place unit", MSG_PLACE_UNIT, [] { gGameMode = MODE_SCENARIO_EDITOR_DEPLOY; },
          [] {
              Unit* u = &gUnits[0][2];
              u->flags &= ~(UNIT_ACTED | UNIT_MOVED | UNIT_ATTACKED);
@@ -479,7 +479,7 @@ std::vector<RoundTrip> RoundTrips() {
              ASSERT_TRUE(PlaceUnit(7, 7, u, 0, 1, 1));
              RebuildUnitMap();
          }},
-        {"pick up unit", MSG_PICKUP_UNIT, [] { gGameMode = MODE_SCENARIO_EDITOR; },
+        {"pick up unit", MSG_PICKUP_UNIT, [] { gGameMode = MODE_SCENARIO_EDITOR_DEPLOY; },
          [] {
              ASSERT_TRUE(ReturnUnitToPlaceList(&gUnits[0][0], 0));
              RebuildUnitMap();
@@ -493,7 +493,7 @@ std::vector<RoundTrip> RoundTrips() {
          [] {
              gPlaceTable[0] = {2, 0};
              gPlaceCount = 1;
-             gGameMode = 5;
+             gGameMode = MODE_PURCHASE;
          },
          [] {
              RemoveFromPlaceList(2);
@@ -609,7 +609,7 @@ TEST_F(MessageTest, ADeploymentTransportIsTakenOnBothMachinesAndGivenBackOnPickU
     EXPECT_TRUE(Apply(MSG_CHANGE_MOUNT, {0, 2, 0, 2, FREIGHTER, 0}));
     EXPECT_EQ(V(gScenario.players[0].seaTransMax), 1);
     EXPECT_EQ(V(gUnits[0][2].current), FREIGHTER);
-    gGameMode = MODE_SCENARIO_EDITOR;
+    gGameMode = MODE_SCENARIO_EDITOR_DEPLOY;
     EXPECT_TRUE(Apply(MSG_PLACE_UNIT, {8, 0, 8, 0, 0, 2, 0, 0}));
     EXPECT_TRUE(Apply(MSG_PICKUP_UNIT, {0, 2, 0}));
     EXPECT_EQ(V(gScenario.players[0].seaTransMax), 2);
@@ -664,7 +664,7 @@ TEST_F(MessageTest, APlayerWhoQuitsTheGameLosesAtLevelZero) {
 }
 
 TEST_F(MessageTest, AQuitInTheStagingRoomGoesBackToTheStartScreen) {
-    gGameMode = 18;
+    gGameMode = MODE_NETWORK_SETUP;
     gMPlaySlots[1] = {1, 9, "Anna"};
     EXPECT_FALSE(Apply(MSG_PLAYER_QUIT, {2}));  // an empty seat
     EXPECT_EQ(gGameMode, 18);

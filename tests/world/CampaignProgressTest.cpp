@@ -191,8 +191,8 @@ protected:
         ClearWorld();
         ClearCampaign();
         gNumEquipment = 0;
-        gGameMode = 0;
-        gPrevGameMode = 0;
+        gGameMode = MODE_NONE;
+        gPrevGameMode = MODE_NONE;
     }
     void WriteMap() {
         GameMap m;

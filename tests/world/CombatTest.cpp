@@ -261,8 +261,8 @@ const ValueCase kValues[] = {
     {"entrenched defender, engineers", [](Unit*, Unit* b) { b->entrenchment = 3; gEquipmentTable[CLASS_INFANTRY].flags = EQUIP_ENGINEER; }, 0, 0, 6, 6, 6, 6},
     {"attacker that moved loses its cover", [](Unit* a, Unit*) { a->entrenchment = 2; a->flags |= UNIT_MOVED; }, 0, 0, 6, 6, 6, 6},
     {"attacker that stood keeps it", [](Unit* a, Unit*) { a->entrenchment = 2; }, 0, 0, 6, 8, 6, 6},
-    {"two earlier attacks", [](Unit*, Unit* b) { b->reserved2 = 2; }, 0, 0, 6, 6, 6, 2},
-    {"worn down to nothing", [](Unit*, Unit* b) { b->reserved2 = 9; }, 0, 0, 6, 6, 6, 0},
+    {"two earlier attacks", [](Unit*, Unit* b) { b->attacksReceived = 2; }, 0, 0, 6, 6, 6, 2},
+    {"worn down to nothing", [](Unit*, Unit* b) { b->attacksReceived = 9; }, 0, 0, 6, 6, 6, 0},
     {"infantry against antitank", [](Unit*, Unit* b) { b->current = b->base = CLASS_ANTITANK; }, 0, 0, 6, 8, 6, 6},
     {"staunch defender", [](Unit*, Unit* b) { CombatTest::Lead(b, 1); }, 0, 0, 6, 6, 6, 10},
     {"range defence halved at range 1", [](Unit*, Unit* b) { gEquipmentTable[CLASS_ANTITANK].rangeDefenceBonus = 4; b->current = b->base = CLASS_ANTITANK; }, 0, 0, 6, 8, 6, 8},
@@ -318,7 +318,7 @@ TEST_F(CombatTest, SurpriseComputesTheAmbusherWhenTheMoverCannotShoot) {
     Script(7);
     ASSERT_TRUE(AttackUnit(mover, ambusher, 0, 1, 0, 0, 1));
     EXPECT_LT(V(ambusher->ammo), 10) << "the ambusher fired";
-    EXPECT_EQ(V(ambusher->reserved2), 1);
+    EXPECT_EQ(V(ambusher->attacksReceived), 1);
 }
 
 // ---- Capture ----
@@ -905,7 +905,7 @@ TEST_F(CombatTest, ReactionFireAtAMovingUnit) {
     FireOnMovingUnit(mover);
     EXPECT_TRUE(watcher->flags & UNIT_FIRED_OUT_OF_TURN);
     EXPECT_FALSE(idle->flags & UNIT_FIRED_OUT_OF_TURN);
-    EXPECT_EQ(V(watcher->reserved2), 1);
+    EXPECT_EQ(V(watcher->attacksReceived), 1);
     const World before = World::Take();
     FireOnMovingUnit(mover);
     EXPECT_TRUE(World::Take() == before) << "once per turn";

@@ -36,8 +36,8 @@ protected:
         std::memset(gMapObjects, 0, sizeof gMapObjects);
         ResetRandom();
         gFirstTurn = 0;
-        gGameMode = 4;
-        gPrevGameMode = 0;
+        gGameMode = MODE_MAP;
+        gPrevGameMode = MODE_NONE;
         gForcedVictorySide = kNoForcedVictory;
         gVictoryHexCount[0] = gVictoryHexCount[1] = 0;
         gNumEquipment = 2;
@@ -72,7 +72,7 @@ protected:
         ClearPlayers();
         ResetGameGlobals();
         ResetRandom();
-        gGameMode = 0;
+        gGameMode = MODE_NONE;
     }
     static void Present(u8 p, u8 side, bool computer) {
         SetPlayer(p, side, 0);
@@ -164,7 +164,7 @@ TEST_F(TurnTest, CampaignScenarioWithHumanFirstPlayerGoesToDeploymentFirst) {
         gActivePlayer = -1;
         gDeploymentPending = 0;
         gTurn = 0;
-        gGameMode = 4;
+        gGameMode = MODE_MAP;
         StartGame(1);
         if (c.deploys) {
             EXPECT_EQ(gDeploymentPending, 1);
@@ -494,9 +494,16 @@ TEST_F(TurnTest, LocalPlayersTurn) {
         i32 mode;
         bool local_turn;
     } cases[] = {
-        {0, -1, 4, true}, {0, 0, 4, true},  {0, 1, 4, false}, {1, -1, 4, false},
-        {1, 1, 4, false}, {1, 1, 33, true}, {1, -1, 40, true}, {1, 0, 40, false},
-        {-1, -1, 4, false}, {-1, -1, 33, true},
+        {0, -1, MODE_MAP, true},
+        {0, 0, MODE_MAP, true},
+        {0, 1, MODE_MAP, false},
+        {1, -1, MODE_MAP, false},
+        {1, 1, MODE_MAP, false},
+        {1, 1, MODE_SCENARIO_SETTINGS, true},
+        {1, -1, MODE_SCENARIO_EDITOR_DEPLOY, true},
+        {1, 0, MODE_SCENARIO_EDITOR_DEPLOY, false},
+        {-1, -1, MODE_MAP, false},
+        {-1, -1, MODE_SCENARIO_SETTINGS, true},
     };
     for (const auto& c : cases) {
         gActivePlayer = c.active;

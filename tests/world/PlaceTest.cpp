@@ -90,17 +90,17 @@ TEST_F(PlaceTest, PlaceableHexesByModeMediumAndHex) {
         i16 x, y;
         bool placeable;
     } cases[] = {
-        {"outer ring", MODE_SCENARIO_EDITOR, 0, rifles, 0, 3, false},
-        {"last column", MODE_SCENARIO_EDITOR, 0, rifles, 11, 3, false},
-        {"editor: any inner hex", MODE_SCENARIO_EDITOR, 0, rifles, 7, 3, true},
-        {"hex editor: any inner hex", MODE_HEX_EDITOR, 0, rifles, 7, 3, true},
-        {"editor: same medium held", MODE_SCENARIO_EDITOR, 0, rifles, 4, 6, false},
-        {"editor: air over ground", MODE_SCENARIO_EDITOR, 0, fighter, 4, 6, true},
-        {"ocean: transportable", MODE_SCENARIO_EDITOR, 0, rifles, 5, 5, true},
-        {"ocean: not transportable", MODE_SCENARIO_EDITOR, 0, dry, 5, 5, false},
+        {"outer ring", MODE_SCENARIO_EDITOR_DEPLOY, 0, rifles, 0, 3, false},
+        {"last column", MODE_SCENARIO_EDITOR_DEPLOY, 0, rifles, 11, 3, false},
+        {"editor: any inner hex", MODE_SCENARIO_EDITOR_DEPLOY, 0, rifles, 7, 3, true},
+        {"hex editor: any inner hex", MODE_HEX_EDITOR_DEPLOY, 0, rifles, 7, 3, true},
+        {"editor: same medium held", MODE_SCENARIO_EDITOR_DEPLOY, 0, rifles, 4, 6, false},
+        {"editor: air over ground", MODE_SCENARIO_EDITOR_DEPLOY, 0, fighter, 4, 6, true},
+        {"ocean: transportable", MODE_SCENARIO_EDITOR_DEPLOY, 0, rifles, 5, 5, true},
+        {"ocean: not transportable", MODE_SCENARIO_EDITOR_DEPLOY, 0, dry, 5, 5, false},
         {"first turn: deploy hex", MODE_DEPLOY, 1, rifles, 2, 2, true},
         {"reinforcement: deploy hex", MODE_DEPLOY, 0, rifles, 2, 2, false},
-        {"deploy hex outside mode 25", 4, 1, rifles, 2, 2, false},
+        {"deploy hex outside the deployment panel", MODE_MAP, 1, rifles, 2, 2, false},
         {"own supply hex", MODE_DEPLOY, 0, rifles, 3, 6, true},
         {"next to own supply hex", MODE_DEPLOY, 0, rifles, 3, 5, true},
         {"two hexes from it", MODE_DEPLOY, 0, rifles, 3, 4, false},
@@ -149,7 +149,7 @@ TEST_F(PlaceTest, AForcedPlacementStillNeedsAFreeHexOfTheMap) {
 }
 
 TEST_F(PlaceTest, PickingUpGivesTheTransportBackAndOnlyForPlacedUnits) {
-    gGameMode = MODE_SCENARIO_EDITOR;
+    gGameMode = MODE_SCENARIO_EDITOR_DEPLOY;
     gScenario.players[0].seaTransMax = 1;
     gScenario.players[0].airTransMax = 1;
     Unit* rifles = Wait(0, 0, RIFLES);
@@ -199,7 +199,7 @@ TEST_F(PlaceTest, InPlayOnlyUnitsOfThisDeploymentAndOfTheActivePlayerGoBack) {
 }
 
 TEST_F(PlaceTest, TheListNeverGrowsPastItsSize) {
-    gGameMode = MODE_SCENARIO_EDITOR;
+    gGameMode = MODE_SCENARIO_EDITOR_DEPLOY;
     for (u16 i = 0; i < kPlaceListSize; ++i) gPlaceTable[i] = {static_cast<u16>(50 + i % 50), 0};
     gPlaceCount = kPlaceListSize;
     Unit* u = Wait(0, 0, RIFLES);

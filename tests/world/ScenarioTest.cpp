@@ -60,7 +60,7 @@ protected:
         ResetWorld();
         FreeScenarioList();
         gNumEquipment = 0;
-        gGameMode = 0;
+        gGameMode = MODE_NONE;
     }
     static void ResetWorld() {
         ClearLoadedWorld();
@@ -487,7 +487,7 @@ TEST_F(ScenarioListTest, FiltersByPlayersAndHidesMarkedScenarios) {
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Alpha", "alpha two", "bravo", "charlie"}));
     EXPECT_EQ(+gScenarioList[0].description, nullptr);
 
-    gGameMode = 20;  // picking a scenario for the editor: the user's own only
+    gGameMode = MODE_EDITOR_SCENARIO_SELECT;  // picking a scenario for the editor: the user's own only
     BuildScenarioList(0);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha two"}));
 

@@ -260,7 +260,7 @@ TEST_F(UnitTest, PlayersAndCounts) {
 
 TEST_F(UnitTest, ReinforcementsArriveOnOrBesideTheirHex) {
     gTurn = 3;
-    gGameMode = 4;
+    gGameMode = MODE_MAP;
     Unit* here = Add(0, 7, 5, 5, UNIT_IN_RESERVE, 3);
     Unit* later = Add(0, 7, 2, 2, UNIT_IN_RESERVE, 4);
     Unit* blocker = Add(1, 7, 6, 6);  // on the second arrival's own hex
