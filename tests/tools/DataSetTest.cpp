@@ -1,6 +1,7 @@
 // The built demo data set's pictures against the manifest kept with their sources: every
 // sheet, frame count, size and hot spot as listed, every frame sound and drawable, the
-// drawing rules the screens rely on, the palette's fixed colours and shading, and the font.
+// drawing rules the screens rely on, list arrows of one size and class buttons apart, the
+// palette's fixed colours and shading, and the font.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +31,10 @@ Entry Read(const char* name) {
     ArchiveEntryClose(h);
     return e;
 }
+
+struct Size {
+    int w, h;
+};
 
 struct FrameLine {
     int first, last, width, height, hotX, hotY;
@@ -161,6 +166,45 @@ TEST_F(DataSetTest, DrawingRulesOfTheScreens) {
         const std::vector<uint8_t> px = DrawFrame(ui, i, w, h, int(hs >> 16), int(hs & 0xFFFF), 7);
         for (int y = h - 4; y < h; ++y)
             for (int x = 0; x < w; ++x) EXPECT_EQ(px[size_t(y) * w + x], 7) << i << " " << x << "," << y;
+    }
+}
+
+Size FrameSizeOf(const Entry& e, int frame) {
+    const uint32_t fs = GfxFrameSize(e.data.data(), uint32_t(e.data.size()), frame);
+    return {int(fs >> 16) + 1, int(fs & 0xFFFF) + 1};
+}
+
+TEST_F(DataSetTest, ListArrowsMatchAndClassButtonsDiffer) {
+    // The two arrows of one list are one size.
+    struct Arrows {
+        const char* sheet;
+        int up, down;
+    };
+    for (const Arrows& a : {Arrows{"purchase.shp", 28, 29}, Arrows{"scenario.shp", 1, 2}, Arrows{"scenario.shp", 8, 9}}) {
+        SCOPED_TRACE(std::string(a.sheet) + " " + std::to_string(a.up));
+        const Entry e = Read(a.sheet);
+        ASSERT_TRUE(e.found);
+        const Size up = FrameSizeOf(e, a.up), down = FrameSizeOf(e, a.down);
+        EXPECT_EQ(up.w, down.w);
+        EXPECT_EQ(up.h, down.h);
+    }
+    // The purchase screen's eight class buttons each show their own picture, in the up,
+    // pressed and greyed looks alike.
+    const Entry p = Read("purchase.shp");
+    ASSERT_TRUE(p.found);
+    for (int look : {0, 20, 40}) {
+        std::vector<std::vector<uint8_t>> pictures;
+        for (int f = 35; f <= 42; ++f) {
+            const Size s = FrameSizeOf(p, f + look);
+            pictures.push_back(DrawFrame(p, f + look, s.w, s.h, 0, 0, 7));
+        }
+        for (size_t i = 0; i < pictures.size(); ++i)
+            for (size_t j = i + 1; j < pictures.size(); ++j) {
+                ASSERT_EQ(pictures[i].size(), pictures[j].size());
+                int differ = 0;
+                for (size_t k = 0; k < pictures[i].size(); ++k) differ += pictures[i][k] != pictures[j][k];
+                EXPECT_GT(differ, 60) << "class buttons " << 35 + i << " and " << 35 + j << ", look +" << look;
+            }
     }
 }
 

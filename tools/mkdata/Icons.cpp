@@ -54,6 +54,143 @@ void Arrow(Canvas& c, const Box& b, float dir, const Colour& ink) {
     FillPolygon(c, {x1, y1, x2, y2, x3, y3}, ink);
 }
 
+// Small silhouettes the statistics labels are made of.
+void TankShape(Canvas& c, const Box& b, const Colour& ink) {
+    FillRoundRect(c, int(b.X(0.08f)), int(b.Y(0.62f)), int(b.X(0.86f)), int(b.Y(0.86f)), b.h * 0.1f, ink);
+    Poly(c, b, {0.12f, 0.62f, 0.16f, 0.48f, 0.78f, 0.48f, 0.84f, 0.62f}, ink);
+    Poly(c, b, {0.3f, 0.48f, 0.34f, 0.32f, 0.6f, 0.32f, 0.64f, 0.48f}, ink);
+    Seg(c, b, 0.6f, 0.4f, 0.96f, 0.38f, 1.6f, ink);
+}
+void SoldierShape(Canvas& c, const Box& b, float u, const Colour& ink) {
+    Poly(c, b, {u - 0.16f, 0.2f, u + 0.16f, 0.2f, u + 0.2f, 0.28f, u - 0.2f, 0.28f}, ink);
+    Disc(c, b, u, 0.32f, 0.09f, ink);
+    Poly(c, b, {u - 0.13f, 0.4f, u + 0.12f, 0.4f, u + 0.1f, 0.66f, u - 0.13f, 0.66f}, ink);
+    Seg(c, b, u - 0.07f, 0.64f, u - 0.17f, 0.94f, 2.0f, ink);
+    Seg(c, b, u + 0.04f, 0.64f, u + 0.14f, 0.94f, 2.0f, ink);
+}
+void PlaneShape(Canvas& c, const Box& b, const Colour& ink) {
+    Poly(c, b, {0.5f, 0.08f, 0.57f, 0.2f, 0.57f, 0.38f, 0.95f, 0.46f, 0.95f, 0.56f, 0.57f, 0.56f, 0.55f, 0.78f,
+                0.72f, 0.84f, 0.72f, 0.92f, 0.28f, 0.92f, 0.28f, 0.84f, 0.45f, 0.78f, 0.43f, 0.56f, 0.05f, 0.56f,
+                0.05f, 0.46f, 0.43f, 0.38f, 0.43f, 0.2f}, ink);
+}
+void ShipShape(Canvas& c, const Box& b, const Colour& ink) {
+    Poly(c, b, {0.04f, 0.6f, 0.96f, 0.6f, 0.82f, 0.84f, 0.16f, 0.84f}, ink);
+    FillRect(c, int(b.X(0.34f)), int(b.Y(0.38f)), int(b.X(0.64f)), int(b.Y(0.6f)), ink);
+    FillRect(c, int(b.X(0.46f)), int(b.Y(0.18f)), int(b.X(0.54f)), int(b.Y(0.38f)), ink);
+}
+void ShieldShape(Canvas& c, const Box& b, const Colour& col) {
+    Poly(c, b, {0.12f, 0.08f, 0.88f, 0.08f, 0.86f, 0.5f, 0.5f, 0.96f, 0.14f, 0.5f}, col);
+}
+void Burst(Canvas& c, const Box& b, float u, float v, float r) {
+    Star(c, b, u, v, r, Rgba(236, 84, 44));
+    Star(c, b, u, v, r * 0.5f, Rgba(255, 226, 110));
+}
+void WheelShape(Canvas& c, const Box& b, float u, float v, float r, const Colour& ink) {
+    Ring(c, b, u, v, r, 2.0f, ink);
+    Disc(c, b, u, v, r * 0.3f, ink);
+    for (int k = 0; k < 3; ++k) {
+        const float a = k * kPi / 3;
+        Seg(c, b, u - r * std::cos(a), v - r * std::sin(a), u + r * std::cos(a), v + r * std::sin(a), 1.0f, ink);
+    }
+}
+
+// The statistics labels: what each figure of a unit measures.
+void DrawStatIcon(Canvas& c, const std::string& what, const Box& b, const Colour& ink) {
+    const Colour red = Rgba(214, 60, 44), gold = Rgba(246, 206, 100), steel = Rgba(150, 176, 206);
+    if (what == "fuel") {  // a jerrycan
+        FillRoundRect(c, int(b.X(0.18f)), int(b.Y(0.22f)), int(b.X(0.82f)), int(b.Y(0.94f)), b.w * 0.08f, red);
+        FillRect(c, int(b.X(0.3f)), int(b.Y(0.06f)), int(b.X(0.62f)), int(b.Y(0.22f)), red);
+        Seg(c, b, 0.3f, 0.36f, 0.7f, 0.84f, 1.2f, Rgba(120, 30, 24));
+        Seg(c, b, 0.7f, 0.36f, 0.3f, 0.84f, 1.2f, Rgba(120, 30, 24));
+    } else if (what == "ammo") {  // three rounds standing
+        for (float u : {0.24f, 0.5f, 0.76f}) {
+            FillRect(c, int(b.X(u - 0.09f)), int(b.Y(0.4f)), int(b.X(u + 0.09f)) + 1, int(b.Y(0.94f)), gold);
+            Poly(c, b, {u - 0.09f, 0.4f, u, 0.1f, u + 0.09f, 0.4f}, Rgba(190, 190, 180));
+        }
+    } else if (what == "range") {  // a shell's arc to its target
+        for (int k = 0; k <= 6; ++k) {
+            const float t = k / 6.0f;
+            Disc(c, b, 0.1f + 0.7f * t, 0.86f - 2.4f * t * (1 - t), 0.05f, ink);
+        }
+        Burst(c, b, 0.84f, 0.82f, 0.18f);
+    } else if (what == "initiative") {  // a lightning bolt
+        Poly(c, b, {0.6f, 0.02f, 0.2f, 0.56f, 0.46f, 0.56f, 0.34f, 0.98f, 0.82f, 0.38f, 0.54f, 0.38f}, gold);
+    } else if (what == "spotting") {  // binoculars
+        Disc(c, b, 0.28f, 0.62f, 0.22f, ink);
+        Disc(c, b, 0.72f, 0.62f, 0.22f, ink);
+        FillRect(c, int(b.X(0.2f)), int(b.Y(0.22f)), int(b.X(0.8f)), int(b.Y(0.5f)), ink);
+        Disc(c, b, 0.28f, 0.64f, 0.11f, steel);
+        Disc(c, b, 0.72f, 0.64f, 0.11f, steel);
+    } else if (what == "move") {  // a track of footprints
+        for (int k = 0; k < 3; ++k) Disc(c, b, 0.24f + 0.26f * k, k % 2 ? 0.36f : 0.64f, 0.1f, ink);
+    } else if (what == "hardatk") {
+        TankShape(c, b, ink);
+        Burst(c, b, 0.74f, 0.22f, 0.24f);
+    } else if (what == "softatk") {
+        SoldierShape(c, b, 0.36f, ink);
+        Burst(c, b, 0.76f, 0.26f, 0.24f);
+    } else if (what == "airatk") {
+        PlaneShape(c, Box{b.x, b.y + b.h * 0.1f, b.w * 0.8f, b.h * 0.8f}, ink);
+        Burst(c, b, 0.8f, 0.24f, 0.22f);
+    } else if (what == "navalatk") {
+        ShipShape(c, b, ink);
+        Burst(c, b, 0.8f, 0.24f, 0.22f);
+    } else if (what == "grounddef" || what == "airdef" || what == "closedef" || what == "rangedef") {
+        ShieldShape(c, b, steel);
+        const Box in{b.X(0.22f), b.Y(0.16f), b.w * 0.56f, b.h * 0.56f};
+        const Colour dark = Rgba(40, 50, 66);
+        if (what == "grounddef") TankShape(c, in, dark);
+        else if (what == "airdef") PlaneShape(c, in, dark);
+        else if (what == "closedef") {
+            Seg(c, in, 0.1f, 0.1f, 0.9f, 0.9f, 2.6f, dark);
+            Seg(c, in, 0.9f, 0.1f, 0.1f, 0.9f, 2.6f, dark);
+        } else {
+            for (int k = 0; k <= 4; ++k) {
+                const float t = k / 4.0f;
+                Disc(c, in, 0.1f + 0.8f * t, 0.9f - 2.6f * t * (1 - t), 0.08f, dark);
+            }
+        }
+    } else if (what == "naval") {  // an anchor
+        Ring(c, b, 0.5f, 0.16f, 0.1f, 1.6f, ink);
+        Seg(c, b, 0.5f, 0.26f, 0.5f, 0.9f, 2.0f, ink);
+        Seg(c, b, 0.26f, 0.38f, 0.74f, 0.38f, 1.6f, ink);
+        RingEllipse(c, b.X(0.5f), b.Y(0.6f), b.w * 0.34f, b.h * 0.3f, b.w / 10.0f, ink);
+        FillRect(c, int(b.X(0.1f)), int(b.Y(0.2f)), int(b.X(0.9f)), int(b.Y(0.6f)), Colour{0, 0, 0, 0});
+        Seg(c, b, 0.5f, 0.26f, 0.5f, 0.9f, 2.0f, ink);
+        Seg(c, b, 0.26f, 0.38f, 0.74f, 0.38f, 1.6f, ink);
+    } else if (what == "wheeled") {
+        WheelShape(c, b, 0.5f, 0.5f, 0.38f, ink);
+    } else if (what == "allterrain") {  // two wheels and a hill
+        Poly(c, b, {0.0f, 0.7f, 0.5f, 0.3f, 1.0f, 0.7f}, Rgba(120, 150, 90));
+        WheelShape(c, b, 0.3f, 0.7f, 0.24f, ink);
+        WheelShape(c, b, 0.74f, 0.7f, 0.24f, ink);
+    } else if (what == "air") {
+        PlaneShape(c, b, ink);
+    } else if (what == "halftrack") {  // a wheel before a short track
+        WheelShape(c, b, 0.78f, 0.62f, 0.2f, ink);
+        FillRoundRect(c, int(b.X(0.04f)), int(b.Y(0.44f)), int(b.X(0.58f)), int(b.Y(0.84f)), b.h * 0.18f, ink);
+        for (float u : {0.18f, 0.31f, 0.44f}) Disc(c, b, u, 0.64f, 0.06f, Rgba(60, 66, 62));
+    } else if (what == "towed") {  // a gun on a tow bar
+        Seg(c, b, 0.08f, 0.78f, 0.4f, 0.6f, 1.6f, ink);
+        Seg(c, b, 0.44f, 0.56f, 0.96f, 0.3f, 2.0f, ink);
+        WheelShape(c, b, 0.5f, 0.68f, 0.22f, ink);
+    } else if (what == "tracked") {  // a track run round its wheels
+        RingEllipse(c, b.X(0.5f), b.Y(0.6f), b.w * 0.44f, b.h * 0.24f, b.w / 9.0f, ink);
+        for (float u : {0.24f, 0.5f, 0.76f}) Disc(c, b, u, 0.62f, 0.1f, ink);
+    } else if (what == "foot") {  // a boot
+        Poly(c, b, {0.3f, 0.06f, 0.6f, 0.06f, 0.6f, 0.6f, 0.94f, 0.72f, 0.94f, 0.9f, 0.3f, 0.9f}, ink);
+        FillRect(c, int(b.X(0.3f)), int(b.Y(0.86f)), int(b.X(0.94f)), int(b.Y(0.96f)), Rgba(60, 50, 40));
+    } else if (what == "hardtarget" || what == "softtarget") {
+        if (what == "hardtarget") TankShape(c, b, ink);
+        else SoldierShape(c, b, 0.5f, ink);
+        Ring(c, b, 0.5f, 0.54f, 0.44f, 1.2f, red);
+        Seg(c, b, 0.5f, 0.02f, 0.5f, 0.2f, 1.2f, red);
+        Seg(c, b, 0.5f, 0.88f, 0.5f, 1.0f, 1.2f, red);
+    } else {
+        Disc(c, b, 0.5f, 0.5f, 0.16f, ink);
+    }
+}
+
 }  // namespace
 
 void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, float y2,
@@ -260,6 +397,62 @@ void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, 
         Poly(c, b, {0.2f, 0.15f, 0.8f, 0.15f, 0.8f, 0.85f, 0.2f, 0.85f}, Rgba(230, 216, 170));
         Seg(c, b, 0.5f, 0.2f, 0.5f, 0.8f, 1.0f, Rgba(120, 100, 70));
         Star(c, b, 0.35f, 0.45f, 0.12f, red);
+    } else if (name.rfind("stat_", 0) == 0) {
+        DrawStatIcon(c, name.substr(5), b, ink);
+    } else if (name == "cls_tank") {  // a tank from the side
+        FillRoundRect(c, int(b.X(0.06f)), int(b.Y(0.64f)), int(b.X(0.9f)), int(b.Y(0.88f)), b.h * 0.12f, ink);
+        Poly(c, b, {0.1f, 0.64f, 0.14f, 0.48f, 0.8f, 0.48f, 0.9f, 0.64f}, ink);
+        Poly(c, b, {0.32f, 0.48f, 0.36f, 0.3f, 0.62f, 0.3f, 0.68f, 0.48f}, ink);
+        Seg(c, b, 0.64f, 0.38f, 0.98f, 0.36f, 1.3f, ink);
+        for (float u : {0.18f, 0.34f, 0.5f, 0.66f, 0.8f}) Disc(c, b, u, 0.76f, 0.05f, Rgba(60, 66, 62));
+    } else if (name == "cls_recon") {  // an armoured car on its wheels
+        Poly(c, b, {0.06f, 0.66f, 0.08f, 0.44f, 0.3f, 0.4f, 0.4f, 0.28f, 0.62f, 0.28f, 0.68f, 0.4f, 0.84f, 0.42f,
+                    0.96f, 0.56f, 0.94f, 0.66f}, ink);
+        Seg(c, b, 0.6f, 0.33f, 0.86f, 0.31f, 1.0f, ink);
+        for (float u : {0.22f, 0.5f, 0.78f}) {
+            Disc(c, b, u, 0.72f, 0.12f, ink);
+            Disc(c, b, u, 0.72f, 0.05f, Rgba(60, 66, 62));
+        }
+    } else if (name == "cls_at") {  // a low gun behind its shield, the barrel level
+        Poly(c, b, {0.4f, 0.3f, 0.5f, 0.3f, 0.54f, 0.7f, 0.36f, 0.7f}, ink);
+        Seg(c, b, 0.45f, 0.46f, 0.98f, 0.46f, 1.4f, ink);
+        Seg(c, b, 0.44f, 0.66f, 0.04f, 0.86f, 1.6f, ink);
+        Disc(c, b, 0.46f, 0.72f, 0.14f, ink);
+        Disc(c, b, 0.46f, 0.72f, 0.05f, Rgba(60, 66, 62));
+    } else if (name == "cls_art") {  // a field gun, its barrel raised
+        Seg(c, b, 0.34f, 0.6f, 0.86f, 0.14f, 2.2f, ink);
+        Seg(c, b, 0.38f, 0.64f, 0.04f, 0.88f, 1.6f, ink);
+        Disc(c, b, 0.4f, 0.68f, 0.2f, ink);
+        Disc(c, b, 0.4f, 0.68f, 0.08f, Rgba(60, 66, 62));
+        Disc(c, b, 0.9f, 0.1f, 0.06f, gold);  // the muzzle's flash
+    } else if (name == "cls_aa") {  // an anti-aircraft gun pointing at the sky, a burst above
+        Poly(c, b, {0.1f, 0.9f, 0.3f, 0.72f, 0.6f, 0.72f, 0.8f, 0.9f}, ink);
+        Disc(c, b, 0.45f, 0.66f, 0.12f, ink);
+        Seg(c, b, 0.45f, 0.64f, 0.68f, 0.16f, 1.5f, ink);
+        Seg(c, b, 0.5f, 0.66f, 0.74f, 0.2f, 1.0f, ink);
+        Star(c, b, 0.84f, 0.14f, 0.13f, gold);
+    } else if (name == "cls_inf") {  // two riflemen advancing
+        for (float o : {0.0f, 0.34f}) {
+            const float u = 0.2f + o, v = o > 0 ? 0.06f : 0.0f;
+            Poly(c, b, {u - 0.1f, 0.2f + v, u + 0.1f, 0.2f + v, u + 0.12f, 0.26f + v, u - 0.12f, 0.26f + v}, ink);  // helmet
+            Disc(c, b, u, 0.3f + v, 0.06f, ink);
+            Poly(c, b, {u - 0.08f, 0.36f + v, u + 0.07f, 0.36f + v, u + 0.06f, 0.62f + v, u - 0.08f, 0.62f + v}, ink);
+            Seg(c, b, u - 0.04f, 0.6f + v, u - 0.14f, 0.9f, 1.3f, ink);
+            Seg(c, b, u + 0.02f, 0.6f + v, u + 0.12f, 0.9f, 1.3f, ink);
+            Seg(c, b, u - 0.1f, 0.56f + v, u + 0.26f, 0.3f + v, 0.9f, ink);  // rifle
+        }
+    } else if (name == "cls_fighter") {  // a single-engined fighter from above, nose up
+        Poly(c, b, {0.5f, 0.06f, 0.56f, 0.2f, 0.56f, 0.36f, 0.96f, 0.44f, 0.96f, 0.52f, 0.56f, 0.52f, 0.54f, 0.78f,
+                    0.7f, 0.84f, 0.7f, 0.9f, 0.3f, 0.9f, 0.3f, 0.84f, 0.46f, 0.78f, 0.44f, 0.52f, 0.04f, 0.52f,
+                    0.04f, 0.44f, 0.44f, 0.36f, 0.44f, 0.2f}, ink);
+        Seg(c, b, 0.36f, 0.07f, 0.64f, 0.07f, 1.0f, ink);  // the propeller
+    } else if (name == "cls_tacbomb") {  // a twin-engined attack aircraft, a bomb falling away
+        Poly(c, b, {0.42f, 0.04f, 0.5f, 0.1f, 0.5f, 0.3f, 0.9f, 0.36f, 0.9f, 0.44f, 0.5f, 0.46f, 0.48f, 0.7f,
+                    0.6f, 0.74f, 0.6f, 0.8f, 0.26f, 0.8f, 0.26f, 0.74f, 0.38f, 0.7f, 0.36f, 0.46f, 0.0f, 0.44f,
+                    0.0f, 0.36f, 0.36f, 0.3f, 0.36f, 0.1f}, ink);
+        for (float u : {0.2f, 0.68f}) Poly(c, b, {u - 0.05f, 0.22f, u + 0.05f, 0.22f, u + 0.05f, 0.44f, u - 0.05f, 0.44f}, ink);
+        Poly(c, b, {0.8f, 0.6f, 0.88f, 0.6f, 0.9f, 0.78f, 0.84f, 0.86f, 0.78f, 0.78f}, gold);  // the bomb
+        Poly(c, b, {0.78f, 0.56f, 0.9f, 0.56f, 0.88f, 0.62f, 0.8f, 0.62f}, gold);
     } else {
         Disc(c, b, 0.5f, 0.5f, 0.16f, ink);
     }
@@ -272,19 +465,29 @@ Canvas IconButton(int w, int h, const std::string& icon, ButtonLook look, const 
         ButtonLabel(c, icon.substr(1), look);
         return c;
     }
-    const Colour ink = look == kGreyed ? Rgba(130, 130, 122) : theme::kText;
+    const Colour ink = theme::kText;  // the greyed look recolours it below
     const float m = std::min(w, h) * 0.16f, o = look == kDown ? 1.0f : 0.0f;
     // A shadow first so the pictogram stands off the face.
     Canvas icon1(w, h);
     DrawIcon(icon1, icon, m + o, m + o, w - m + o, h - m + o, ink);
+    if (look == kGreyed) {
+        // Etched into the face: the pictogram in dark greys over a light copy one pixel
+        // down and right, so that its whole shape stays and only the colour goes.
+        Canvas light = icon1, dark = icon1;
+        for (Colour& p : light.px) p = Colour{150, 152, 146, std::min(1.0f, p.a * 1.5f)};
+        for (Colour& p : dark.px) {
+            // Dark where the pictogram is light, near the face where it is dark, so that
+            // inner marks (the i of info, a disk's label) stay apart.
+            const float lum = (0.3f * p.r + 0.59f * p.g + 0.11f * p.b) / 255.0f, g = 42 + 44 * (1 - lum);
+            p = Colour{g, g + 2, g, std::min(1.0f, p.a * 1.5f)};
+        }
+        Paste(c, light, 1, 1);
+        Paste(c, dark, 0, 0);
+        return c;
+    }
     Canvas shadow = icon1;
     for (Colour& p : shadow.px) p = Colour{0, 0, 0, p.a * 0.6f};
     Paste(c, shadow, 1, 1);
-    if (look == kGreyed)
-        for (Colour& p : icon1.px) {
-            const float g = (p.r + p.g + p.b) / 3.0f * 0.45f + 20.0f;
-            p.r = p.g = p.b = g;
-        }
     Paste(c, icon1, 0, 0);
     return c;
 }
