@@ -431,14 +431,18 @@ void CommitSavedGame(LoadedGame& g) {
         u.object = -1;
         if (!InitUnit(record.player, slot, 1)) continue;
         // Completing the unit works out its name, nation and spotting afresh; the record's
-        // are the game's. Its map object, its state and its side stay as completed.
+        // are the game's. Its map object, its side, its state and its hex stay as completed:
+        // a unit that cannot stand on its stored hex waits off the map to arrive again.
         const i16 object = u.object;
         const u8 state = u.state;
         const u8 side = u.side;
+        const u16 x = u.x, y = u.y;
         u = record;
         u.object = object;
         u.state = state;
         u.side = side;
+        u.x = x;
+        u.y = y;
     }
 
     i8 local = -1;
@@ -449,6 +453,9 @@ void CommitSavedGame(LoadedGame& g) {
             local = p;
         }
     gLocalPlayer = humans == 1 ? local : -1;
+    // The fog of war is not kept in the file: it hides the enemy from human players and is
+    // lifted when nobody watches, as the turn flow decides it for every player's turn.
+    gFogOfWar = humans > 0 ? 1 : 0;
 
     RebuildUnitMap();
     Unit* selected = gActivePlayer >= 0 && gActiveUnit >= 0

@@ -444,6 +444,45 @@ TEST_F(SaveGameTest, BrokenSavesAreRefusedAndTheGameStays) {
     EXPECT_EQ(gCampaignIx, 1);
 }
 
+TEST_F(SaveGameTest, AUnitThatCannotStandOnItsHexWaitsOffTheMap) {
+    BuildGame(KIND_SCENARIO);
+    std::string file = Save("a.sav", KIND_SCENARIO);
+    // The tank of slot 7, the second record, stored on the riflemen's hex.
+    const size_t names = kHead + 2 + (4 + 12) + (4 + 8) + (4 + 9);
+    const size_t tank = names + 2 + 4 + 10 + 2 + sizeof(Unit);
+    ASSERT_EQ(GetAt<u16>(file, tank + offsetof(Unit, index)), 7);
+    PutAt<u16>(file, tank + offsetof(Unit, x), 4);
+    PutAt<u16>(file, tank + offsetof(Unit, y), 5);
+    ASSERT_TRUE(Load(file, KIND_SCENARIO));
+    const Unit& u = gUnits[0][7];
+    EXPECT_EQ(u.state, UNIT_IN_RESERVE);
+    EXPECT_EQ(+u.x, kOffMapX);
+    EXPECT_EQ(+u.y, kOffMapY);
+    EXPECT_EQ(+u.experience, 240) << "the rest of the record is the game's";
+    EXPECT_EQ(GetStandingUnit(4, 5, 0), &gUnits[0][0]);
+}
+
+TEST_F(SaveGameTest, TheFogOfWarFollowsThePlayersOfTheLoadedGame) {
+    struct Case {
+        const char* what;
+        bool humanPlayer;
+        u8 fogBefore;
+        u8 fogAfter;
+    } cases[] = {
+        {"a game with a human player, after one that nobody watched", true, 0, 1},
+        {"a game of computer players only", false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildGame(KIND_SCENARIO);
+        gPlayers[0].computer = c.humanPlayer ? 0 : 1;
+        const std::string file = Save("a.sav", KIND_SCENARIO);
+        gFogOfWar = c.fogBefore;
+        ASSERT_TRUE(Load(file, KIND_SCENARIO));
+        EXPECT_EQ(gFogOfWar, c.fogAfter);
+    }
+}
+
 TEST_F(SaveGameTest, LoadingMissingOrFolderFailsWithoutChange) {
     BuildGame(KIND_SCENARIO);
     const std::string before = WorldImage();
