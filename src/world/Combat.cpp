@@ -202,17 +202,23 @@ void ExpectedDice(i32 n, i32 d, const CombatThresholds& t, i32* kills, i32* supp
     *suppression = (n * w * 5 + 25) / 50 + *kills;
 }
 
+}  // namespace
+
+i16 HiddenWhileFiring(const Unit* firing, const Unit* target) {
+    if (!firing || !target || firing->x != target->x || firing->y != target->y) return -1;
+    return firing->object >= 0 && firing->object < kMaxMapObjects ? firing->object : -1;
+}
+
+namespace {
 void ShowFiring(u8 firing, u8 target) {
     if (!CombatShown()) return;
     Unit* a = gState.source[firing];
     Unit* b = gState.source[target];
     if (!a || !b) return;
-    // An aircraft over its target hides the target's sprite while it fires.
-    const bool sameHex = a->x == b->x && a->y == b->y;
     MapObject* hidden = nullptr;
     u16 hiddenFlags = 0;
-    if (sameHex && b->object >= 0 && b->object < kMaxMapObjects) {
-        hidden = &gMapObjects[b->object];
+    if (const i16 object = HiddenWhileFiring(a, b); object >= 0) {
+        hidden = &gMapObjects[object];
         hiddenFlags = hidden->flags;
         hidden->flags |= OBJ_HIDDEN;
     }

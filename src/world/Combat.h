@@ -66,6 +66,9 @@ u8 CombatantKind(u8 slot);
 u16 SumUnitEquipCost(const Unit* unit);
 // The firing record's dice at the target record; false when it has nothing to fire with.
 bool RollCombatDice(u8 firing, u8 target, u8 predict);
+// The map object hidden while firing shoots at target: on a shared hex (an aircraft over
+// its target) the firer's own sprite, which its firing animation stands in for; else -1.
+i16 HiddenWhileFiring(const Unit* firing, const Unit* target);
 void ApplyCombatLosses(u8 slot, u8 predict, u8 keepSuppression);
 bool CombatantCannotFire(u8 slot);
 bool IsCombatantDead(u8 slot);

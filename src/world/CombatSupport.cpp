@@ -10,6 +10,7 @@
 #include "world/Move.h"
 #include "world/Unit.h"
 #include "world/Upkeep.h"
+#include "world/Weather.h"
 
 const u8 gInitiativeCapTable[18] = {99, 1, 99, 3, 3, 5, 1, 99, 2, 99, 99, 3, 5, 99, 99, 99, 3, 0};
 
@@ -44,10 +45,12 @@ i16 Distance(const Unit& a, const Unit& b) {
 }
 
 // The support unit in record 2 fires at the record; false, with nothing spent or revealed,
-// when its values cannot be computed or it has nothing to fire with.
-bool SupportFires(u8 target, u16 range, u8 predict) {
+// when its values cannot be computed or it has nothing to fire with. Overcast halves its
+// strength only after that test: a unit of one point still fires, and spends ammunition.
+bool SupportFires(u8 target, u16 range, u8 predict, bool overcast = false) {
     Combatant& s = gCombatants[COMBAT_SUPPORT];
     if (s.online == 0) return false;
+    if (overcast) s.online = static_cast<u8>(s.online / 2);
     if (!ComputeCombatValues(COMBAT_SUPPORT, target, range, 0, 0) || s.attack == 0) return false;
     if (!predict) ConsumeAmmo(&s.unit);
     return true;
@@ -120,9 +123,8 @@ bool AirDefenceUnitFires(Unit& u, void* ctx) {
         if (d < 1 || d > reach) return true;
     }
     if (!SetupCombatant(COMBAT_SUPPORT, &u, 0)) return true;
-    Combatant& s = gCombatants[COMBAT_SUPPORT];
-    if (s.online != 0 && gWeather == 1 && gWeatherRules) s.online = static_cast<u8>(s.online / 2);
-    if (!SupportFires(scan.target, static_cast<u16>(d), scan.predict)) return true;
+    const bool overcast = gWeather == WEATHER_OVERCAST && gWeatherRules;
+    if (!SupportFires(scan.target, static_cast<u16>(d), scan.predict, overcast)) return true;
     RollCombatDice(COMBAT_SUPPORT, scan.target, scan.predict);
     if (!scan.predict) CopyBackCombatant(COMBAT_SUPPORT);
     scan.fired = true;

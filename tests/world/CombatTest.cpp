@@ -677,6 +677,29 @@ TEST_F(CombatTest, CornereredDefenderSurrendersAndForts) {
     EXPECT_EQ(V(fort->state), UNIT_FREE);
 }
 
+TEST_F(CombatTest, TheFirerOverItsTargetIsHiddenWhileItFires) {
+    Unit* bomber = Put(0, 0, CLASS_TAC_BOMBER, 5, 5);
+    Unit* below = Put(1, 0, CLASS_INFANTRY, 5, 5);
+    Unit* beside = Put(1, 1, CLASS_INFANTRY, 5, 6);
+    bomber->object = 3;
+    below->object = 4;
+    beside->object = 5;
+    struct Case {
+        const char* what;
+        Unit* firing;
+        Unit* target;
+        i16 hidden;
+    } cases[] = {
+        {"the bomber over its target", bomber, below, 3},
+        {"the target firing back", below, bomber, 4},
+        {"units on two hexes", beside, bomber, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HiddenWhileFiring(c.firing, c.target), c.hidden);
+    }
+}
+
 TEST_F(CombatTest, AirDefenderRetreatsOnlyWhereNoAircraftIs) {
     Unit* a = Put(0, 0, CLASS_FIGHTER, 5, 5);
     Unit* b = Put(1, 0, CLASS_TAC_BOMBER, 5, 6);
@@ -744,6 +767,24 @@ TEST_F(CombatTest, FlakHitsAdjacentAircraftAndAirDefenceReachesFurther) {
     Records(overAd, ad);
     AirDefenseSupportFire(0, 1, 0);
     EXPECT_EQ(V(ad->ammo), before);
+}
+
+TEST_F(CombatTest, OvercastHalvesAirDefenceAfterItIsFoundToFire) {
+    gSupplyRules = 1;
+    gWeatherRules = 1;
+    gWeather = 1;  // overcast
+    Unit* bomber = Put(0, 0, CLASS_TAC_BOMBER, 5, 5);
+    Unit* target = Put(1, 0, CLASS_INFANTRY, 5, 5);
+    Unit* flak = Put(1, 1, CLASS_FLAK, 5, 6);
+    flak->strength = 1;
+    Records(bomber, target);
+    Script(12);
+    const std::vector<i32> dice = PeekDice();
+    Script(12);
+    EXPECT_TRUE(AirDefenseSupportFire(0, 1, 0)) << "one strength point still fires";
+    EXPECT_LT(V(flak->ammo), 10) << "and spends its ammunition";
+    EXPECT_EQ(V(gCombatants[0].unit.strength), 10) << "with no point left to roll";
+    EXPECT_EQ(PeekDice(), dice);
 }
 
 TEST_F(CombatTest, ArtillerySupportsAndHalvesFromAfar) {
