@@ -416,7 +416,8 @@ void ApplyReinforcement(Unit* unit, i8 quiet) {
     i16& prestige = gPrestige[unit->player];
     prestige = static_cast<i16>(cost >= prestige ? 0 : prestige - cost);
     MarkActed(unit);
-    ResupplyUnit(unit, quiet);
+    // The others resupply it as they apply the replacements.
+    ResupplyUnit(unit, 1);
     if (!quiet) MessageReplacements(unit, points, cost);
 }
 
@@ -428,7 +429,7 @@ bool CanResupply(Unit* unit) {
     return ComputeResupply(unit, static_cast<u8>(enemies > 255 ? 255 : enemies), &fuel, &ammo, 0);
 }
 
-void ResupplyUnit(Unit* unit, i8 /*ignored*/) {
+void ResupplyUnit(Unit* unit, i8 quiet) {
     if (!unit) return;
     const i16 enemies = CountAdjacentEnemies(static_cast<i16>(unit->x), static_cast<i16>(unit->y),
                                              SideOf(unit->player), 1);
@@ -440,6 +441,8 @@ void ResupplyUnit(Unit* unit, i8 /*ignored*/) {
     unit->ammo = static_cast<u8>(a > 255 ? 255 : a);
     unit->flags |= UNIT_ACTED | UNIT_ATTACKED;
     unit->flags &= ~(UNIT_CAN_ATTACK | UNIT_CAN_MOVE);
+    // The other machines and the replay resupply it by the same rule.
+    if (!quiet) MessageSupply(unit);
 }
 
 // ---- Undo ----

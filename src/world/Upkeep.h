@@ -88,7 +88,9 @@ bool IsNearFriendlyAirfield(const Unit* unit);
 bool CanReinforce(Unit* unit);
 void ApplyReinforcement(Unit* unit, i8 quiet);
 bool CanResupply(Unit* unit);
-void ResupplyUnit(Unit* unit, i8 ignored);
+// Adds the fuel and ammunition the unit may receive and ends its turn; unless quiet, sends
+// SUPPLY so that the other machines and the replay do the same.
+void ResupplyUnit(Unit* unit, i8 quiet);
 
 // Takes the undo snapshot of the selected unit.
 void SaveUndoState(Unit* unit);

@@ -489,6 +489,20 @@ std::vector<RoundTrip> RoundTrips() {
              ASSERT_TRUE(SwitchUnitEquipment(&gUnits[0][0], EQUIP_SLOT_ORGANIC, 1));
              ComputeMoveRange(&gUnits[0][0], 255, 255);
          }},
+        {"resupply", MSG_SUPPLY, [] { gSupplyRules = 1; },
+         [] {
+             ASSERT_TRUE(CanResupply(&gUnits[0][0]));
+             ResupplyUnit(&gUnits[0][0], 0);
+         }},
+        {"reinforce", MSG_REPLACEMENTS,
+         [] {
+             gSupplyRules = 1;
+             gUnits[0][0].strength = 6;
+         },
+         [] {
+             ASSERT_TRUE(CanReinforce(&gUnits[0][0]));
+             ApplyReinforcement(&gUnits[0][0], 0);
+         }},
         {"sell unit", MSG_SELL_UNIT,
          [] {
              gPlaceTable[0] = {2, 0};
