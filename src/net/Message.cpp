@@ -433,7 +433,13 @@ bool PlayEndTurn(i8 fromNetwork, i8 show) {
     if (!PlayReplayEndTurnSnapshot()) return false;
     // A new turn's snapshot is taken as the turn begins, before its weather: the weather is
     // rolled here as the recording game rolled it, with the dice the snapshot brought back.
-    if (newTurn && !CheckTurnLimit()) UpdateWeather();
+    // Past the last turn the result is told as the recording game's result panel told it.
+    if (newTurn) {
+        if (CheckTurnLimit())
+            GameOver();
+        else
+            UpdateWeather();
+    }
     return true;
 }
 

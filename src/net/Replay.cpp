@@ -47,6 +47,15 @@ int64_t gReplayFileSize = 0;
 // While a replay plays, nothing is recorded: the buffer holds what is being read.
 bool PlaybackRunning() { return gInReplay || gReplayHFile != nullptr; }
 
+// Whether the playback saved a running game to restore after it: without a player in the
+// game (a replay watched before any game) there is none, and nothing is restored.
+bool gRestoreRunningGame = false;
+bool GameRunning() {
+    for (const PlayerSlot& p : gPlayers)
+        if (p.present) return true;
+    return false;
+}
+
 void PutReplayHeader(u8* at, i16 id, i16 length) {
     MessageHeader h{};
     h.id = id;
@@ -317,7 +326,9 @@ bool ReplayOpen(const char* path) {
     FlushReplayBuffer();
     char running[kReplayFileNameSize];
     MakeReplayPath(kRunningGameName, running);
-    if (!SaveGameFile(running, static_cast<i8>(gCampaignGame), static_cast<i8>(gEmailGame), 0))
+    gRestoreRunningGame = GameRunning();
+    if (gRestoreRunningGame &&
+        !SaveGameFile(running, static_cast<i8>(gCampaignGame), static_cast<i8>(gEmailGame), 0))
         return false;
     DebugLog("open replay file = %s \n", path ? path : "");
     if (!OpenReplayRead(path)) return false;
@@ -332,8 +343,9 @@ void ReplayClose() {
     CloseReplayFile();
     char running[kReplayFileNameSize];
     MakeReplayPath(kRunningGameName, running);
-    if (!LoadGameFile(running, static_cast<i8>(gEmailGame), 0))
+    if (gRestoreRunningGame && !LoadGameFile(running, static_cast<i8>(gEmailGame), 0))
         DebugLog("the running game could not be restored from %s \n", running);
+    gRestoreRunningGame = false;
     if (gActivePlayer >= 0) UpdateSpotting(gActivePlayer);
     RefreshObjectVisibility(true, true);
     InvalidateScreen();

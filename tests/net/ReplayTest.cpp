@@ -18,7 +18,9 @@
 #include "world/Loadmap.h"
 #include "world/Scenario.h"
 #include "world/Strings.h"
+#include "world/Phase.h"
 #include "world/Unit.h"
+#include "world/Victory.h"
 
 namespace {
 
@@ -240,6 +242,40 @@ TEST_F(ReplayTest, PlaybackReachesTheRecordedGameAndRestoresTheRunningOne) {
     EXPECT_STREQ(gReplayFileName, GamePath("tolvar2.rpy").c_str());
     EXPECT_EQ(ReadBytes(GamePath("tolvar2.rpy")), recorded) << "nothing recorded while playing";
     EXPECT_EQ(gReplayBufferIx, 0);
+}
+
+TEST_F(ReplayTest, APlaybackWithoutARunningGameRestoresNothing) {
+    std::string afterTurn, atEnd;
+    RecordShortGame(&afterTurn, &atEnd);
+    ClearWorld();  // no game runs: the replay is watched from the start screen
+    LogCapture log;
+    ASSERT_TRUE(ReplayOpen(GamePath("tolvar2.rpy").c_str()));
+    while (PlayReplayRecord(0, 0)) {
+    }
+    ReplayClose();
+    EXPECT_EQ(FirstDifference(GameState(), atEnd), "same") << "the replay's game stays";
+    EXPECT_FALSE(log.has("could not be restored")) << log.text();
+    EXPECT_FALSE(std::filesystem::exists(GamePath("kq2.tmp")));
+}
+
+TEST_F(ReplayTest, AGameEndedByTheTurnLimitEndsWithTheSameResultWhenPlayedBack) {
+    for (u8& limit : gScenario.header.turnLimit) limit = 1;
+    gPlayers[0].computer = 1;
+    NewReplay();
+    ASSERT_NE(EndPlayerTurn(0), -1);
+    ASSERT_EQ(EndPlayerTurn(0), -1);
+    EXPECT_EQ(StartNewTurn(1, 0), 0) << "past the last turn";
+    ASSERT_NE(gVictoryLevel, VICTORY_UNDECIDED);
+    const u8 side = gVictorySide, level = gVictoryLevel;
+    ASSERT_TRUE(FlushReplayBuffer());
+
+    BuildGame();
+    ASSERT_TRUE(ReplayOpen(GamePath("tolvar2.rpy").c_str()));
+    while (PlayReplayRecord(0, 0)) {
+    }
+    EXPECT_EQ(gVictorySide, side);
+    EXPECT_EQ(gVictoryLevel, level);
+    ReplayClose();
 }
 
 TEST_F(ReplayTest, PlaybackStopsAfterTheFirstEndOfTurnWhenAsked) {
