@@ -315,6 +315,8 @@ bool AiStepToTarget(Unit* unit) {
         }
         if (goOn) {
             Range(unit);
+            // The unit's own layer: 1 riding its transport; an embarked unit has only its
+            // carrier's range, in layer 0.
             const u8 layer = GetUnitLayer(unit);
             if (Reachable(layer, tx, ty) &&
                 !AiHexNearEnemy(static_cast<u16>(tx), static_cast<u16>(ty), unit->side, 1)) {

@@ -41,6 +41,7 @@ enum : u16 {
     GI = 8,        // allied infantry
     SHERMAN = 9,   // allied tank
     GRENADIERS = 10,  // dearer infantry
+    AIRLIFT = 11,     // air transport
 };
 
 constexpr u8 kAxisCountry = COUNTRY_GERMANY;
@@ -59,7 +60,7 @@ protected:
         gAiObjectiveCount = 0;
         gAiTargetCount = 0;
         gEnemyConcentrationCount = gFriendlyConcentrationCount = 0;
-        gNumEquipment = 11;
+        gNumEquipment = 12;
         Equip(RIFLES, CLASS_INFANTRY, LEG, 3, 10, kAxisCountry).softAttack = 6;
         Equip(PANZER, CLASS_TANK, TRACK, 6, 20, kAxisCountry).hardAttack = 8;
         Equip(LORRY, CLASS_TRUCK, HALFTRACK, 6, 5, kAxisCountry).maxFuel = 40;
@@ -73,6 +74,7 @@ protected:
         gEquipmentTable[PANZER].groundDefence = gEquipmentTable[SHERMAN].groundDefence = 9;
         gEquipmentTable[FIGHTER].targetType = 2;
         Equip(GRENADIERS, CLASS_INFANTRY, LEG, 3, 14, kAxisCountry).softAttack = 9;
+        Equip(AIRLIFT, CLASS_AIRTRANS, AIR, 8, 20, kAxisCountry).medium = 1;
         Map(14, 12, TERRAIN_CLEAR);
         gScenario.header.year = 42;
         gScenario.header.month = 6;
@@ -548,6 +550,24 @@ TEST_F(AiTest, UnitWithoutAnOrderDoesNotWalkToAStaleHex) {
     gAiPlayer = 0;
     EXPECT_FALSE(AiStepToTarget(u));
     EXPECT_EQ(V(u->x), 6);
+}
+
+// An embarked unit's range is its carrier's, in layer 0; layer 1 (the organic transport's)
+// is never worked out for it, so the step towards the target reads the unit's own layer.
+TEST_F(AiTest, AnEmbarkedUnitStepsToItsTargetInItsCarriersLayer) {
+    Unit* u = Put(0, 0, RIFLES, 3, 6);
+    u->carrier = u->current = AIRLIFT;
+    u->moves = 8;
+    u->aiOrder = AI_ORDER_GO;
+    u->aiX = 8;
+    u->aiY = 6;
+    gAiPlayer = 0;
+    ComputeMoveRange(u, 255, 255);
+    EXPECT_NE(GetPointsLeftAt(0, 8, 6), 255);
+    EXPECT_EQ(GetPointsLeftAt(1, 8, 6), 255);
+    EXPECT_TRUE(AiStepToTarget(u));
+    EXPECT_EQ(V(u->x), 8);
+    EXPECT_EQ(V(u->y), 6);
 }
 
 TEST_F(AiTest, AlliedPlayersUnitsAreNeverMoved) {
