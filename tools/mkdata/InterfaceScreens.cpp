@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Sheets.h"
+#include "UnitIcons.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ Canvas Well(int w, int h) {
     return c;
 }
 
-// The start screen: evening sky over a ridge, a column of armour on the road, and the
-// game's name in brass; a bar for the row of buttons at the bottom right.
+// The start screen: evening sky over a ridge, a column of armour coming down the road, and
+// the game's name in brass; a bar for the row of buttons at the bottom right.
 Canvas StartScreen() {
     Canvas c(640, 480);
     VGradient(c, 0, 0, 640, 300, Rgba(40, 52, 86), Rgba(226, 150, 86));
@@ -125,18 +126,67 @@ Canvas StartScreen() {
             const float n = ValueNoise(x * 0.3f, y * 0.6f, 33);
             c.At(x, y) = Scale(col, 0.85f + 0.3f * n);
         }
-    for (int y = 336; y < 480; ++y) {
-        const float t = (y - 336) / 144.0f;
-        const float cx = 150 + 140 * std::sin(t * 2.2f) + 120 * t, half = 2 + 40 * t * t;
-        FillRect(c, int(cx - half), y, int(cx + half), y + 1, Scale(Rgba(150, 126, 92), 0.6f + 0.4f * t));
+    // A road from the ridge down to the viewer, widening as it comes near, its ruts and
+    // soft verges; telegraph poles along it.
+    auto ridgeTop = [](float x) { return 330 - 26 * ValueNoise(x / 60.0f, 2, 9); };
+    const float x0 = 380, y0 = ridgeTop(x0) + 1;
+    auto roadX = [&](float t) { return x0 - 230 * t + 60 * std::sin(t * 3.6f) * (1 - t); };
+    auto roadY = [&](float t) { return y0 + (480 - y0) * t; };
+    auto roadHalf = [&](float t) { return 1.5f + 92 * std::pow(t, 1.25f); };
+    for (int y = int(y0); y < 480; ++y) {
+        const float t = (y - y0) / (480 - y0), cx = roadX(t), half = roadHalf(t);
+        for (int x = int(cx - half - 3); x <= int(cx + half + 3); ++x) {
+            if (x < 0 || x >= 640) continue;
+            const float d = std::fabs(x - cx) / half;
+            const float n = ValueNoise(x * 0.25f, y * 0.5f, 41);
+            Colour dust = Scale(Rgba(150, 126, 92), (0.55f + 0.45f * t) * (0.9f + 0.2f * n));
+            if (std::fabs(d - 0.45f) < 0.08f) dust = Scale(dust, 0.8f);  // the ruts
+            c.Blend(x, y, dust, std::clamp((1.08f - d) * half * 0.5f, 0.0f, 1.0f));
+        }
     }
-    // A column of tank silhouettes along the ridge.
-    for (int k = 0; k < 5; ++k) {
-        const float x = 80 + k * 74.0f, y = 318 - 20 * ValueNoise(x / 60.0f, 2, 9) + 4;
-        const Colour s = Rgba(22, 20, 18);
-        FillRoundRect(c, int(x), int(y), int(x + 46), int(y + 10), 4, s);
-        FillRect(c, int(x + 8), int(y - 8), int(x + 30), int(y), s);
-        FillRect(c, int(x + 28), int(y - 6), int(x + 52), int(y - 3), s);
+    auto poleX = [&](float t) { return roadX(t) + roadHalf(t) + 8 + 40 * t; };
+    for (int k = 0; k < 6; ++k) {
+        const float t = 0.08f + k * 0.17f, x = poleX(t), y = roadY(t), h = 8 + 70 * t;
+        Line(c, x, y, x, y - h, 0.8f + 2.2f * t, Rgba(34, 28, 22));
+        Line(c, x - h * 0.16f, y - h * 0.9f, x + h * 0.16f, y - h * 0.9f, 0.6f + 1.4f * t, Rgba(34, 28, 22));
+        if (k == 0) continue;
+        // The wire sagging back to the pole before.
+        const float tp = t - 0.17f, xp = poleX(tp), yp = roadY(tp) - (8 + 70 * tp) * 0.9f, ye = y - h * 0.9f;
+        const float sag = 2 + 8 * t;
+        for (int s2 = 0; s2 < 12; ++s2) {
+            const float a = s2 / 12.0f, b = (s2 + 1) / 12.0f;
+            Line(c, xp + (x - xp) * a, yp + (ye - yp) * a + sag * 4 * a * (1 - a), xp + (x - xp) * b,
+                 yp + (ye - yp) * b + sag * 4 * b * (1 - b), 0.6f, Rgba(30, 26, 22, 0.7f));
+        }
+    }
+    // Trees along the ridge and a copse by the road, dark against the sky.
+    for (int k = 0; k < 26; ++k) {
+        const float x = 10 + k * 25.0f + 14 * ValueNoise(k * 0.7f, 3, 17);
+        if (std::fabs(x - x0) < 30) continue;
+        const float y = ridgeTop(x) + 2, r = 5 + 6 * ValueNoise(k * 1.3f, 5, 19);
+        FillEllipse(c, x, y - r, r, r * 1.2f, Rgba(30, 32, 24));
+        FillEllipse(c, x - r * 0.5f, y - r * 0.6f, r * 0.8f, r, Rgba(26, 28, 22));
+    }
+    for (int k = 0; k < 9; ++k) {
+        const float x = 30 + k * 14.0f, y = 372 + 10 * ValueNoise(k * 0.9f, 7, 23), r = 12 + 8 * ValueNoise(k, 8, 29);
+        FillEllipse(c, x, y - r, r, r * 1.3f, Rgba(28, 30, 22));
+    }
+    // A column of armour coming down the road towards the viewer: smaller and hazier with
+    // distance, each standing on the road with its shadow thrown away from the sun.
+    struct Vehicle {
+        const char* family;
+        float t, facing;
+    };
+    const Vehicle column[] = {{"truck", 0.1f, 13.6f}, {"htrak", 0.24f, 13.8f}, {"gtk2", 0.44f, 14.2f}, {"gtk3", 0.72f, 14.6f}};
+    for (const Vehicle& v : column) {
+        const float scale = 0.6f + 3.8f * v.t, x = roadX(v.t), y = roadY(v.t);
+        const int w = int(64 * scale) + 8, h = int(48 * scale) + 8;
+        Canvas unit = RenderUnitPicture(v.family, v.facing, scale, w, h);
+        const float haze = 0.7f * (1 - v.t) * (1 - v.t);
+        for (Colour& p : unit.px)
+            if (p.a > 0) p = Colour{p.r + (150 - p.r) * haze, p.g + (118 - p.g) * haze, p.b + (104 - p.b) * haze, p.a};
+        FillEllipse(c, x - 5 * scale, y + 1.5f * scale, 17 * scale, 5 * scale, Colour{16, 14, 10, 0.45f});
+        Paste(c, unit, int(x - w / 2.0f), int(y - h * 0.6f));
     }
     // The name.
     const std::string title = "TOLVAR II";
@@ -146,11 +196,16 @@ Canvas StartScreen() {
     Canvas shadow = name;
     for (Colour& p : shadow.px) p = Colour{0, 0, 0, p.a * 0.7f};
     Paste(c, shadow, 4, 44);
+    const Canvas letters = name;
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 640; ++x) {
             Colour& p = name.At(x, y);
-            if (p.a > 0) p = Mix(Rgba(255, 236, 170), Rgba(150, 100, 40), std::clamp((y - 8) / 50.0f, 0.0f, 1.0f));
+            // Brass lit from above, a bright edge along each letter's top.
+            if (p.a <= 0) continue;
+            p = Mix(Rgba(255, 236, 170), Rgba(150, 100, 40), std::clamp((y - 8) / 50.0f, 0.0f, 1.0f));
+            if (y > 0 && letters.At(x, y - 1).a <= 0) p = Mix(p, Rgba(255, 250, 220), 0.6f);
         }
+    Outline(name, Rgba(40, 26, 12), true);
     Paste(c, name, 0, 40);
     const Colour sh = kShadow;
     DrawTextCentred(c, 0, 118, 640, 132, "A GAME OF THE SECOND WORLD WAR", kParchment, &sh);

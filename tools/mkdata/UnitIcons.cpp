@@ -1115,6 +1115,16 @@ std::vector<std::string> UnitIconNames() {
     return names;
 }
 
+Canvas RenderUnitPicture(const std::string& family, float facing, float scale, int w, int h) {
+    const Family* f = FindFamily(family);
+    if (!f) return Canvas(w, h);
+    Model m;
+    View v;
+    f->build(m, v);
+    v.facing = facing, v.scale = scale, v.cx = w / 2.0f, v.cy = h * 0.6f, v.groundShadow = false;
+    return RenderModel(m, v, w, h);
+}
+
 std::string UnitIconPurpose(const std::string& name) {
     const Family* f = FindFamily(name);
     return f ? f->purpose : "";
