@@ -1,3 +1,15 @@
 #include "editors/Editor.h"
 
 u8 gScenarioSettingsMode = 0;
+
+i32 gHexEditMode = 5;
+
+// Least draw functions: the screens draw themselves once they are built.
+bool DrawLoadMapScreen() { return true; }
+bool DrawScenarioSettings() { return true; }
+bool DrawPrestigeScreen() { return true; }
+bool DrawHexEditScreen() { return true; }
+bool DrawEditMenuTitle() { return true; }
+bool DrawMapEditor() { return true; }
+bool DrawScenarioEditor() { return true; }
+bool DrawUnitEdit() { return true; }

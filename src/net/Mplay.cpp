@@ -5,6 +5,7 @@
 #include "net/Message.h"
 #include "net/Remote.h"
 #include "ui/Display.h"
+#include "ui/ScreenActions.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"
 
@@ -66,3 +67,6 @@ void AddChatLine(const char* text, u8 sender) {
     gChatOffset = static_cast<i16>(gChatIx - 12 < 0 ? 0 : gChatIx - 12);
     ++gChatIx;
 }
+
+// Least draw functions: the screens draw themselves once they are built.
+bool DrawMPlayScreen() { return true; }

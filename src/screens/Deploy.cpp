@@ -46,3 +46,6 @@ void SortUnitList(PlaceListEntry* list, i16 count) {
 void RefreshDeployList() {
     // The panel's slots are drawn with the deployment panel; until then nothing is shown.
 }
+
+// Least draw functions: the screens draw themselves once they are built.
+bool DrawRosterScreen() { return true; }

@@ -6,3 +6,6 @@ void AddHighScore() {
     // The table, its file and the score come with the high-score screen.
     ++gHighScoresAdded;
 }
+
+// Least draw functions: the screens draw themselves once they are built.
+bool DrawHighScoreScreen() { return true; }

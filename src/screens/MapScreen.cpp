@@ -1,7 +1,9 @@
 #include "screens/MapScreen.h"
 
 #include "net/Mplay.h"
+#include "base/Debug.h"
 #include "ui/Display.h"
+#include "ui/MapObject.h"
 
 void UpdateMainButtons() {
     // The command bar comes with the main map screen.
@@ -22,4 +24,17 @@ void AddGameChatLine(const char* text, u8 senderSlot, bool redraw) {
     // The chat panel draws the log once the main map screen has it.
     AddChatLine(text, senderSlot);
     if (redraw) InvalidateScreen();
+}
+
+bool DrawMainScreen() {
+    // The frame and the command bar come with the main map screen.
+    if (gStrategicMap) {
+        DrawStrategicMap();
+    } else if (gNeedRedraw || gPageScrollX[gFlipPage] != gScrollX || gPageScrollY[gFlipPage] != gScrollY) {
+        BltMapView(gScrollX, gScrollY);
+        gPageScrollX[gFlipPage] = gScrollX;
+        gPageScrollY[gFlipPage] = gScrollY;
+    }
+    if (!DrawObjects()) DebugLog("DrawObjects failed \n");
+    return true;
 }

@@ -12,3 +12,6 @@ void ShowNewEquipment(u8 country, i16 fromYear, i16 fromMonth, i16 toYear, i16 t
     gNewEquipToYear = toYear;
     gNewEquipToMonth = toMonth;
 }
+
+// Least draw functions: the screens draw themselves once they are built.
+bool DrawNewEquipmentScreen() { return true; }

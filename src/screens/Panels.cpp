@@ -42,3 +42,8 @@ void SlideInfoPanel() {
     // The slide is drawn with the panels; until then the panel only changes state.
     gInfoPanelShown = gInfoPanelShown ? 0 : 1;
 }
+
+// Least draw functions: the screens draw themselves once they are built.
+bool DrawTurnPanel() { return true; }
+bool DrawResultPanel() { return true; }
+bool DrawUnitPanel() { return true; }

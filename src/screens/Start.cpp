@@ -29,3 +29,7 @@ void FreeTextFile() {
     std::free(gTextFileData);
     gTextFileData = nullptr;
 }
+
+// Least draw functions: the screens draw themselves once they are built.
+bool DrawStartScreen() { return true; }
+bool DrawInfoScreen() { return true; }

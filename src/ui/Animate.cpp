@@ -118,3 +118,38 @@ bool MoveUnitDirect(Unit* unit, u16 x, u16 y, bool noFire) {
     FinishUnitMove(unit, 1, noFire ? 1 : 0);
     return AfterMove(unit, !noFire);
 }
+
+u8 gMoveAnimState = 0;
+
+void SelectMapObject(i16 object, bool exclusive) {
+    if (object < 0 || object >= kMaxMapObjects) return;
+    MapObject& o = gMapObjects[object];
+    if (exclusive) {
+        const i16 previous = gActiveObjects[0];
+        if (previous >= 0 && previous < kMaxMapObjects && previous != object)
+            gMapObjects[previous].flags &= ~OBJ_ACTIVE;
+        gActiveObjects[0] = object;
+    } else {
+        for (int i = 1; i < kMaxActiveObjects; ++i)
+            if (gActiveObjects[i] < 0) {
+                gActiveObjects[i] = object;
+                break;
+            }
+        o.flags &= ~OBJ_HIDDEN;
+    }
+    o.flags |= OBJ_ACTIVE;
+    UpdateObjectSpotting(&o);
+    if (o.flags & OBJ_SEEN) EnsureObjectVisible(&o);
+    RefreshObjectVisibility(false, true);
+}
+
+void DeselectMapObject(i16 object) {
+    if (object < 0 || object >= kMaxMapObjects) return;
+    for (i16& slot : gActiveObjects)
+        if (slot == object) {
+            slot = -1;
+            break;
+        }
+    gMapObjects[object].flags &= ~(OBJ_ACTIVE | OBJ_SAVED);
+    RefreshObjectVisibility(false, false);
+}

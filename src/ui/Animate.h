@@ -38,3 +38,10 @@ void FaceTarget(Unit* a, Unit* b);
 bool MoveUnit(Unit* unit, u16 x, u16 y, bool fromMessage);
 // The same without the send and without waiting for the animation.
 bool MoveUnitDirect(Unit* unit, u16 x, u16 y, bool noFire);
+
+// 0 no movement animation, 1 running, 2 a step was drawn.
+extern u8 gMoveAnimState;
+// Makes the object active (drawn each frame in the view): exclusive takes slot 0 of
+// gActiveObjects, else the first free slot of 1..9.
+void SelectMapObject(i16 object, bool exclusive);
+void DeselectMapObject(i16 object);

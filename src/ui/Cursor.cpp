@@ -13,3 +13,11 @@ void StartTurnClock(i32 minutes) {
     gTurnClockStamp = 0;
     gTurnClockRunning = minutes;
 }
+
+void DrawMouseCursor() {
+    // The cursor image and its save-under come with the software cursor.
+}
+
+void EraseMouseCursor() {
+    // As DrawMouseCursor: nothing is drawn, so nothing is taken off.
+}

@@ -12,3 +12,7 @@ extern u32 gTurnClockStamp;
 
 // Starts the turn clock; 0 minutes leaves it as it is.
 void StartTurnClock(i32 minutes);
+
+// The software cursor drawn into the back buffer before a flip, and taken off it again.
+void DrawMouseCursor();
+void EraseMouseCursor();

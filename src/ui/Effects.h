@@ -15,3 +15,18 @@ void ShowCombatPrediction(Unit* attacker, Unit* defender, i16 lossA, i16 lossB);
 // Draws every bridge of the loaded map that is marked destroyed into the map image, after a
 // saved game is loaded.
 void RedrawDestroyedBridges();
+
+struct ShapeTable;
+
+// The frame offsets of a button's up, down (pressed or checked) and greyed looks, set by
+// GetButtonShape.
+extern i16 gButtonFrameUp, gButtonFrameDown, gButtonFrameGreyed;
+// The record whose press animation runs (-1 none) and its step.
+extern i16 gToggleAnimButton, gToggleAnimStep;
+// The sheet of a button-shape index, with *index turned into the frame in it; null (and
+// *index left alone) for an index without a picture.
+const ShapeTable* GetButtonShape(i16* index);
+
+// Sets the map view rectangle (corners ordered; one reaching off the screen is ignored),
+// keeps the scroll origin inside the map, and with redraw redraws at once.
+void SetMapViewRect(i16 x1, i16 y1, i16 x2, i16 y2, bool redraw);

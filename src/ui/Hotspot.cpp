@@ -9,3 +9,14 @@ void SetGameMode(i32 mode, bool /*redraw*/) {
     gPrevGameMode = gGameMode;
     gGameMode = mode;
 }
+
+HotspotRecord* gHotspotTable = nullptr;
+i16 gHotspotCount = 0;
+i16 gActiveButton = -1;
+
+void SetHotspotTable(HotspotRecord* table) {
+    gHotspotTable = table;
+    gHotspotCount = 0;
+    if (!table) return;
+    while (!(table[gHotspotCount].flags & HS_END)) ++gHotspotCount;
+}

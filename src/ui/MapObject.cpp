@@ -1,25 +1,224 @@
 #include "ui/MapObject.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "drawlib/Gfx.h"
+#include "platform/Display.h"
+#include "base/Debug.h"
+#include "ui/ScreenActions.h"
+#include "world/ShapeNames.h"
+#include "ui/Animate.h"
 #include "ui/Display.h"
+#include "base/Memory.h"
 #include "ui/Hex.h"
+#include "world/Hex.h"
+#include "ui/Hotspot.h"
+#include "ui/Modal.h"
+#include "ui/Shade.h"
+#include "world/Move.h"
+#include "world/Place.h"
+#include "world/Scenario.h"
 #include "world/Unit.h"
 
 MapObject gMapObjects[kMaxMapObjects];
+i16 gActiveObjects[kMaxActiveObjects] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+u8 gShowUnitStrength = 1;
+u8 gStrategicMap = 0;
+i32 gStrategicRect[4] = {0, 0, 0, 0};
+
+// The pool ---------------------------------------------------------------------------------
+//
+// Blocks: u32 size (header, payload and tag), u32 next, u32 prev (offsets into the pool,
+// kNone at a list's end), the payload, and a tag byte, 'w' in use, 'f' free.
+
+namespace {
+
+constexpr u32 kNone = 0xFFFFFFFFu;
+constexpr u32 kBlockHeader = 12;
+constexpr u32 kBlockOverhead = kBlockHeader + 1;
+
+struct Pool {
+    u8* base = nullptr;
+    u32 size = 0;
+    bool ready = false;
+    u32 freeHead = kNone;
+    u32 usedHead = kNone;
+} gPool;
+
+u32 Get(u32 at, u32 field) {
+    u32 v;
+    std::memcpy(&v, gPool.base + at + 4 * field, 4);
+    return v;
+}
+void Put(u32 at, u32 field, u32 v) { std::memcpy(gPool.base + at + 4 * field, &v, 4); }
+u32 SizeOf(u32 b) { return Get(b, 0); }
+u32 NextOf(u32 b) { return Get(b, 1); }
+u32 PrevOf(u32 b) { return Get(b, 2); }
+u8& TagOf(u32 b) { return gPool.base[b + SizeOf(b) - 1]; }
+
+void Unlink(u32& head, u32 b) {
+    const u32 next = NextOf(b), prev = PrevOf(b);
+    if (prev != kNone)
+        Put(prev, 1, next);
+    else
+        head = next;
+    if (next != kNone) Put(next, 2, prev);
+}
+
+void PushHead(u32& head, u32 b) {
+    Put(b, 1, head);
+    Put(b, 2, kNone);
+    if (head != kNone) Put(head, 2, b);
+    head = b;
+}
+
+u32 ListBytes(u32 head) {
+    u32 total = 0, guard = 0;
+    for (u32 b = head; b != kNone && guard <= gPool.size; b = NextOf(b), ++guard) total += SizeOf(b);
+    return total;
+}
+
+bool PoolAddsUp() { return ListBytes(gPool.freeHead) + ListBytes(gPool.usedHead) == gPool.size; }
+
+}  // namespace
+
+bool InitObjectHeap(u32 size) {
+    if (gPool.ready) return true;
+    if (size < kBlockOverhead + 1) return false;
+    gPool.base = static_cast<u8*>(CHECKED_CALLOC(size + 4, 1));
+    if (!gPool.base) return false;
+    gPool.size = size;
+    gPool.freeHead = kNone;
+    gPool.usedHead = kNone;
+    Put(0, 0, size);
+    PushHead(gPool.freeHead, 0);
+    TagOf(0) = 'f';
+    gPool.ready = true;
+    return true;
+}
+
+void FreeObjectHeap() {
+    std::free(gPool.base);
+    gPool = Pool{};
+    // Images of the pool are gone with it.
+    for (MapObject& o : gMapObjects) {
+        o.image = nullptr;
+        o.flags &= ~OBJ_SAVED;
+    }
+}
+
+bool ObjectHeapReady() { return gPool.ready; }
+
+void* ObjectHeapAlloc(i32 bytes) {
+    if (!gPool.ready || bytes < 1 || static_cast<u32>(bytes) > gPool.size) return nullptr;
+    const u32 need = static_cast<u32>(bytes) + kBlockOverhead;
+    u32 best = kNone;
+    for (u32 b = gPool.freeHead; b != kNone; b = NextOf(b))
+        if (SizeOf(b) >= need && (best == kNone || SizeOf(b) < SizeOf(best))) best = b;
+    if (best == kNone) return nullptr;
+    // The rest becomes a block of its own only when it holds at least a header and a tag.
+    if (SizeOf(best) >= need + kBlockOverhead) {
+        const u32 rest = best + need;
+        Put(rest, 0, SizeOf(best) - need);
+        PushHead(gPool.freeHead, rest);
+        TagOf(rest) = 'f';
+        Put(best, 0, need);
+    }
+    TagOf(best) = 'w';
+    Unlink(gPool.freeHead, best);
+    PushHead(gPool.usedHead, best);
+    if (!PoolAddsUp()) return nullptr;
+    CheckObjectHeap(0);
+    return gPool.base + best + kBlockHeader;
+}
+
+void ObjectHeapFree(void* payload) {
+    if (!payload || !gPool.ready) return;
+    const u8* p = static_cast<const u8*>(payload);
+    if (p < gPool.base + kBlockHeader || p >= gPool.base + gPool.size) {
+        DebugLog("corrupted mem block in free !!!\n");
+        return;
+    }
+    u32 b = static_cast<u32>(p - gPool.base) - kBlockHeader;
+    if (SizeOf(b) < kBlockOverhead || SizeOf(b) > gPool.size - b || TagOf(b) != 'w') {
+        DebugLog("corrupted mem block in free !!!\n");
+        return;
+    }
+    TagOf(b) = 'f';
+    Unlink(gPool.usedHead, b);
+    PushHead(gPool.freeHead, b);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (u32 o = gPool.freeHead; o != kNone; o = NextOf(o)) {
+            if (o == b) continue;
+            if (o + SizeOf(o) == b) {  // the earlier block takes this one in
+                Unlink(gPool.freeHead, b);
+                Put(o, 0, SizeOf(o) + SizeOf(b));
+                b = o;
+                merged = true;
+                break;
+            }
+            if (b + SizeOf(b) == o) {  // this block takes the later one in
+                Unlink(gPool.freeHead, o);
+                Put(b, 0, SizeOf(b) + SizeOf(o));
+                merged = true;
+                break;
+            }
+        }
+    }
+    CheckObjectHeap(0);
+}
+
+void CheckObjectHeap(i16 unused) {
+    if (gPool.ready && !PoolAddsUp()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Bad memmory with check %i \n", unused);
+        ExitError(text);
+    }
+}
+
+u32 ObjectHeapFreeBytes() { return gPool.ready ? ListBytes(gPool.freeHead) : 0; }
+u32 ObjectHeapUsedBytes() { return gPool.ready ? ListBytes(gPool.usedHead) : 0; }
+
+// Objects ----------------------------------------------------------------------------------
+
+namespace {
+
+bool ValidObject(i16 object) { return object >= 0 && object < kMaxMapObjects; }
+
+const Unit* UnitOf(const MapObject& o) {
+    if (o.kind != OBJECT_UNIT || o.player < 0 || o.player >= kMaxPlayers) return nullptr;
+    return GetUnit(static_cast<u8>(o.player), o.unit);
+}
+Unit* UnitOf(MapObject& o) { return const_cast<Unit*>(UnitOf(static_cast<const MapObject&>(o))); }
+
+// The object's image as a drawing target of w x h.
+struct ImageTarget {
+    Bitmap bitmap;
+    DrawBuffer buffer;
+    explicit ImageTarget(const MapObject& o)
+        : bitmap{o.image, o.w - 1, o.h - 1, 0, 0}, buffer{&bitmap, 0, 0, o.w - 1, o.h - 1} {}
+};
+
+}  // namespace
 
 i16 AllocMapObject(i16 w, i16 h) {
     // Objects of units still in play are in use whatever their flags say.
     for (auto& row : gUnits)
         for (const Unit& u : row)
-            if (u.state != UNIT_FREE && u.object >= 0 && u.object < kMaxMapObjects)
-                gMapObjects[u.object].flags |= OBJ_IN_USE;
+            if (u.state != UNIT_FREE && ValidObject(u.object)) gMapObjects[u.object].flags |= OBJ_IN_USE;
+    if (w < 1 || h < 0) return -1;
     for (i16 i = 0; i < kMaxMapObjects; ++i) {
         MapObject& o = gMapObjects[i];
         if (o.flags & OBJ_IN_USE) continue;
         std::memset(&o, 0, sizeof o);
-        // The saved image under the object comes from the object pool once the map image
-        // is drawn; until then objects carry none.
+        // Without a pool (no display: the tools and the rules' tests) objects carry no
+        // image, and nothing is drawn into a map image that is not there.
+        if (ObjectHeapReady()) {
+            o.image = static_cast<u8*>(ObjectHeapAlloc(static_cast<i32>(w) * (h + 10)));
+            if (!o.image) return -1;
+        }
         o.flags = OBJ_IN_USE;
         o.w = w;
         o.h = static_cast<i16>(h + 10);
@@ -29,36 +228,451 @@ i16 AllocMapObject(i16 w, i16 h) {
 }
 
 void FreeMapObject(i16 object) {
-    if (object < 0 || object >= kMaxMapObjects) return;
+    if (!ValidObject(object)) return;
     MapObject& o = gMapObjects[object];
+    ObjectHeapFree(o.image);
     o.image = nullptr;
-    o.flags &= ~(OBJ_IN_USE | OBJ_ACTIVE);
+    o.flags &= ~(OBJ_IN_USE | OBJ_SAVED);
     if (o.kind != OBJECT_UNIT) o.flags &= ~OBJ_DRAWN;
+    if (o.flags & OBJ_ACTIVE) {
+        o.flags &= ~OBJ_ACTIVE;
+        for (i16& slot : gActiveObjects)
+            if (slot == object) slot = -1;
+    }
 }
 
-void RefreshObjectVisibility(bool /*keepMapImage*/, bool /*runShadeCallback*/) {
-    // Redrawing the objects into the map image belongs to the map view.
+void SaveUnderObject(i16 x, i16 y, i16 object) {
+    if (!ValidObject(object) || !gMapBitmap.pixels) return;
+    MapObject& o = gMapObjects[object];
+    if (!o.image) return;
+    i32 sx = x, sy = y, sw = o.w, sh = o.h;
+    if (sx < 0) {
+        sw += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        sh += sy;
+        sy = 0;
+    }
+    if (sx + sw > kMapImageSize) sw = kMapImageSize - sx;
+    if (sy + sh > kMapImageSize) sh = kMapImageSize - sy;
+    if (sw < 0) sw = 0;
+    if (sh < 0) sh = 0;
+    o.saveX = static_cast<i16>(sx);
+    o.saveY = static_cast<i16>(sy);
+    o.saveW = static_cast<i16>(sw);
+    o.saveH = static_cast<i16>(sh);
+    if (sw == 0 || sh == 0) return;
+    DrawBuffer from = {&gMapBitmap, sx, sy, sx + sw - 1, sy + sh - 1};
+    ImageTarget to(o);
+    GfxCopyRect(&from, 0, 0, &to.buffer, 0, 0, -1);
 }
 
-bool EnsureObjectVisible(MapObject* /*object*/) {
-    // The view scrolls once the map view is in.
-    return false;
+void SaveUnderAllObjects() {
+    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        MapObject& o = gMapObjects[i];
+        if ((o.flags & OBJ_IN_USE) && o.image) {
+            SaveUnderObject(static_cast<i16>(o.x - o.w / 2), static_cast<i16>(o.y - o.h / 2), i);
+            o.flags |= OBJ_SAVED;
+        } else {
+            o.flags &= ~OBJ_SAVED;
+        }
+    }
 }
+
+void RestoreUnderObject(i16 object) {
+    if (!ValidObject(object) || !gMapBitmap.pixels) return;
+    MapObject& o = gMapObjects[object];
+    if (!o.image || o.saveW <= 0 || o.saveH <= 0) return;
+    ImageTarget from(o);
+    from.buffer.x2 = o.saveW - 1;
+    from.buffer.y2 = o.saveH - 1;
+    DrawBuffer to = {&gMapBitmap, o.saveX, o.saveY, o.saveX + o.saveW - 1, o.saveY + o.saveH - 1};
+    GfxCopyRect(&from.buffer, 0, 0, &to, 0, 0, -1);
+}
+
+void RestoreUnderAllObjects() {
+    for (i16 i = 0; i < kMaxMapObjects; ++i) RestoreUnderObjectIfSaved(i);
+}
+
+void RestoreUnderObjectIfSaved(i16 object) {
+    if (!ValidObject(object)) return;
+    const MapObject& o = gMapObjects[object];
+    if ((o.flags & OBJ_SAVED) && o.image) RestoreUnderObject(object);
+}
+
+namespace {
+
+// Whether the object is shown in the map image this refresh.
+bool ShownInMapImage(const MapObject& o) {
+    if (o.flags & OBJ_ACTIVE) return false;
+    if (o.kind != OBJECT_UNIT) return true;
+    const Unit* u = UnitOf(o);
+    if (!u || !(o.flags & OBJ_IN_USE) || u->state < UNIT_ON_MAP) return false;
+    if ((o.flags & OBJ_HIDDEN) && gFogOfWar) return false;
+    const bool ownSide = gActivePlayer >= 0 && u->side == gViewSide;
+    if (!ownSide && gFogOfWar && !(u->flags & UNIT_SPOTTED)) return false;
+    return true;
+}
+
+u8 MediumOf(const Unit* u) {
+    const EquipmentRecord* e = UnitEquipment(u);
+    return e ? e->medium : 0;
+}
+
+}  // namespace
+
+void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
+    if (!keepMapImage) RestoreUnderAllObjects();
+    if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
+    SaveUnderAllObjects();
+    for (MapObject& o : gMapObjects) {
+        o.flags |= OBJ_DRAWN;
+        if (!ShownInMapImage(o)) o.flags &= ~OBJ_DRAWN;
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (i16 i = 0; i < kMaxMapObjects; ++i) {
+            const MapObject& o = gMapObjects[i];
+            if (!(o.flags & OBJ_DRAWN)) continue;
+            if (o.kind == OBJECT_UNIT) {
+                if (MediumOf(UnitOf(o)) == pass) DrawUnitSprite(i);
+            } else {
+                DrawStaticObject(i);
+            }
+        }
+}
+
+namespace {
+
+// The icon set of an object, after checking its slot.
+const ShapeTable* IconSet(i16 slot) {
+    if (slot < 0 || slot >= kShapeNameCapacity || slot > 999) return nullptr;
+    const ShapeTable* t = &gIconShapes[slot];
+    return t->data && t->frameCount ? t : nullptr;
+}
+
+// Draws the icon of a facing: frames 0..8 as they are, 9..15 as frame 16 - facing mirrored
+// about the box, so that it covers the same columns as the unmirrored frame (and the saved
+// background under it).
+bool DrawIcon(DrawBuffer* target, const ShapeTable* icons, i16 facing, i32 left, i32 top) {
+    if (facing < 0 || facing > 15) facing = 0;
+    const i32 frame = facing < 9 ? facing : 16 - facing;
+    if (static_cast<u32>(frame) >= icons->frameCount) return false;
+    if (facing < 9) return DrawShape(target, icons, frame, left, top);
+    u16 fw = 0, fh = 0;
+    GetShapeFrameSize(frame, icons, &fw, &fh);
+    if (!gScratchImage) return false;
+    const i32 r = GfxShapeXform(target, icons->data, icons->size, frame, left + fw - 1, top, gScratchImage,
+                                kScratchImageSize, 0, static_cast<i32>(0xFFFF0000u), 0x10000, 0);
+    if (r == 0 && target->bitmap == &gMainBitmap)
+        AddDirtyRect(target->x1 + left, target->y1 + top, target->x1 + left + fw - 1, target->y1 + top + fh - 1);
+    return r == 0;
+}
+
+// The badge frames of a unit, at (x - 30, y - 25) of its centre.
+void DrawBadges(DrawBuffer* target, const Unit* u, i32 cx, i32 cy) {
+    const i32 s = u->strength, d = u->side, p = u->player;
+    const bool mine = u->player == gActivePlayer && !(u->flags & UNIT_CAN_MOVE);
+    i32 frame;
+    if (!gMultiplayer)
+        frame = mine ? s : (u->flags & UNIT_AUXILIARY) ? s + 22 * d + 61 : s + 22 * d + 17;
+    else
+        frame = mine ? s + 22 * p + 193 : s + 22 * p + 105;
+    DrawShape(target, &gUnitInfoShapes, frame, cx - 30, cy - 25);
+    if (u->leader) DrawShape(target, &gUnitInfoShapes, 38 + 22 * d, cx - 30, cy - 25);
+    if (u->flags & UNIT_CAN_ATTACK) DrawShape(target, &gUnitInfoShapes, 16, cx - 30, cy - 25);
+}
+
+bool IsSelectedUnitObject(const MapObject& o) {
+    return gActivePlayer >= 0 && gActiveUnit >= 0 && o.player == gActivePlayer && o.unit == gActiveUnit;
+}
+
+}  // namespace
+
+bool DrawUnitSprite(i16 object) {
+    if (!ValidObject(object)) return false;
+    MapObject& o = gMapObjects[object];
+    const Unit* u = UnitOf(o);
+    const EquipmentRecord* e = u ? UnitEquipment(u) : nullptr;
+    if (!u || !e) return false;
+    if (e->shape != static_cast<u16>(o.frame)) {
+        // The slot is checked before its icon set is read.
+        if (e->shape > 999 || e->shape >= kShapeNameCapacity) return false;
+        o.frame = static_cast<i16>(e->shape);
+        if (!gIconShapes[o.frame].data) {
+            DebugLog("shapetable is null \n");
+            return false;
+        }
+        u16 w = 0, h = 0;
+        GetShapeFrameSize(4, &gIconShapes[o.frame], &w, &h);
+        o.hotX = static_cast<i16>(w / 2);
+        o.hotY = static_cast<i16>(h / 2);
+    }
+    const ShapeTable* icons = IconSet(o.frame);
+    if (!icons || !gMapBitmap.pixels) return false;
+    if (IsSelectedUnitObject(o)) DrawShape(&gMapBuffer, &gHexShapes, 0, o.x - 28, o.y - 24);
+    if (u->player == gActivePlayer && (u->flags & UNIT_BRIDGING) && !IsSelectedUnitObject(o) && gBridgeIconSlot >= 0)
+        if (const ShapeTable* bridge = IconSet(gBridgeIconSlot)) icons = bridge;
+    if (!DrawIcon(&gMapBuffer, icons, o.facing, o.x - o.hotX, o.y - o.hotY)) return false;
+    if (gShowUnitStrength) {
+        const bool air = e->medium == 1;
+        bool show = air == (gAirLayer != 0);
+        if (!show) {
+            const MoveOccupant* other = GetMoveMapCell(static_cast<i16>(u->x), static_cast<i16>(u->y), gAirLayer ? 1 : 0);
+            show = other->player >= kMaxPlayers;
+        }
+        if (show) DrawBadges(&gMapBuffer, u, o.x, o.y);
+    }
+    return true;
+}
+
+bool DrawStaticObject(i16 object) {
+    if (!ValidObject(object)) return false;
+    const MapObject& o = gMapObjects[object];
+    if (!(o.flags & OBJ_DRAWN) || !o.shapes) return false;
+    return DrawShape(&gMapBuffer, o.shapes, o.frame, o.x, o.y);
+}
+
+void RestoreObjectBackground(const MapObject* object, i16 x, i16 y) {
+    if (!object || !gMapSurface) return;
+    // x, y: the object's box corner in the view; the margin holds the marker and badges.
+    const i32 vx1 = gViewRect.x1, vy1 = gViewRect.y1, vx2 = gViewRect.x2 + 1, vy2 = gViewRect.y2 + 1;
+    i32 left = gViewRect.x1 + x - 10, top = gViewRect.y1 + y - 20;
+    i32 right = gViewRect.x1 + x + object->w + 10, bottom = gViewRect.y1 + y + object->h + 30;
+    if (left < vx1) left = vx1;
+    if (top < vy1) top = vy1;
+    if (right > vx2) right = vx2;
+    if (bottom > vy2) bottom = vy2;
+    if (right <= left || bottom <= top) return;
+    platform::Rect src = {left - gViewRect.x1 + gScrollX, top - gViewRect.y1 + gScrollY,
+                          right - gViewRect.x1 + gScrollX, bottom - gViewRect.y1 + gScrollY};
+    BltClipped(left, top, gMapSurface, &src, 0);
+    AddDirtyRect(left, top, right - 1, bottom - 1);
+}
+
+namespace {
+
+// Whether the object's box lies (partly) inside the visible map rectangle.
+bool BoxVisible(const MapObject& o) {
+    const i32 vw = gViewRect.x2 - gViewRect.x1 + 1, vh = gViewRect.y2 - gViewRect.y1 + 1;
+    const i32 left = o.x - o.hotX, top = o.y - o.hotY;
+    return left + o.w > gScrollX && left < gScrollX + vw && top + o.h > gScrollY && top < gScrollY + vh;
+}
+
+template <typename Each>
+void ForActiveObjects(Each each) {
+    for (i16 slot : gActiveObjects)
+        if (ValidObject(slot) && BoxVisible(gMapObjects[slot])) each(slot, gMapObjects[slot]);
+}
+
+}  // namespace
+
+bool DrawObjects() {
+    ForActiveObjects([](i16, const MapObject& o) {
+        RestoreObjectBackground(&o, static_cast<i16>(o.x - o.hotX - gScrollX), static_cast<i16>(o.y - o.hotY - gScrollY));
+    });
+    ForActiveObjects([](i16 i, const MapObject& o) {
+        if (o.kind == OBJECT_UNIT && (o.flags & OBJ_SEEN))
+            DrawObjectAt(static_cast<i16>(o.x - o.hotX - gScrollX), static_cast<i16>(o.y - o.hotY - gScrollY), i);
+    });
+    ForActiveObjects([](i16 i, const MapObject& o) {
+        if (o.kind != OBJECT_UNIT)
+            DrawEffectObjectAt(static_cast<i16>(o.x - o.hotX - gScrollX), static_cast<i16>(o.y - o.hotY - gScrollY), i);
+    });
+    return true;
+}
+
+bool DrawObjectAt(i16 x, i16 y, i16 object) {
+    if (!ValidObject(object) || !IconSet(gMapObjects[object].frame)) {
+        DebugLog("bad objectIx \n");
+        return false;
+    }
+    MapObject& o = gMapObjects[object];
+    const Unit* u = UnitOf(o);
+    if (!u) {
+        DebugLog("bad objectIx \n");
+        return false;
+    }
+    if (!LockMainBuffer()) {
+        DebugLog("could not lock \n");
+        return false;
+    }
+    const i32 cx = x + o.hotX, cy = y + o.hotY;
+    if (gMoveAnimState == 0) DrawShape(&gViewBuffer, &gHexShapes, 0, cx - 28, cy - 24);
+    const bool flashing = (o.flags & OBJ_FLASH) != 0;
+    if (!flashing || o.flash % 14 < 5) DrawIcon(&gViewBuffer, IconSet(o.frame), o.facing, x, y);
+    if (flashing) {
+        u16 fw = 0, fh = 0;
+        GetShapeFrameSize(o.flash, &gExplodeShapes, &fw, &fh);
+        DrawShape(&gViewBuffer, &gExplodeShapes, o.flash, cx - fw / 2, cy + 25 - fh);
+    }
+    if (gShowUnitStrength) DrawBadges(&gViewBuffer, u, cx, cy);
+    UnlockMainBuffer();
+    return true;
+}
+
+bool DrawEffectObjectAt(i16 x, i16 y, i16 object) {
+    if (!ValidObject(object)) {
+        DebugLog("bad objectIx \n");
+        return false;
+    }
+    const MapObject& o = gMapObjects[object];
+    if (!o.shapes || !o.shapes->data || o.shapes->frameCount == 0) return false;
+    if (!o.mirrored) return DrawShape(&gViewBuffer, o.shapes, o.frame, x, y);
+    if (!LockMainBuffer()) {
+        DebugLog("could not lock \n");
+        return false;
+    }
+    u16 fw = 0, fh = 0;
+    GetShapeFrameSize(o.frame, o.shapes, &fw, &fh);
+    bool ok = false;
+    if (o.frame >= 0 && static_cast<u32>(o.frame) < o.shapes->frameCount && gScratchImage) {
+        ok = GfxShapeXform(&gViewBuffer, o.shapes->data, o.shapes->size, o.frame, x + o.hotX, y + o.hotY,
+                           gScratchImage, kScratchImageSize, 0, static_cast<i32>(0xFFFF0000u), 0x10000, 0) == 0;
+        const i32 left = gViewBuffer.x1 + x + o.hotX - fw / 2, top = gViewBuffer.y1 + y + o.hotY - fh / 2;
+        AddDirtyRect(left, top, left + fw - 1, top + fh - 1);
+    }
+    UnlockMainBuffer();
+    return ok;
+}
+
+// The strategic overview -----------------------------------------------------------------
+
+void DrawStrategicMap() {
+    if (!DisplayIsUp() || gMapPixelWidth <= 0 || gMapPixelHeight <= 0) return;
+    const i32 vx1 = gViewRect.x1, vy1 = gViewRect.y1;
+    const i32 vw = gViewRect.x2 - vx1 + 1, vh = gViewRect.y2 - vy1 + 1;
+    const platform::Rect view = {vx1, vy1, vx1 + vw, vy1 + vh};
+    platform::FillRect(gBackSurface, &view, 0);
+    AddDirtyRect(vx1, vy1, vx1 + vw - 1, vy1 + vh - 1);
+    RestoreUnderAllObjects();
+    const i32 mw = gMapPixelWidth, mh = gMapPixelHeight;
+    i32 x1, y1, w, h;
+    if (vw * mh / mw > vh) {
+        h = vh;
+        w = vh * mw / mh;
+        x1 = vx1 + (vw - w) / 2;
+        y1 = vy1;
+    } else {
+        w = vw;
+        h = vw * mh / mw;
+        x1 = vx1;
+        y1 = vy1 + (vh - h) / 2;
+    }
+    gStrategicRect[0] = x1;
+    gStrategicRect[1] = y1;
+    gStrategicRect[2] = x1 + w - 1;
+    gStrategicRect[3] = y1 + h - 1;
+    const platform::Rect src = {0, 0, mw, mh};
+    const platform::Rect dst = {x1, y1, x1 + w, y1 + h};
+    BltToBackBuffer(gMapSurface, &src, &dst, 0);
+    auto scaled = [&](i32 px, i32 py, i32* sx, i32* sy) {
+        *sx = x1 + (w + 1) * px / mw;
+        *sy = y1 + (h + 1) * py / mh;
+    };
+    for (i16 y = 0; y < gGameMap.height && y < kMapRows; ++y)
+        for (i16 x = 0; x < gGameMap.width && x < kMapColumns; ++x) {
+            const u32 bits = gScenario.hexes[y][x].bits;
+            const i32 nation = static_cast<i32>(bits & SHEX_NATION);
+            if (nation == 0) continue;
+            i32 sx, sy;
+            scaled(HexToPixelX(x), HexToPixelY(x, y), &sx, &sy);
+            DrawShape(&gScreenBuffer, &gFlagShapes, nation - 1, sx - 10, sy - 6);
+            const bool victory = (bits & (0x7Fu << 17)) != 0, supply = (bits & (0xFu << 8)) != 0;
+            const i32 marker = victory && supply ? 12 : victory ? 11 : supply ? 10 : -1;
+            if (marker >= 0) DrawShape(&gScreenBuffer, &gUiShapes, marker, sx - 13, sy - 9);
+        }
+    for (const MapObject& o : gMapObjects) {
+        if (o.kind != OBJECT_UNIT || !(o.flags & OBJ_IN_USE)) continue;
+        const Unit* u = UnitOf(o);
+        if (!u || u->state <= UNIT_IN_RESERVE || u->nation == 0) continue;
+        if ((o.flags & OBJ_HIDDEN) && gFogOfWar) continue;
+        const u8 c = GetUnitClass(u);
+        if (gAirLayer && (c < CLASS_FIGHTER || c > CLASS_AIRTRANS)) continue;
+        const bool own = u->side == gViewSide;
+        if (!own && gFogOfWar && !(u->flags & UNIT_SPOTTED)) continue;
+        i32 sx, sy;
+        scaled(o.x, o.y, &sx, &sy);
+        const bool mine = u->player == gActivePlayer && !(u->flags & UNIT_CAN_MOVE);
+        DrawShape(&gScreenBuffer, &gFlagShapes, u->nation + (mine ? 76 : 51), sx, sy - 5);
+    }
+}
+
+// Firing -----------------------------------------------------------------------------------
 
 bool AnimateFiring(i16 object) {
     // The muzzle frames and the firing sound come with the effects; until then the shot is
     // over at once.
-    return object >= 0 && object < kMaxMapObjects;
+    return ValidObject(object);
 }
 
-void CenterViewOnHex(i16 col, i16 row) {
-    const i32 vw = gViewRect.x2 - gViewRect.x1 + 1;
-    const i32 vh = gViewRect.y2 - gViewRect.y1 + 1;
-    auto clamp = [](i32 v, i32 span, i32 view) {
-        const i32 most = span - view;
-        if (v > most) v = most;
-        return v < 0 ? 0 : v;
-    };
-    gScrollX = static_cast<i16>(clamp(HexToPixelX(col) - vw / 2, gMapPixelWidth, vw));
-    gScrollY = static_cast<i16>(clamp(HexToPixelY(col, row) - vh / 2, gMapPixelHeight, vh));
+// Keeping things in view -----------------------------------------------------------------
+
+namespace {
+i32 ViewWidth() { return gViewRect.x2 - gViewRect.x1 + 1; }
+i32 ViewHeight() { return gViewRect.y2 - gViewRect.y1 + 1; }
+
+// Well inside the view: more than 80 pixels in from the sides and 40 from top and bottom.
+bool WellInView(i32 left, i32 top, i32 right, i32 bottom) {
+    return left < gScrollX + ViewWidth() - 80 && right > gScrollX + 80 && top < gScrollY + ViewHeight() - 40 &&
+           bottom > gScrollY + 40;
+}
+}  // namespace
+
+void CenterViewOnPixel(i16 x, i16 y) {
+    gScrollX = static_cast<i16>(x - ViewWidth() / 2);
+    gScrollY = static_cast<i16>(y - ViewHeight() / 2);
+    ClampScroll();
+    gNeedRedraw = 1;
+}
+
+bool EnsureObjectVisible(MapObject* object) {
+    if (!object) return false;
+    const i32 left = object->x - object->hotX, top = object->y - object->hotY;
+    if (WellInView(left, top, left + object->w, top + object->h)) return false;
+    CenterViewOnPixel(static_cast<i16>(left + object->w / 2), static_cast<i16>(top + object->h / 2));
+    return true;
+}
+
+bool EnsureObjectsVisible(Unit* a, Unit* b) {
+    if (!a || !b || !ValidObject(a->object) || !ValidObject(b->object)) return false;
+    const MapObject& oa = gMapObjects[a->object];
+    const MapObject& ob = gMapObjects[b->object];
+    const i32 ax = oa.x - oa.hotX + oa.w / 2, ay = oa.y - oa.hotY + oa.h / 2;
+    const i32 bx = ob.x - ob.hotX + ob.w / 2, by = ob.y - ob.hotY + ob.h / 2;
+    if (WellInView(ax, ay, ax, ay) && WellInView(bx, by, bx, by)) return false;
+    CenterViewOnPixel(static_cast<i16>((ax + bx) / 2), static_cast<i16>((ay + by) / 2));
+    return true;
+}
+
+void CenterViewOnHex(i16 col, i16 row) { CenterViewOnPixel(HexToPixelX(col), HexToPixelY(col, row)); }
+
+void CenterViewOnPlaceableHex(Unit* unit) {
+    if (!unit) return;
+    for (i16 y = 0; y < gGameMap.height && y < kMapRows; ++y)
+        for (i16 x = 0; x < gGameMap.width && x < kMapColumns; ++x)
+            if (CanPlaceUnitAt(x, y, unit)) {
+                CenterViewOnHex(x, y);
+                return;
+            }
+}
+
+void UpdateObjectSpotting(MapObject* object) {
+    if (!object || object->kind != OBJECT_UNIT) return;
+    Unit* u = UnitOf(*object);
+    if (!u) return;
+    if (gFogOfWar && u->side != gViewSide) {
+        u16 hx = 0, hy = 0;
+        const bool onMap = MapPixelToHex(object->x, object->y, &hx, &hy);
+        if (!onMap || !(GetScenarioHex(static_cast<i16>(hx), static_cast<i16>(hy))->bits & (SHEX_SPOTTED << gViewSide))) {
+            object->flags &= ~OBJ_SEEN;
+            u->flags &= ~UNIT_SPOTTED;
+            return;
+        }
+    }
+    if (!(object->flags & OBJ_SEEN)) {
+        EnsureObjectVisible(object);
+        object->flags |= OBJ_SEEN;
+        u->flags |= UNIT_SPOTTED;
+    }
 }

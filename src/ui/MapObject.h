@@ -1,8 +1,11 @@
-// Map objects: unit sprites, static pictures and effects on the battlefield picture.
+// Map objects: unit sprites, static pictures and effects on the battlefield picture, the
+// pool their saved backgrounds come from, the strategic overview, and keeping objects in view.
 #pragma once
 #include "base/Types.h"
 
 constexpr int kMaxMapObjects = 400;
+constexpr int kMaxActiveObjects = 10;
+constexpr u32 kObjectHeapSize = 1600000;
 
 enum : u32 {
     OBJ_DRAWN = 0x01,
@@ -17,20 +20,21 @@ enum : u32 {
 enum : i16 { OBJECT_UNIT = 0, OBJECT_EFFECT = 1 };
 
 struct ShapeTable;
+struct Unit;
 
 // Memory only: natural layout.
 struct MapObject {
     u32 stepTime;
     u32 flags;
-    i16 x, y;
-    i16 hotX, hotY;
-    i16 w, h;
-    i16 frame;
-    i16 facing;
+    i16 x, y;        // centre on the map image
+    i16 hotX, hotY;  // from the box's corner to the centre
+    i16 w, h;        // box and saved image
+    i16 frame;       // unit: icon slot; effect: frame shown
+    i16 facing;      // 0..15
     i16 kind;
-    i16 saveX, saveY, saveW, saveH;
-    u8* image;
-    i16 player;  // unit objects
+    i16 saveX, saveY, saveW, saveH;  // the map-image rectangle held in image
+    u8* image;                       // w bytes a row, from the pool
+    i16 player;                      // unit objects
     i16 unit;
     u8 mirrored;               // effects
     const ShapeTable* shapes;  // effects
@@ -38,15 +42,66 @@ struct MapObject {
 };
 
 extern MapObject gMapObjects[kMaxMapObjects];
+// Objects drawn each frame in the view instead of into the map image, -1 free; slot 0 is the
+// selected unit's.
+extern i16 gActiveObjects[kMaxActiveObjects];
 
-// A cleared object of w x (h + 10), marked in use; -1 when none is free.
+// Badges show units' strength; the strategic overview is shown, in this screen rectangle.
+extern u8 gShowUnitStrength;
+extern u8 gStrategicMap;
+extern i32 gStrategicRect[4];
+
+// The object-image pool: best fit, split and merged blocks, checked after every change.
+bool InitObjectHeap(u32 size);
+void FreeObjectHeap();
+bool ObjectHeapReady();
+void* ObjectHeapAlloc(i32 bytes);
+void ObjectHeapFree(void* payload);
+// Ends the program when the blocks on the two lists do not add up to the pool.
+void CheckObjectHeap(i16 unused);
+// The bytes held by blocks on the free and used lists.
+u32 ObjectHeapFreeBytes();
+u32 ObjectHeapUsedBytes();
+
+// A cleared object of w x (h + 10), marked in use, with an image from the pool when the pool
+// exists; -1 when no object or no image is free.
 i16 AllocMapObject(i16 w, i16 h);
 void FreeMapObject(i16 object);
+
+// Saving and restoring the map image under objects.
+void SaveUnderObject(i16 x, i16 y, i16 object);
+void SaveUnderAllObjects();
+void RestoreUnderObject(i16 object);
+void RestoreUnderAllObjects();
+void RestoreUnderObjectIfSaved(i16 object);
+
+// Takes the objects off the map image (unless keepMapImage), runs the shading routine when
+// asked, and draws every visible object back in, surface units first, then air units.
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback);
-// Scrolls the map view so that the object is well inside it; true when the view moved.
-bool EnsureObjectVisible(MapObject* object);
+// Draws an object into the map image; true when drawn.
+bool DrawUnitSprite(i16 object);
+bool DrawStaticObject(i16 object);
+
+// Draws the active objects into the view; true.
+bool DrawObjects();
+bool DrawObjectAt(i16 x, i16 y, i16 object);
+bool DrawEffectObjectAt(i16 x, i16 y, i16 object);
+// Copies the map image back over an object's screen area (with a margin for its badges).
+void RestoreObjectBackground(const MapObject* object, i16 x, i16 y);
+
+// The whole map scaled into the view, with flags, objective markers and unit dots.
+void DrawStrategicMap();
 
 // Plays the firing animation of the unit's map object; false when it could not.
 bool AnimateFiring(i16 object);
+
+// Scrolls the map view so that the object (or both units) are well inside it; true when the
+// view moved.
+bool EnsureObjectVisible(MapObject* object);
+bool EnsureObjectsVisible(Unit* a, Unit* b);
+void CenterViewOnPixel(i16 x, i16 y);
 // Scrolls the map view so that the hex's centre is in the middle of it, kept inside the map.
 void CenterViewOnHex(i16 col, i16 row);
+void CenterViewOnPlaceableHex(Unit* unit);
+// Follows fog of war for a unit object: its seen flag and the unit's spotted flag.
+void UpdateObjectSpotting(MapObject* object);

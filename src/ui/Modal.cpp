@@ -81,3 +81,8 @@ bool DebugMessage(const char* format, ...) {
     platform::ShowMessageBox(gDebugText, "Debug Message", platform::MB_OK);
     return false;
 }
+
+bool DrawQuestionBox() {
+    // Drawn with the interface frames once the question box is in.
+    return true;
+}

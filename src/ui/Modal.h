@@ -33,3 +33,6 @@ void PumpMessages();
 
 // Formats into gDebugText and shows it in a box captioned "Debug Message"; returns false.
 bool DebugMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Draws the question box over the screen under it.
+bool DrawQuestionBox();

@@ -53,10 +53,47 @@ bool LoadTextFile(const char* name);
 void FreeTextFile();
 
 // ---- Start-up (screens/Init) ----
-// Frees the loaded icon shapes and rebuilds the icon-name index and the equipment's shape
-// slots from the equipment table.
+// Frees the loaded icon shapes, rebuilds the icon-name index and reads every icon's shape
+// file from the data archive (a missing one leaves its slot empty), then gives the
+// equipment its shape slots.
 bool LoadIconShapes();
+// Brings lost display surfaces back and rebuilds what was drawn on them; 0, or the code of
+// the first surface that could not be restored.
+i32 RestoreSurfaces();
+// Logs the text and ends the program with exit code 1.
+[[noreturn]] void ExitError(const char* text);
+
+// ---- Draw functions of the screens, by game mode (RedrawScreen) ----
+bool DrawStartScreen();           // 1 (screens/Start)
+bool DrawInfoScreen();            // 2 (screens/Start)
+bool DrawPurchaseScreen();        // 5, 6, 7 (screens/Purchase)
+bool DrawLoadSaveScreen();        // 8, 9, 10 (screens/LoadSave)
+bool DrawGameMenu();              // 11, over the screen under it (screens/LoadSave)
+bool DrawTurnPanel();             // 13 (screens/Panels)
+bool DrawResultPanel();           // 14 (screens/Panels)
+bool DrawDossierScreen();         // 16 (screens/Inspect)
+bool DrawHighScoreScreen();       // 17 (screens/HighScore)
+bool DrawMPlayScreen();           // 18 (net/Mplay)
+bool DrawInspectScreen();         // 19 (screens/Inspect)
+bool DrawScenarioSelectScreen();  // 20, 21 (screens/Select)
+bool DrawCampaignScreen();        // 22 (screens/Select)
+bool DrawLoadMapScreen();         // 23 (editors/Editor)
+bool DrawRosterScreen();          // 24 (screens/Deploy)
+bool DrawUnitPanel();             // 30 (screens/Panels)
+bool DrawNewEquipmentScreen();    // 31 (screens/NewEquip)
+bool DrawScenarioSettings();      // 33 (editors/Editor)
+bool DrawPrestigeScreen();        // 34 (editors/Editor)
+bool DrawUnitEdit();              // 35 (editors/Editor)
+bool DrawHexEditScreen();         // 36 (editors/Editor)
+bool DrawEditMenuTitle();         // 38 (editors/Editor)
+bool DrawMapEditor();             // 39 (editors/Editor)
+bool DrawScenarioEditor();        // 41 (editors/Editor)
+// The map screens and every mode without a draw function of its own: the map view (blitted
+// again only when due) or the strategic overview, then the map objects (screens/MapScreen).
+bool DrawMainScreen();
 
 // ---- Editors (editors/Editor) ----
 // Set while the scenario editor is open: purchases there cost nothing and are not sent.
 extern u8 gScenarioSettingsMode;
+// The hex-data screen's edit mode: 1 supply, 2 victory, 3 owner, 4 deploy; 5 while entering.
+extern i32 gHexEditMode;

@@ -1,10 +1,70 @@
-// Hex shading, outlines and the hex grid drawn over the map image.
+// Hex shading, outlines and the hex grid, drawn straight into the map image and taken back
+// out by restoring exactly the pixels they covered.
 #pragma once
 #include "base/Types.h"
+#include "world/Map.h"
+
+// The shade level each hex of the map image has: 1 the tile pictures' colours, 0 remapped.
+extern u8 gHexShade[kMapRows][kMapColumns];
+// Table 0 moves colours along the palette's ramps (the shaded look); table 1 is its inverse.
+extern u8 gShadeRemap[2][256];
+
+// Sets a hex's shade level, remapping its pixels; nothing outside the map or at its level.
+void ShadeHex(i16 x, i16 y, u8 level);
+// Builds table 1 as the inverse of table 0.
+void FillRemap();
+// Every hex back to level 1.
+void ClearAllHexShade();
+// Shades the selected unit's movement range (for a human of the viewing side), or the
+// whole map.
+void ShadeHexesByMoveRange();
+// Shades again every hex whose stored level is not 1 (the map image was rebuilt).
+void ReapplyHexShade();
+// All stored levels 1 and the outline list emptied without touching pixels: the map image
+// was just rebuilt.
+void ResetHexShade();
+
+// The routine that decides the shading of the whole map; the map-object refresh runs it.
+using HexShadeCallback = void (*)();
+extern HexShadeCallback gHexShadeCallback;
+void SetHexShadeCallback(HexShadeCallback routine);
+// The three shading routines the screens install.
+void OutlineMoveRange();
+void OutlineLandingHexes();
+void ShowPlacementArea();
+
+// Erases the drawn outline and empties its list.
+void ClearHexOutline();
+
+// The outline: the hexes with drawn edges, bit e of mask for edge e.
+struct HexOutlineEntry {
+    u16 x, y;
+    u8 mask;
+};
+constexpr int kMaxOutlineHexes = 500;
+constexpr u32 kMaxOutlineDots = 20000;
+constexpr u32 kMaxGridDots = 150000;
+extern HexOutlineEntry gHexOutline[kMaxOutlineHexes];
+extern u16 gHexOutlineCount;
+extern u32 gOutlineDotCount;
+extern u32 gGridDotCount;
+constexpr u8 kOutlineColour = 13;
+constexpr u8 kGridColour = 64;
 
 // The hex grid is shown.
 extern u8 gHexGrid;
-
 // Draws the grid into the map image; with redraw the objects and shading are taken off
-// first and put back after.
+// first and put back after, without it (the picture was just rebuilt) the old capture is
+// dropped.
 void DrawHexGrid(bool redraw);
+// Erases the grid, pixel for pixel.
+void EraseHexGrid();
+
+struct HotspotRecord;
+// The grid button's click: the grid on or off, the button checked with it.
+void ToggleGridButton();
+
+// Sets or clears the hidden flag of the map object of the unit on that layer (0 surface,
+// 1 air) of the hex; only while the program is not active.
+void HideObjectAtHex(i16 x, i16 y, u8 layer);
+void ShowObjectAtHex(i16 x, i16 y, u8 layer);

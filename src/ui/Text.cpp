@@ -23,3 +23,16 @@ void DrawTextSlot(i16 /*slot*/, u8 /*shadowColour*/, u8 /*colour*/, const char* 
 void ClearTextSlot(i16 /*slot*/) {
     // Comes with the text toolkit.
 }
+
+u8 gTextColor = 227;
+
+void SetTextColor(u8 colour) { gTextColor = colour; }
+
+void DrawTextAt(i16 /*x*/, i16 /*y*/, DrawBuffer* /*buffer*/, const char* /*format*/, ...) {
+    // Comes with the font.
+}
+
+i16 GetTextWidth(const char* /*text*/) {
+    // Comes with the font: without glyphs a text takes no room.
+    return 0;
+}

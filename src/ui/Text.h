@@ -14,3 +14,13 @@ void DrawTextSlot(i16 slot, u8 shadowColour, u8 colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 // Redraws the slot's background.
 void ClearTextSlot(i16 slot);
+
+struct DrawBuffer;
+
+// The text colour (entry 0 of the glyph colours); 227 is the default.
+void SetTextColor(u8 colour);
+// Formats and draws text at (x, y) of a buffer.
+void DrawTextAt(i16 x, i16 y, DrawBuffer* buffer, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// The sum of the glyph widths of the text.
+i16 GetTextWidth(const char* text);

@@ -1,0 +1,327 @@
+// What is drawn into the map image and taken out again: hex shading, outlines and the grid,
+// the object-image pool, saved backgrounds and unit sprites.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "DisplayFixture.h"
+#include "WorldFixture.h"
+#include "drawlib/DrawTestSupport.h"
+#include "ui/Hex.h"
+#include "world/Move.h"
+#include "world/ShapeNames.h"
+
+namespace {
+
+TEST(ShadeRemap, TableOneIsTheInverseOfTableZero) {
+    FillRemap();
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(gShadeRemap[1][gShadeRemap[0][i]], i);
+    for (int i : {0, 252, 253, 254, 255}) EXPECT_EQ(gShadeRemap[0][i], i);
+    EXPECT_EQ(gShadeRemap[0][1], 0x03);
+    EXPECT_EQ(gShadeRemap[0][0x10], 0x12);
+}
+
+TEST_F(DisplayTest, ShadingToAnyLevelAndBackRestoresEveryPixel) {
+    PatternMapImage();
+    const std::vector<u8> before = MapImage();
+    // Every hex to 0, a level it already has changes nothing, then every hex back.
+    for (i16 y = 0; y < kMapRows; ++y)
+        for (i16 x = 0; x < kMapColumns; ++x) ShadeHex(x, y, 0);
+    EXPECT_NE(MapImage(), before);
+    const std::vector<u8> shaded = MapImage();
+    ShadeHex(3, 3, 0);
+    EXPECT_EQ(MapImage(), shaded);
+    // A hex of the interior is remapped, pixel for pixel, through table 0.
+    i16 left = 0, top = 0;
+    HexBoxOrigin(10, 10, &left, &top);
+    EXPECT_EQ(MapAt(left + 30, top + 25), gShadeRemap[0][before[size_t(top + 25) * (gMapBitmap.maxX + 1) + left + 30]]);
+    ClearAllHexShade();
+    EXPECT_EQ(MapImage(), before);
+    // Outside the map nothing happens.
+    gGameMap.width = 10;
+    ShadeHex(12, 3, 0);
+    EXPECT_EQ(MapImage(), before);
+    EXPECT_EQ(gHexShade[3][12], 1);
+}
+
+TEST_F(DisplayTest, GridDrawThenEraseIsTheIdentity) {
+    PatternMapImage();
+    // Pixels of the grid's and the outline's own colours, and 255, lie under the lines too.
+    for (int x = 0; x < 1920; x += 3) MapAt(x, 0) = 255, MapAt(x, 50) = kGridColour, MapAt(x, 100) = kOutlineColour;
+    const std::vector<u8> before = MapImage();
+    DrawHexGrid(false);
+    EXPECT_GT(gGridDotCount, 0u);
+    i16 left = 0, top = 0;
+    HexBoxOrigin(5, 4, &left, &top);
+    EXPECT_EQ(MapAt(left + 20, top), kGridColour);
+    EraseHexGrid();
+    EXPECT_EQ(MapImage(), before);
+    // With the objects and shading on: the grid is drawn under them and comes off again.
+    ShadeHex(5, 4, 0);
+    DrawHexGrid(true);
+    EXPECT_EQ(gHexShade[4][5], 1);  // no shading routine installed: the map stays plain
+    EraseHexGrid();
+    EXPECT_EQ(MapImage(), before);
+}
+
+// A move map where the hexes of a block are in range in the surface layer.
+void RangeBlock(i16 x1, i16 y1, i16 x2, i16 y2) {
+    for (auto& row : gMoveMap)
+        for (MoveMapCell& c : row) c.layer[0].state = c.layer[1].state = MOVE_UNREACHED;
+    for (i16 y = y1; y <= y2; ++y)
+        for (i16 x = x1; x <= x2; ++x) gMoveMap[y][x].layer[0].state = 2;
+}
+
+TEST_F(DisplayTest, TheMoveRangeOutlineComesOffExactly) {
+    PatternMapImage();
+    const std::vector<u8> before = MapImage();
+    ClearPlayers();
+    gPlayers[0].present = 1;
+    gPlayers[0].side = 0;
+    gActivePlayer = 0;
+    gViewSide = 0;
+    RangeBlock(4, 4, 7, 6);
+    OutlineMoveRange();
+    EXPECT_EQ(gHexShade[5][5], 0);
+    EXPECT_EQ(gHexShade[5][9], 1);
+    EXPECT_GT(gHexOutlineCount, 0);
+    // The edge of an out-of-range hex towards the range is drawn in the outline colour.
+    i16 left = 0, top = 0;
+    HexBoxOrigin(5, 3, &left, &top);
+    EXPECT_EQ(MapAt(left + 30, top + 49), kOutlineColour);
+    // A second range replaces the first; clearing leaves the picture as it was.
+    RangeBlock(10, 10, 12, 12);
+    OutlineMoveRange();
+    EXPECT_EQ(gHexShade[5][5], 1);
+    ClearHexOutline();
+    ClearAllHexShade();
+    EXPECT_EQ(MapImage(), before);
+    // A computer player's turn: the whole map shaded, no outline.
+    gPlayers[0].computer = 1;
+    OutlineMoveRange();
+    EXPECT_EQ(gHexOutlineCount, 0);
+    EXPECT_EQ(gHexShade[0][0], 0);
+    ClearAllHexShade();
+    EXPECT_EQ(MapImage(), before);
+    ClearPlayers();
+}
+
+TEST_F(DisplayTest, TheOutlineStopsAtFiveHundredHexesAndStillComesOff) {
+    PatternMapImage();
+    const std::vector<u8> before = MapImage();
+    ClearPlayers();
+    gPlayers[0].present = 1;
+    gActivePlayer = 0;
+    gViewSide = 0;
+    // A checkerboard of ranges: nearly every hex has edges to draw.
+    for (auto& row : gMoveMap)
+        for (MoveMapCell& c : row) c.layer[0].state = c.layer[1].state = MOVE_UNREACHED;
+    for (i16 y = 0; y < kMapRows; ++y)
+        for (i16 x = 0; x < kMapColumns; x += 2) gMoveMap[y][x + (y & 1)].layer[0].state = 1;
+    LogCapture log;
+    OutlineMoveRange();
+    EXPECT_EQ(gHexOutlineCount, kMaxOutlineHexes);
+    EXPECT_LE(gOutlineDotCount, kMaxOutlineDots);
+    ClearHexOutline();
+    ClearAllHexShade();
+    EXPECT_EQ(MapImage(), before);
+    ClearPlayers();
+}
+
+TEST_F(DisplayTest, PoolBlocksSplitMergeAndAddUpAfterARandomSequence) {
+    ReleaseGraphics();  // a small pool of our own
+    ASSERT_TRUE(InitObjectHeap(20000));
+    // Best fit with the split rule: a rest that cannot hold a header and a tag stays on.
+    void* a = ObjectHeapAlloc(100);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(ObjectHeapUsedBytes(), 113u);
+    EXPECT_EQ(ObjectHeapFreeBytes() + ObjectHeapUsedBytes(), 20000u);
+    void* b = ObjectHeapAlloc(200);
+    ObjectHeapFree(a);
+    // A 113-byte free hole: 100 fits it whole, 95 too (the 5-byte rest is no block).
+    void* c = ObjectHeapAlloc(95);
+    EXPECT_EQ(c, a);
+    EXPECT_EQ(ObjectHeapUsedBytes(), 113u + 213u);
+    ObjectHeapFree(c);
+    ObjectHeapFree(b);
+    EXPECT_EQ(ObjectHeapFreeBytes(), 20000u);
+    // Neighbours freed merge back into one block: the whole pool can be taken again.
+    EXPECT_NE(ObjectHeapAlloc(20000 - 13), nullptr);
+    ReleaseGraphics();
+    ASSERT_TRUE(InitObjectHeap(200000));
+    TestRandom rnd(7);
+    std::map<void*, u32> live;
+    for (int step = 0; step < 3000; ++step) {
+        if (live.empty() || rnd.In(0, 2) > 0) {
+            const i32 n = rnd.In(1, 3000);
+            void* p = ObjectHeapAlloc(n);
+            if (!p) continue;
+            std::memset(p, 0xAB, static_cast<size_t>(n));
+            live[p] = static_cast<u32>(n);
+        } else {
+            auto it = live.begin();
+            std::advance(it, rnd.In(0, static_cast<i32>(live.size()) - 1));
+            ObjectHeapFree(it->first);
+            live.erase(it);
+        }
+        ASSERT_EQ(ObjectHeapFreeBytes() + ObjectHeapUsedBytes(), 200000u) << step;
+    }
+    for (auto& [p, n] : live) ObjectHeapFree(p);
+    EXPECT_EQ(ObjectHeapFreeBytes(), 200000u);
+    EXPECT_NE(ObjectHeapAlloc(200000 - 13), nullptr);
+    // A pointer that is not a block in use is refused and logged.
+    LogCapture log;
+    char outside = 0;
+    ObjectHeapFree(&outside);
+    EXPECT_TRUE(log.has("corrupted mem block in free !!!\n"));
+}
+
+TEST_F(DisplayTest, SavedBackgroundsAreClippedAtTheMapEdges) {
+    PatternMapImage();
+    const std::vector<u8> before = MapImage();
+    struct Case {
+        i16 x, y;
+        i16 saveX, saveY, saveW, saveH;
+    } cases[] = {
+        {-20, 100, 0, 100, 60 - 20, 60},
+        {100, -30, 100, 0, 60, 30},
+        {1900, 1890, 1900, 1890, 20, 30},
+        {1950, 10, 1950, 10, 0, 60},
+        {500, 500, 500, 500, 60, 60},
+    };
+    for (const Case& c : cases) {
+        const i16 o = AllocMapObject(60, 50);
+        ASSERT_GE(o, 0);
+        SaveUnderObject(c.x, c.y, o);
+        EXPECT_EQ(gMapObjects[o].saveX, c.saveX) << c.x;
+        EXPECT_EQ(gMapObjects[o].saveY, c.saveY) << c.y;
+        EXPECT_EQ(gMapObjects[o].saveW, c.saveW) << c.x;
+        EXPECT_EQ(gMapObjects[o].saveH, c.saveH) << c.y;
+        // Paint over the saved area, then put it back.
+        for (int y = c.saveY; y < c.saveY + c.saveH; ++y)
+            for (int x = c.saveX; x < c.saveX + c.saveW; ++x) MapAt(x, y) = 0;
+        RestoreUnderObject(o);
+        EXPECT_EQ(MapImage(), before) << c.x << "," << c.y;
+        FreeMapObject(o);
+    }
+    EXPECT_EQ(ObjectHeapUsedBytes(), 0u);
+}
+
+TEST_F(DisplayTest, TheObjectTableAndPoolRunOut) {
+    for (int i = 0; i < kMaxMapObjects; ++i) ASSERT_EQ(AllocMapObject(2, 2), i);
+    EXPECT_EQ(AllocMapObject(2, 2), -1);
+    for (int i = 0; i < kMaxMapObjects; ++i) FreeMapObject(static_cast<i16>(i));
+    EXPECT_EQ(ObjectHeapUsedBytes(), 0u);
+    EXPECT_EQ(AllocMapObject(2000, 2000), -1);  // no image that large
+}
+
+// Units with icons: frames 0..8 are 60 x 50 pictures whose left half has one colour and
+// right half another, so a mirrored frame shows.
+class SpriteTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        ResetWorld();
+        gGameMap.width = kMapColumns;
+        gGameMap.height = kMapRows;
+        ClearMoveMap();
+        std::vector<std::vector<u8>> pictures(9, std::vector<u8>(60 * 50));
+        std::vector<ShapeFrameSource> frames;
+        for (int f = 0; f < 9; ++f) {
+            for (int y = 0; y < 50; ++y)
+                for (int x = 0; x < 60; ++x) pictures[f][y * 60 + x] = static_cast<u8>(x < 30 ? 140 + f : 160 + f);
+            ShapeFrameSource s;
+            s.pixels = pictures[f].data();
+            s.width = 60;
+            s.height = 50;
+            frames.push_back(s);
+        }
+        std::vector<u8> file;
+        ASSERT_TRUE(EncodeShapeFile(frames, file));
+        gIconShapes[3] = MakeTable(file);
+        gUnitInfoShapes = MakeTable(SolidShapes(4, 4, std::vector<u8>(300, 230)));
+        gHexShapes = MakeTable(SolidShapes(56, 2, {231}));
+        gEquipmentTable[1].shape = 3;
+        gEquipmentTable[1].eqClass = CLASS_TANK;
+        gNumEquipment = 2;
+        gPlayers[0].present = 1;
+        gActivePlayer = 0;
+        gViewSide = 0;
+    }
+    i16 PlaceTank(u16 x, u16 y, i16 facing) {
+        Unit& u = WorldTest::AddUnit(0, 1, x, y);
+        u.facing = facing;
+        gMapObjects[u.object].facing = facing;
+        return u.object;
+    }
+};
+
+TEST_F(SpriteTest, ASpriteDrawnAndTakenOffLeavesTheMapImageAsItWas) {
+    PatternMapImage();
+    const std::vector<u8> before = MapImage();
+    const i16 a = PlaceTank(5, 5, 2);
+    const i16 b = PlaceTank(0, 0, 12);     // half off the picture's left edge, mirrored
+    const i16 c = PlaceTank(42, 38, 4);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_GE(c, 0);
+    gActiveUnit = 0;  // a's marker too
+    RefreshObjectVisibility(false, false);
+    EXPECT_TRUE(gMapObjects[a].flags & OBJ_DRAWN);
+    EXPECT_NE(MapImage(), before);
+    const MapObject& oa = gMapObjects[a];
+    EXPECT_EQ(MapAt(oa.x - oa.hotX + 1, oa.y - oa.hotY + 5), 142);  // frame 2, left half
+    // Facing 12 draws frame 4 mirrored over exactly the same columns.
+    const MapObject& oc = gMapObjects[c];
+    gMapObjects[c].facing = 12;
+    RefreshObjectVisibility(false, false);
+    EXPECT_EQ(MapAt(oc.x - oc.hotX, oc.y - oc.hotY + 5), 164);
+    EXPECT_EQ(MapAt(oc.x - oc.hotX + 59, oc.y - oc.hotY + 5), 144);
+    EXPECT_EQ(MapAt(oc.x - oc.hotX + 60, oc.y - oc.hotY + 5), before[size_t(oc.y - oc.hotY + 5) * (gMapBitmap.maxX + 1) + oc.x - oc.hotX + 60]);
+    // Refreshing again draws the same picture: what was under the objects was put back first.
+    const std::vector<u8> drawn = MapImage();
+    RefreshObjectVisibility(false, false);
+    EXPECT_EQ(MapImage(), drawn);
+    RestoreUnderAllObjects();
+    EXPECT_EQ(MapImage(), before);
+}
+
+TEST_F(SpriteTest, AnActiveSpriteDrawnAndTakenOffLeavesTheViewAsItWas) {
+    PatternMapImage();
+    gViewRect = {40, 35, 599, 438};
+    gViewBuffer = {&gMainBitmap, 40, 35, 599, 438};
+    const i16 o = PlaceTank(6, 4, 11);
+    gActiveObjects[1] = o;
+    gMapObjects[o].flags |= OBJ_ACTIVE | OBJ_SEEN;
+    RefreshObjectVisibility(false, false);  // an active object stays out of the map image
+    EXPECT_FALSE(gMapObjects[o].flags & OBJ_DRAWN);
+    BltMapView(gScrollX, gScrollY);
+    const std::vector<u8> plain = BackBuffer();
+    ASSERT_TRUE(DrawObjects());
+    const MapObject& m = gMapObjects[o];
+    const size_t row = size_t(35 + m.y - m.hotY + 3) * kScreenW;
+    EXPECT_EQ(BackBuffer()[row + 40 + m.x - m.hotX + 30], 145);  // facing 11: frame 5 mirrored
+    EXPECT_EQ(BackBuffer()[row + 40 + m.x - m.hotX + 59], 145);
+    // Not seen any more: the next frame only puts the map image back.
+    gMapObjects[o].flags &= ~OBJ_SEEN;
+    ASSERT_TRUE(DrawObjects());
+    EXPECT_EQ(BackBuffer(), plain);
+    gActiveObjects[1] = -1;
+}
+
+TEST_F(SpriteTest, ViewFollowsObjectsAndHexes) {
+    gViewRect = {40, 35, 599, 438};
+    gMapPixelWidth = 1920;
+    gMapPixelHeight = 1920;
+    CenterViewOnHex(20, 20);
+    EXPECT_EQ(gScrollX, HexToPixelX(20) - 280);
+    EXPECT_EQ(gScrollY, HexToPixelY(20, 20) - 202);
+    CenterViewOnHex(0, 0);
+    EXPECT_EQ(gScrollX, 0);
+    EXPECT_EQ(gScrollY, 0);
+    const i16 o = PlaceTank(30, 30, 0);
+    EXPECT_TRUE(EnsureObjectVisible(&gMapObjects[o]));
+    EXPECT_FALSE(EnsureObjectVisible(&gMapObjects[o]));
+}
+
+}  // namespace
