@@ -15,7 +15,7 @@
 #include "world/DataFiles.h"
 
 // The bridges of each map picture set: record i is frame i of the map's broken-bridge
-// sheet, the 60 x 50 box of a bridge hex (a road over a river), ordered by column, then
+// sheet, the 60 x 50 box of a bridge hex (a road over a river ford), ordered by column, then
 // row; the explosion's 64 x 64 frame is centred on the bridge. Maps without bridges start
 // with a negative pixelX.
 #define NO_BRIDGES {{-1, 0, 0, 0, 0, {}, 0, 0}}
@@ -25,8 +25,12 @@ BridgeRecord gBridgeTable[kBridgeMapCount][kMaxBridges] = {
     // Map 2, Riverton: Stone Bridge (13,17) and Mill Bridge (14,6).
     {{541, 851, 538, 835, 1, {}, 0, 0}, {586, 276, 583, 260, 2, {}, 0, 0}},
     NO_BRIDGES,
-    // Map 4, Plains: (7,18), (20,18) and (21,9).
-    {{271, 901, 268, 885, 1, {}, 0, 0}, {856, 876, 853, 860, 2, {}, 0, 0}, {901, 451, 898, 435, 3, {}, 0, 0}},
+    // Map 4, Plains: Kessel Bridge (7,18), Brandt Bridge (20,18), Upper Bridge (21,9) and
+    // Mirow Bridge (31,18).
+    {{271, 901, 268, 885, 1, {}, 0, 0},
+     {856, 876, 853, 860, 2, {}, 0, 0},
+     {901, 451, 898, 435, 3, {}, 0, 0},
+     {1351, 901, 1348, 885, 4, {}, 0, 0}},
     NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,
     NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,
     NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES, NO_BRIDGES,

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "WorldFixture.h"
 #include "ui/MapObject.h"
 #include "world/Campaign.h"
 #include "world/DataFiles.h"
 #include "world/Equip.h"
+#include "world/Hex.h"
 #include "world/Loadmap.h"
+#include "world/Move.h"
 #include "world/Scenario.h"
 #include "world/Strings.h"
 #include "world/Unit.h"
@@ -221,6 +224,59 @@ TEST_F(DemoData, TheCampaignWalksToScenariosThatExist) {
         EXPECT_TRUE(won);
         EXPECT_TRUE(lost);
     }
+}
+
+// A bridge (a road over a river ford) carries ground units: a tank on the road at one end
+// crosses to the road on the far bank in one move of two points, on every bridge of every
+// demo map, dry or frozen.
+class DemoBridges : public WorldTest {
+protected:
+    void SetUp() override { ResetWorld(); }
+    void TearDown() override { ResetWorld(); }
+};
+
+TEST_F(DemoBridges, AGroundUnitCrossesEveryBridge) {
+    const std::vector<std::string> maps = FilesEndingIn(".map");
+    ASSERT_FALSE(maps.empty());
+    int bridges = 0;
+    for (const std::string& name : maps) {
+        SCOPED_TRACE(name);
+        GameMap map;
+        ASSERT_TRUE(ReadMapFile((kScenarioDir + name).c_str(), 0, &map));
+        gGameMap = map;  // the neighbours are stepped on the loaded map
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x) {
+                const MapHex& h = map.hexes[y][x];
+                if (h.terrain != TERRAIN_RIVER_FORD || !h.roads) continue;
+                ++bridges;
+                std::vector<std::pair<u16, u16>> ends;
+                for (u8 d : kHexDirections) {
+                    u16 nx = u16(x), ny = u16(y);
+                    if ((h.roads & (1u << d)) && HexNeighbour(d, &nx, &ny)) ends.emplace_back(nx, ny);
+                }
+                ASSERT_GE(ends.size(), 2u) << "bridge " << x << "," << y;
+                for (const auto& from : ends)
+                    for (const auto& to : ends) {
+                        if (from == to) continue;
+                        for (u8 ground : {0, 1}) {
+                            SCOPED_TRACE("bridge " + std::to_string(x) + "," + std::to_string(y) + " from " +
+                                         std::to_string(from.first) + "," + std::to_string(from.second) +
+                                         (ground ? ", frozen" : ""));
+                            ResetWorld();
+                            gGameMap = map;
+                            gGroundCondition = ground;
+                            gNumEquipment = 2;
+                            Equip(1, CLASS_TANK, 0, 0, 2);
+                            SetPlayer(0, SIDE_ALLIED, 0);
+                            gActivePlayer = 0;
+                            Unit& tank = AddUnit(0, 1, from.first, from.second, UNIT_CAN_MOVE);
+                            ComputeMoveRange(&tank, 255, 255);
+                            EXPECT_NE(GetPointsLeftAt(0, i16(to.first), to.second), 255);
+                        }
+                    }
+            }
+    }
+    EXPECT_GT(bridges, 0);
 }
 
 }  // namespace

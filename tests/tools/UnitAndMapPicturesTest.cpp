@@ -1,7 +1,7 @@
 // The built data set's unit icons and map pictures, against what the game draws: an icon
 // sheet of nine facings for every icon name of the equipment file (and the fall-backs),
 // the tiles of every map in the map folder covering exactly the map's hexes, and a broken
-// bridge frame for every bridge (a road over a river) at its row of the bridge table.
+// bridge frame for every bridge (a road over a river ford) at its row of the bridge table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,7 +175,7 @@ TEST_F(UnitAndMapPictures, EveryBridgeHasItsFrameAndTableRecord) {
         std::vector<std::pair<int, int>> bridges;  // by column, then row
         for (int x = 0; x < mw; ++x)
             for (int y = 0; y < mh; ++y)
-                if (m.hexes[y][x].terrain == TERRAIN_RIVER && m.hexes[y][x].roads) bridges.emplace_back(x, y);
+                if (m.hexes[y][x].terrain == TERRAIN_RIVER_FORD && m.hexes[y][x].roads) bridges.emplace_back(x, y);
         ASSERT_GE(number, 0);
         ASSERT_LT(number, kBridgeMapCount);
         EXPECT_EQ(MapHasBridges(i16(number)), !bridges.empty());

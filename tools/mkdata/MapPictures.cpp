@@ -2,8 +2,8 @@
 // game's hex geometry, cut into the 640 x 480 tiles "map0<n><c><r>.shp" (numbers below 10)
 // or "map<n><c><r>.shp" in the program's map folder, and the broken-bridge pictures
 // "br_0<n>.shp" / "br_<n>.shp" (map 0: "br_32.shp") of the maps with bridges. A bridge is a
-// road over a river hex; its frame is the hex box of the bridge, showing only the pixels
-// that change when the bridge is blown.
+// road over a river ford, drawn as open river under its deck; its frame is the hex box of
+// the bridge, showing only the pixels that change when the bridge is blown.
 #include "MapPictures.h"
 
 #include <algorithm>
@@ -412,7 +412,8 @@ void Painter::Rivers() {
                 if (edge >= 0 && std::find(dirs.begin(), dirs.end(), edge) == dirs.end()) dirs.push_back(edge);
             }
             if (dirs.empty()) continue;
-            for (const std::vector<Pt>& p : HexPaths(x, y, dirs, 10)) ways.push_back({p, t});
+            const bool bridged = t == TERRAIN_RIVER_FORD && map.hexes[y][x].roads;
+            for (const std::vector<Pt>& p : HexPaths(x, y, dirs, 10)) ways.push_back({p, bridged ? TERRAIN_RIVER : t});
         }
     // Banks first, then the water, then the light on it, so that the pieces join cleanly.
     for (int pass = 0; pass < 3; ++pass)
@@ -425,7 +426,7 @@ void Painter::Rivers() {
         }
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
-            if (map.hexes[y][x].terrain != TERRAIN_RIVER_FORD) continue;
+            if (map.hexes[y][x].terrain != TERRAIN_RIVER_FORD || map.hexes[y][x].roads) continue;
             const Pt ct = Centre(x, y);  // stepping stones across the shallows
             for (int i = 0; i < 9; ++i) {
                 const float a = Rand(x, y, seed + 80 + i) * 2 * kPi, r = Rand(x, y, seed + 90 + i) * 8;
@@ -759,7 +760,7 @@ void Painter::Paint() {
     for (int x = 0; x < cols; ++x)
         for (int y = 0; y < rows; ++y) {
             const MapHex& h = map.hexes[y][x];
-            if (h.terrain != TERRAIN_RIVER || !h.roads) continue;
+            if (h.terrain != TERRAIN_RIVER_FORD || !h.roads) continue;
             Bridge b;
             b.hx = x, b.hy = y;
             const Pt ct = Centre(x, y);
@@ -829,7 +830,7 @@ std::vector<BridgeSpot> MapBridgeSpots(const GameMap& m) {
     for (int x = 0; x < m.width; ++x)
         for (int y = 0; y < m.height; ++y) {
             const MapHex& h = m.hexes[y][x];
-            if (h.terrain != TERRAIN_RIVER || !h.roads) continue;
+            if (h.terrain != TERRAIN_RIVER_FORD || !h.roads) continue;
             const Pt ct = Centre(x, y);
             BridgeSpot s;
             s.hexX = x, s.hexY = y;

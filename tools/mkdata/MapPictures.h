@@ -9,7 +9,7 @@
 // them (rows, then columns).
 std::vector<std::string> MapTileNames(int number, int width, int height);
 
-// A bridge of a map: a road over a river hex. Its broken picture is the hex's 60 x 50 box.
+// A bridge of a map: a road over a river ford. Its broken picture is the hex's 60 x 50 box.
 struct BridgeSpot {
     int hexX, hexY;
     int pixelX, pixelY;  // the box's top left on the map picture

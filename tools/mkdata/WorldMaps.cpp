@@ -94,8 +94,11 @@ bool ParseMap(const std::string& path, WorldMap& out, std::set<int>& numbers) {
                 if (!ParseHex(l.words[k], x, y) || x >= m.width || y >= m.height)
                     return fail("\"" + l.words[k] + "\" is not a hex of the map");
                 const int t = m.hexes[y][x].terrain;
-                if (t == TERRAIN_OCEAN || t == TERRAIN_ESCARPMENT)
-                    return fail("a road cannot run over " + std::string(kTerrainNames[t]) + " at " + l.words[k]);
+                // Ground units never enter a river hex, so a road over one would carry nothing:
+                // a bridge is a road over a river ford.
+                if (t == TERRAIN_OCEAN || t == TERRAIN_ESCARPMENT || t == TERRAIN_RIVER)
+                    return fail("a road cannot run over " + std::string(kTerrainNames[t]) + " at " + l.words[k] +
+                                (t == TERRAIN_RIVER ? " (a bridge is a road over a river ford, D)" : ""));
                 if (px >= 0) {
                     const int d = StepDirection(px, py, x, y);
                     if (d < 0) return fail(l.words[k - 1] + " and " + l.words[k] + " are not neighbours");
@@ -122,8 +125,8 @@ bool ParseMap(const std::string& path, WorldMap& out, std::set<int>& numbers) {
     return true;
 }
 
-// Roads link the towns: every city and port has one, a bridge leads across its river, and
-// all of them are joined in one road net.
+// Roads link the towns: every city and port has one, a bridge (a road over a river ford)
+// leads across its river, and all of them are joined in one road net.
 bool CheckRoads(const std::string& path, const GameMap& m) {
     std::vector<std::pair<int, int>> towns;
     for (int y = 0; y < m.height; ++y)
@@ -132,7 +135,7 @@ bool CheckRoads(const std::string& path, const GameMap& m) {
             const std::string at = " at " + std::to_string(x) + "," + std::to_string(y);
             if ((h.terrain == TERRAIN_CITY || h.terrain == TERRAIN_PORT) && !h.roads)
                 return DataError(path, 0, "no road leads to the town" + at);
-            if (h.terrain == TERRAIN_RIVER && h.roads && __builtin_popcount(h.roads) < 2)
+            if (h.terrain == TERRAIN_RIVER_FORD && h.roads && __builtin_popcount(h.roads) < 2)
                 return DataError(path, 0, "the bridge" + at + " leads nowhere: its road ends on the river");
             if (h.terrain == TERRAIN_CITY || h.terrain == TERRAIN_PORT) towns.emplace_back(x, y);
         }
@@ -186,7 +189,7 @@ bool BuildMaps(DataSet& set) {
             for (int x = 0; x < wm.map->width; ++x) {
                 const MapHex& h = wm.map->hexes[y][x];
                 ++used[h.terrain];
-                bridge |= h.terrain == TERRAIN_RIVER && h.roads;
+                bridge |= h.terrain == TERRAIN_RIVER_FORD && h.roads;
             }
         if (!set.gameDir.empty()) {
             const std::string out = scenarioDir + wm.file;
@@ -203,7 +206,7 @@ bool BuildMaps(DataSet& set) {
     }
     for (int t = 0; t < kMapTerrains; ++t)
         if (!used[t]) return DataError(folder, 0, std::string("no map has ") + kTerrainNames[t] + " hexes");
-    if (!bridge) return DataError(folder, 0, "no map has a bridge (a road over a river hex)");
+    if (!bridge) return DataError(folder, 0, "no map has a bridge (a road over a river ford)");
     gCurrentMap = -1;
     return true;
 }
