@@ -3,7 +3,9 @@
 // Builds the demo data set; with --contact also renders every picture of it into PNG
 // files for review. A broken source stops it with "file:line: what" and exit code 1.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <string>
 
@@ -85,14 +87,29 @@ int main(int argc, char** argv) {
         set.sourceDir = MKDATA_DEFAULT_SOURCE;
     }
     if (set.gameDir.empty() && contact.empty()) return Usage();
-
+    // Contact sheets alone: the steps still build the whole set, into a scratch program
+    // folder, since the later steps read what the earlier ones wrote (the campaigns their
+    // scenarios).
+    std::string scratch;
+    if (set.gameDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mkdata.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "mkdata: %s: no scratch program folder can be made\n", pattern.c_str());
+            return 1;
+        }
+        scratch = set.gameDir = pattern;
+    }
+    const auto finish = [&](int code) {
+        FreeAllStrings();  // the texts the steps read through the game's own loaders
+        std::error_code ec;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+        return code;
+    };
     for (const DataStep& step : kSteps)
         if (!step.run(set)) {
             std::fprintf(stderr, "mkdata: the %s step failed; no data written\n", step.name);
-            FreeAllStrings();
-            return 1;
+            return finish(1);
         }
     const bool ok = contact.empty() || WriteContactSheets(set, contact);
-    FreeAllStrings();  // the texts the steps read through the game's own loaders
-    return ok ? 0 : 1;
+    return finish(ok ? 0 : 1);
 }
