@@ -83,6 +83,7 @@ struct Painter {
     std::vector<float> height;     // per pixel, hills and mountains
     std::vector<uint8_t> water;    // per pixel, river water
     uint32_t seed;
+    bool desert = false;           // a desert map: sandstone rock, flat-roofed towns, no snow
 
     Painter(const GameMap& m, int w, int h)
         : map(m), cols(m.width), rows(m.height), W(w), H(h), c(w, h), terrain(size_t(w) * h),
@@ -176,8 +177,12 @@ void Painter::Classify() {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             // Wobbled borders: the terrain of the hex nearest to a displaced point.
-            const float wx = (ValueNoise(x / 13.0f, y / 13.0f, seed) - 0.5f) * 13 + (ValueNoise(x / 5.0f, y / 5.0f, seed + 3) - 0.5f) * 5;
-            const float wy = (ValueNoise(x / 13.0f, y / 13.0f, seed + 1) - 0.5f) * 13 + (ValueNoise(x / 5.0f, y / 5.0f, seed + 4) - 0.5f) * 5;
+            // Three scales of displacement round the hex corners off into natural outlines
+            // that still keep to the hexes they cover.
+            const float wx = (ValueNoise(x / 29.0f, y / 29.0f, seed + 7) - 0.5f) * 34 +
+                             (ValueNoise(x / 12.0f, y / 12.0f, seed) - 0.5f) * 14 + (ValueNoise(x / 5.0f, y / 5.0f, seed + 3) - 0.5f) * 6;
+            const float wy = (ValueNoise(x / 29.0f, y / 29.0f, seed + 8) - 0.5f) * 34 +
+                             (ValueNoise(x / 12.0f, y / 12.0f, seed + 1) - 0.5f) * 14 + (ValueNoise(x / 5.0f, y / 5.0f, seed + 4) - 0.5f) * 6;
             int hx, hy;
             Nearest(x + wx, y + wy, hx, hy);
             int t = T(hx, hy);
@@ -301,10 +306,24 @@ void Painter::Ground() {
                 case TERRAIN_BOCAGE: k = fields(17, 2.6f, Scale(col::kHedge, 0.8f)); break;
                 case TERRAIN_FOREST: k = Mix(col::kDeepForest, col::kWood, n * 0.6f); break;
                 case TERRAIN_HILL: k = Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n); break;
-                case TERRAIN_MOUNTAIN: k = Mix(col::kMountain, col::kRock, n); break;
+                case TERRAIN_MOUNTAIN:
+                    k = desert ? Mix(Mix(col::kMountain, col::kDesert, 0.35f), col::kEarth, n * 0.5f) : Mix(col::kMountain, col::kRock, n);
+                    break;
                 case TERRAIN_SAND: {
-                    const float r = std::sin(x * 0.18f + y * 0.08f + 6 * Fbm(x / 40.0f, y / 40.0f, seed + 50));
-                    k = Scale(Mix(col::kDesert, col::kBeach, 0.3f + 0.3f * n), 1.0f + 0.06f * r);
+                    const float shore = coast[I(x, y)];
+                    if (shore < 64) {  // a beach: pale dry sand, darker and wetter towards the water
+                        k = Mix(col::kSand, col::kBeach, 0.4f + 0.4f * n);
+                        if (shore < 12) k = Mix(k, Scale(col::kBeach, 0.86f), (12 - shore) / 12);
+                        break;
+                    }
+                    // Dunes: long crests bent by the wind, a lit windward slope and a short
+                    // shaded lee, broken up so that no stripe repeats.
+                    const float u = x * 0.045f + y * 0.018f + 2.6f * Fbm(x / 70.0f, y / 55.0f, seed + 50) +
+                                    0.6f * Fbm(x / 17.0f, y / 17.0f, seed + 51);
+                    const float f = u - std::floor(u);
+                    const float slope = f < 0.78f ? 0.96f + 0.12f * (f / 0.78f) : 1.08f - 0.26f * ((f - 0.78f) / 0.22f);
+                    const float fade = 0.5f + 0.5f * Fbm(x / 90.0f, y / 90.0f, seed + 52);
+                    k = Scale(Mix(col::kDesert, col::kBeach, 0.25f + 0.3f * n), 1.0f + (slope - 1.0f) * fade);
                     break;
                 }
                 case TERRAIN_SWAMP: {
@@ -320,7 +339,10 @@ void Painter::Ground() {
                     break;
                 }
                 case TERRAIN_CITY:
-                case TERRAIN_PORT: k = Mix(fields(14, 1.0f, col::kHedge), col::kStone, 0.15f); break;
+                case TERRAIN_PORT:
+                    k = desert ? Mix(Mix(col::kDesert, col::kBeach, 0.4f), col::kKhaki, 0.3f * n)
+                               : Mix(fields(14, 1.0f, col::kHedge), col::kStone, 0.15f);
+                    break;
                 case TERRAIN_AIRFIELD: k = Scale(Mix(col::kLightGrass, col::kGrass, 0.4f + 0.3f * n), 1 + 0.04f * std::sin(y * 0.8f)); break;
                 case TERRAIN_FORTIFICATION: k = Mix(col::kEarth, col::kHeath, 0.3f + 0.5f * n); break;
                 case TERRAIN_ESCARPMENT: k = Mix(col::kDesert, col::kEarth, 0.3f + 0.5f * n); break;
@@ -344,7 +366,7 @@ void Painter::Ground() {
             const float shade = std::clamp(1.0f - 0.55f * (gx + gy), 0.55f, 1.35f);
             Colour& p = c.At(x, y);
             p = Scale(p, shade);
-            if (terrain[I(x, y)] == TERRAIN_MOUNTAIN && h > 78) p = Mix(p, Scale(col::kSnow, shade), std::min(1.0f, (h - 78) / 10));
+            if (!desert && terrain[I(x, y)] == TERRAIN_MOUNTAIN && h > 78) p = Mix(p, Scale(col::kSnow, shade), std::min(1.0f, (h - 78) / 10));
         }
 }
 
@@ -456,9 +478,13 @@ void Painter::Escarpments() {
                 std::vector<Pt> rim = p;
                 for (Pt& q : rim) q.y -= 2.5f;
                 Stroke(c, rim, 4, Mix(col::kBeach, col::kDesert, 0.5f));
-                for (size_t i = 0; i < p.size(); ++i)
-                    Line(c, p[i].x + (Rand(x, y, seed + 130 + i) - 0.5f) * 3, p[i].y - 1, p[i].x + 1.5f, p[i].y + 8.5f, 1.3f,
-                         Scale(col::kMountain, 0.42f));
+                // A few gullies of uneven length at uneven spacing, so that the cliff never
+                // reads as a railway's sleepers.
+                for (size_t i = 1; i + 1 < p.size(); i += 2 + Hash(x, y, seed + 140 + uint32_t(i)) % 3) {
+                    const float len = 4 + 6 * Rand(x, y, seed + 150 + uint32_t(i));
+                    Line(c, p[i].x + (Rand(x, y, seed + 130 + uint32_t(i)) - 0.5f) * 4, p[i].y, p[i].x + 2.5f, p[i].y + len, 1.6f,
+                         Scale(col::kMountain, 0.48f));
+                }
             }
         }
 }
@@ -484,10 +510,16 @@ void Painter::Mountains() {
     std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.y < b.y; });
     for (const Peak& p : peaks) {
         const float top = p.y - p.h, l = p.x - p.w / 2, r = p.x + p.w / 2, sx = p.x - p.w * 0.06f;
+        if (desert) {  // sandstone buttes: a lit and a shaded face, no snow
+            FillPolygon(c, {l, p.y, sx, top, r, p.y}, Scale(col::kEarth, 0.62f));
+            FillPolygon(c, {l, p.y, sx, top, p.x + p.w * 0.08f, p.y}, Mix(col::kEarth, col::kDesert, 0.5f));
+            Line(c, sx, top, r, p.y, 1.0f, Scale(col::kEarth, 0.45f));
+            continue;
+        }
         FillPolygon(c, {l, p.y, sx, top, r, p.y}, Scale(col::kMountain, 0.62f));
         FillPolygon(c, {l, p.y, sx, top, p.x + p.w * 0.08f, p.y}, Mix(col::kMountain, col::kRock, 0.3f));
         FillPolygon(c, {l + p.w * 0.2f, p.y, sx, top, l + p.w * 0.35f, p.y}, Scale(col::kRock, 1.12f));
-        if (p.snow || p.h > 15) {
+        if (!desert && (p.snow || p.h > 15)) {
             const float k = 0.32f;
             FillPolygon(c, {sx - p.w * 0.5f * k, top + p.h * k, sx, top, sx + p.w * 0.56f * k, top + p.h * k,
                             sx + p.w * 0.1f * k, top + p.h * k * 0.75f}, col::kSnow);
@@ -582,11 +614,19 @@ void Painter::Towns() {
                 }
                 if (onRoad || std::hypot(hx - ct.x, hy - ct.y) < 8) continue;
                 const float pick = Rand(x, y, seed + 600 + i);
-                const Colour roof = pick < 0.5f ? col::kRoof : pick < 0.7f ? col::kBrick : pick < 0.85f ? col::kThatch : col::kSlate;
+                // Desert towns: flat roofs in whitewash and mud brick.
+                const Colour roof = desert ? (pick < 0.55f ? col::kWhite : pick < 0.85f ? col::kKhaki : col::kEarth)
+                                    : pick < 0.5f ? col::kRoof : pick < 0.7f ? col::kBrick : pick < 0.85f ? col::kThatch : col::kSlate;
                 House(c, hx, hy, w, h, angle, roof);
                 ++placed;
             }
-            // The church by the square.
+            // The church (in the desert a white dome and minaret) by the square.
+            if (desert) {
+                FillEllipse(c, ct.x + 10, ct.y - 8, 5, 4.5f, Scale(col::kWhite, 0.8f));
+                FillEllipse(c, ct.x + 9, ct.y - 9, 3.6f, 3.2f, col::kWhite);
+                FillRect(c, int(ct.x + 2), int(ct.y - 15), int(ct.x + 5), int(ct.y - 6), col::kWhite);
+                continue;
+            }
             House(c, ct.x + 9, ct.y - 9, 10, 5, 0.0f, col::kDarkSlate);
             FillRect(c, int(ct.x + 2), int(ct.y - 13), int(ct.x + 6), int(ct.y - 7), Scale(col::kStone, 0.9f));
             FillRect(c, int(ct.x + 2), int(ct.y - 13), int(ct.x + 4), int(ct.y - 7), col::kStone);
@@ -704,10 +744,15 @@ void Painter::Bridges() {
                     ds = std::min(ds, PathDistance(p, x - 1.5f, y - 2.0f));
                 }
                 const bool wet = water[I(x, y)];
+                // The span reaches a little onto the banks, where its abutments stand.
+                bool nearWater = wet;
+                for (int k = -3; k <= 3 && !nearWater; k += 3)
+                    for (int j = -3; j <= 3 && !nearWater; j += 3)
+                        if (x + j >= 0 && y + k >= 0 && x + j < W && y + k < H && water[I(x + j, y + k)]) nearWater = true;
                 Colour& px = c.At(x, y);
-                if (d < 3.2f && (wet || std::hypot(x - ct.x, y - ct.y) < 8)) px = Mix(col::kStone, col::kRoad, 0.25f);
-                else if (d < 4.6f && wet) px = Scale(col::kStone, 0.62f);
-                else if (ds < 4.6f && wet) px = Scale(px, 0.7f);
+                if (d < 4.2f && nearWater) px = Scale(Mix(col::kStone, col::kRoad, 0.2f), d < 1.2f ? 1.08f : 1.0f);  // the deck
+                else if (d < 6.2f && nearWater) px = d < 5.2f ? Scale(col::kDarkSlate, 0.55f) : col::kStone;  // parapets
+                else if (ds < 6.2f && wet) px = Scale(px, 0.6f);  // its shadow on the water
             }
     }
 }
@@ -748,6 +793,14 @@ void Painter::Finish() {
 }
 
 void Painter::Paint() {
+    int land = 0, sand = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const int t = map.hexes[y][x].terrain;
+            land += t != TERRAIN_OCEAN;
+            sand += t == TERRAIN_SAND;
+        }
+    desert = sand * 4 > land;
     Classify();
     Distances();
     Heights();
