@@ -64,7 +64,7 @@ std::string LargeScenario() { return GameDir() + "/scenario/large.scn"; }
 
 // The large scenario started, every player the computer's.
 bool StartLarge() {
-    if (!LoadScenario(LargeScenario().c_str(), 0, 1)) return false;
+    if (!LoadScenario(LargeScenario().c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP)) return false;
     for (PlayerSlot& p : gPlayers)
         if (p.present) p.computer = 1;
     gLocalPlayer = -1;
@@ -83,19 +83,19 @@ void PlayTurns(int turns) {
             AiMove(static_cast<u8>(p));
             if (gVictoryLevel != VICTORY_UNDECIDED || EndPlayerTurn(0) < 0) break;
         }
-        if (gVictoryLevel != VICTORY_UNDECIDED || !StartNewTurn(1, 0)) break;
+        if (gVictoryLevel != VICTORY_UNDECIDED || !StartNewTurn(TURN_FULL, TURN_SENT)) break;
     }
 }
 
 void BM_AiMoveLargeScenario(benchmark::State& state) {
     if (!Ready() || !StartLarge()) return state.SkipWithError("no demo data");
     const std::string snapshot = ScratchDir() + "ai.sav";
-    if (!SaveGameFile(snapshot.c_str(), 0, 0, 0)) return state.SkipWithError("cannot save");
+    if (!SaveGameFile(snapshot.c_str(), WITHOUT_TAIL, WITHOUT_TAIL, WITHOUT_TAIL)) return state.SkipWithError("cannot save");
     int units = 0;
     for (const Unit& u : gUnits[0]) units += u.state == UNIT_ON_MAP;
     for (auto _ : state) {
         state.PauseTiming();
-        LoadGameFile(snapshot.c_str(), 0, 0);
+        LoadGameFile(snapshot.c_str(), WITHOUT_TAIL, WITHOUT_TAIL);
         SeedRandom(1);
         state.ResumeTiming();
         AiMove(static_cast<u8>(gActivePlayer));
@@ -115,14 +115,15 @@ void BM_AttackPredict(benchmark::State& state) {
                 if (a.state != UNIT_ON_MAP || d.state != UNIT_ON_MAP || a.side == d.side) continue;
                 const i16 range = HexDistance(static_cast<i16>(a.x), static_cast<i16>(a.y),
                                               static_cast<i16>(d.x), static_cast<i16>(d.y));
-                if (range < 1 || range > 3 || !CanAttack(&a, &d, static_cast<u16>(range), 1, 0, 0)) continue;
+                if (range < 1 || range > 3 || !CanAttack(&a, &d, static_cast<u16>(range), FIRE_OPENS, ATTACK_PLANNED, COMBAT_RANGED)) continue;
                 fights.emplace_back(&a, &d);
                 ranges.push_back(static_cast<u16>(range));
             }
     if (fights.empty()) return state.SkipWithError("no units in contact");
     size_t i = 0;
     for (auto _ : state) {
-        AttackUnit(fights[i].first, fights[i].second, ranges[i], 0, 1, 0, 0);
+        AttackUnit(fights[i].first, fights[i].second, ranges[i], ATTACK_PLANNED, COMBAT_PREDICT,
+                   COMBAT_UNSEEN, COMBAT_LOCAL);
         benchmark::DoNotOptimize(gCombatants[COMBAT_DEFENDER].unit.strength);
         i = (i + 1) % fights.size();
     }
@@ -134,7 +135,7 @@ void BM_LoadScenarioLarge(benchmark::State& state) {
     if (!Ready()) return state.SkipWithError("no demo data");
     const std::string path = LargeScenario();
     for (auto _ : state)
-        if (!LoadScenario(path.c_str(), 0, 1)) return state.SkipWithError("load failed");
+        if (!LoadScenario(path.c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP)) return state.SkipWithError("load failed");
 }
 BENCHMARK(BM_LoadScenarioLarge)->Unit(benchmark::kMillisecond);
 
@@ -142,16 +143,16 @@ void BM_SaveGameLarge(benchmark::State& state) {
     if (!Ready() || !StartLarge()) return state.SkipWithError("no demo data");
     const std::string path = ScratchDir() + "bench.sav";
     for (auto _ : state)
-        if (!SaveGameFile(path.c_str(), 0, 0, 0)) return state.SkipWithError("save failed");
+        if (!SaveGameFile(path.c_str(), WITHOUT_TAIL, WITHOUT_TAIL, WITHOUT_TAIL)) return state.SkipWithError("save failed");
 }
 BENCHMARK(BM_SaveGameLarge)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameLarge(benchmark::State& state) {
     if (!Ready() || !StartLarge()) return state.SkipWithError("no demo data");
     const std::string path = ScratchDir() + "bench.sav";
-    if (!SaveGameFile(path.c_str(), 0, 0, 0)) return state.SkipWithError("save failed");
+    if (!SaveGameFile(path.c_str(), WITHOUT_TAIL, WITHOUT_TAIL, WITHOUT_TAIL)) return state.SkipWithError("save failed");
     for (auto _ : state)
-        if (!LoadGameFile(path.c_str(), 0, 0)) return state.SkipWithError("load failed");
+        if (!LoadGameFile(path.c_str(), WITHOUT_TAIL, WITHOUT_TAIL)) return state.SkipWithError("load failed");
 }
 BENCHMARK(BM_LoadGameLarge)->Unit(benchmark::kMillisecond);
 

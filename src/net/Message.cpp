@@ -391,7 +391,7 @@ bool PlayStartMsg(i32 length, const u8* body, i8 show) {
     ApplyScope scope;
     char path[kPathSize];
     MakeScenarioPath(name, path);
-    if (!LoadScenario(path, 0, 1)) {
+    if (!LoadScenario(path, SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP)) {
         DebugLog("%s: could not load %s \n", GetMessageName(MSG_START), name);
         return false;
     }
@@ -425,11 +425,11 @@ bool PlayEndTurn(i8 fromNetwork, i8 show) {
     ApplyScope scope;
     if (fromNetwork) {
         if (gGameMode == MODE_TURN_PANEL || gGameMode == MODE_RESULT_PANEL) SlideInfoPanel();
-        if (EndPlayerTurn(1) == -1) StartNewTurn(1, 1);
+        if (EndPlayerTurn(1) == -1) StartNewTurn(TURN_FULL, TURN_QUIET);
         return false;
     }
     const bool newTurn = EndPlayerTurn(1) == -1;
-    if (newTurn) StartNewTurn(show, 1);
+    if (newTurn) StartNewTurn(show, TURN_QUIET);
     if (!PlayReplayEndTurnSnapshot()) return false;
     // A new turn's snapshot is taken as the turn begins, before its weather: the weather is
     // rolled here as the recording game rolled it, with the dice the snapshot brought back.
@@ -453,12 +453,13 @@ bool PlayAttack(i32 length, const u8* body, i8 show) {
     if (a == d) return Refuse(MSG_ATTACK_UNIT, "target");
     ApplyScope scope;
     RestoreRandom(m.seed, m.seed);  // as the attacker's machine started it
-    AttackUnit(a, d, m.range, m.surprised, 0, static_cast<u8>(m.show && show), 1);
+    AttackUnit(a, d, m.range, m.surprised, COMBAT_RESOLVE, m.show && show ? COMBAT_SHOWN : COMBAT_UNSEEN,
+               COMBAT_FROM_MESSAGE);
     if (gActiveUnit != -1 && gActivePlayer >= 0 && gActivePlayer < kMaxPlayers)
         if (Unit* selected = GetUnit(static_cast<u8>(gActivePlayer), gActiveUnit))
             ComputeMoveRange(selected, kIgnoreNobody, kIgnoreNobody);
     if (show) SetAirLayer(gAirLayer != 0);
-    FinishUnitMove(a, 0, 1);
+    FinishUnitMove(a, FINISH_ACTION, FINISH_NO_AMBUSH_CHECK);
     return true;
 }
 
@@ -492,7 +493,7 @@ bool PlayChangeMount(i32 length, const u8* body, i8 show) {
         m.equipment;
     SwitchUnitEquipment(u, m.slot, 0);
     ComputeMoveRange(u, kIgnoreNobody, kIgnoreNobody);
-    if (centred) RefreshObjectVisibility(false, true);
+    if (centred) RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     return true;
 }
 
@@ -544,7 +545,7 @@ bool PlayPurchase(i32 length, const u8* body, i8 /*show*/) {
         return Refuse(MSG_PURCHASE, "player");
     if (m.auxiliary > 1) return Refuse(MSG_PURCHASE, "non-core flag");
     ApplyScope scope;
-    BuyUnit(m.equipment, m.transport, m.player, m.auxiliary, 1);
+    BuyUnit(m.equipment, m.transport, m.player, m.auxiliary, BUY_FORCED);
     return true;
 }
 
@@ -560,9 +561,9 @@ bool PlayPlaceUnit(i32 length, const u8* body, i8 show) {
     u->flags &= ~(UNIT_ACTED | UNIT_MOVED | UNIT_ATTACKED);
     u->flags |= UNIT_CAN_ATTACK | UNIT_CAN_MOVE;
     if (const EquipmentRecord* e = UnitEquipment(u)) u->moves = e->maxMove;
-    if (PlaceUnit(static_cast<u16>(m.x), static_cast<u16>(m.y), u, 1, 0, 1)) {
+    if (PlaceUnit(static_cast<u16>(m.x), static_cast<u16>(m.y), u, PLACE_FORCED, PLACE_UNSENT, PLACE_SPOTS)) {
         RebuildUnitMap();
-        if (show) RefreshObjectVisibility(false, true);
+        if (show) RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     }
     return true;
 }
@@ -576,7 +577,7 @@ bool PlayPickUpUnit(i32 length, const u8* body, i8 show) {
     ApplyScope scope;
     if (ReturnUnitToPlaceList(u, 1)) {
         RebuildUnitMap();
-        if (show) RefreshObjectVisibility(false, true);
+        if (show) RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     }
     return true;
 }

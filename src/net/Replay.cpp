@@ -68,7 +68,7 @@ bool WriteSnapshotRecord(platform::File* f, i16 id) {
     u8 header[kReplayHeaderSize];
     PutReplayHeader(header, id, 0);
     return platform::WriteFile(f, header, sizeof header) &&
-           SaveGame(f, static_cast<i8>(gCampaignGame), static_cast<i8>(gEmailGame), 0);
+           SaveGame(f, static_cast<i8>(gCampaignGame), static_cast<i8>(gEmailGame), WITHOUT_TAIL);
 }
 
 // Refills the read buffer from the file at offset; what lies beyond the end reads as 0xFF,
@@ -91,7 +91,7 @@ int64_t ReplayReadPosition() { return gReplayBufferStart + gReplayBufferIx; }
 // Loads the snapshot at the read position and goes on reading behind it.
 bool LoadSnapshotAt(int64_t offset) {
     if (!gReplayHFile || !platform::SeekFile(gReplayHFile, offset)) return false;
-    if (!LoadGame(gReplayHFile, static_cast<i8>(gEmailGame), 0)) return false;
+    if (!LoadGame(gReplayHFile, static_cast<i8>(gEmailGame), WITHOUT_TAIL)) return false;
     if (!FillReplayBuffer(platform::TellFile(gReplayHFile))) return false;
     for (i16 p = 0; p < kMaxPlayers; ++p) UpdateSpotting(p);
     return true;
@@ -328,7 +328,7 @@ bool ReplayOpen(const char* path) {
     MakeReplayPath(kRunningGameName, running);
     gRestoreRunningGame = GameRunning();
     if (gRestoreRunningGame &&
-        !SaveGameFile(running, static_cast<i8>(gCampaignGame), static_cast<i8>(gEmailGame), 0))
+        !SaveGameFile(running, static_cast<i8>(gCampaignGame), static_cast<i8>(gEmailGame), WITHOUT_TAIL))
         return false;
     DebugLog("open replay file = %s \n", path ? path : "");
     if (!OpenReplayRead(path)) return false;
@@ -343,11 +343,11 @@ void ReplayClose() {
     CloseReplayFile();
     char running[kReplayFileNameSize];
     MakeReplayPath(kRunningGameName, running);
-    if (gRestoreRunningGame && !LoadGameFile(running, static_cast<i8>(gEmailGame), 0))
+    if (gRestoreRunningGame && !LoadGameFile(running, static_cast<i8>(gEmailGame), WITHOUT_TAIL))
         DebugLog("the running game could not be restored from %s \n", running);
     gRestoreRunningGame = false;
     if (gActivePlayer >= 0) UpdateSpotting(gActivePlayer);
-    RefreshObjectVisibility(true, true);
+    RefreshObjectVisibility(kKeepMapImage, kRunShadeCallback);
     InvalidateScreen();
     DebugLog("Exit ReplayClose \n");
 }

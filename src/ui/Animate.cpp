@@ -56,7 +56,7 @@ namespace {
 
 // Moves the unit's data along the path; the motion track runs from the main loop.
 bool StepAlongPath(Unit* unit, u16 x, u16 y) {
-    MoveUnitAlongPath(unit->player, unit->index, x, y, 0, 1);
+    MoveUnitAlongPath(unit->player, unit->index, x, y, PATH_FOUND, MOVE_ANIMATED);
     return gMoveResult != MOVE_NO_PATH;
 }
 
@@ -67,7 +67,7 @@ bool AfterMove(Unit* unit, bool fireOnMover) {
     if (gActivePlayer >= 0 && gActivePlayer < kMaxPlayers && gActiveUnit >= 0)
         if (Unit* selected = GetUnit(static_cast<u8>(gActivePlayer), gActiveUnit))
             ComputeMoveRange(selected, 255, 255);
-    RefreshObjectVisibility(false, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     if (fireOnMover) FireOnMovingUnit(unit);
     return true;
 }
@@ -99,7 +99,7 @@ bool MoveUnit(Unit* unit, u16 x, u16 y, bool fromMessage) {
     }
     if (!fromMessage) MessageMoveUnit(unit->player, static_cast<i16>(unit->index), static_cast<i16>(x),
                                       static_cast<i16>(y));
-    FinishUnitMove(unit, 1, fromMessage ? 1 : 0);
+    FinishUnitMove(unit, FINISH_MOVE, fromMessage ? FINISH_NO_AMBUSH_CHECK : FINISH_AMBUSH_CHECK);
     return AfterMove(unit, !fromMessage);
 }
 
@@ -115,7 +115,7 @@ bool MoveUnitDirect(Unit* unit, u16 x, u16 y, bool noFire) {
         DebugLog("MoveUnit function failed already there \n");
         return false;
     }
-    FinishUnitMove(unit, 1, noFire ? 1 : 0);
+    FinishUnitMove(unit, FINISH_MOVE, noFire ? FINISH_NO_AMBUSH_CHECK : FINISH_AMBUSH_CHECK);
     return AfterMove(unit, !noFire);
 }
 

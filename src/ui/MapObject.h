@@ -78,6 +78,9 @@ void RestoreUnderObjectIfSaved(i16 object);
 // Takes the objects off the map image (unless keepMapImage), runs the shading routine when
 // asked, and draws every visible object back in, surface units first, then air units.
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback);
+// RefreshObjectVisibility's flags, named at the call.
+constexpr bool kRebuildMapImage = false, kKeepMapImage = true;
+constexpr bool kSkipShadeCallback = false, kRunShadeCallback = true;
 // Draws an object into the map image; true when drawn.
 bool DrawUnitSprite(i16 object);
 bool DrawStaticObject(i16 object);

@@ -40,7 +40,7 @@ void Strike(Unit* attacker, Unit* target) {
                                                    static_cast<i16>(attacker->y),
                                                    static_cast<i16>(target->x),
                                                    static_cast<i16>(target->y)));
-    AttackUnit(attacker, target, range, 0, 0, 1, 0);
+    AttackUnit(attacker, target, range, ATTACK_PLANNED, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL);
 }
 
 // After an attack in the passes: strong units press on, weak ones fall back.
@@ -97,12 +97,12 @@ bool AiGradeAttack(const AiPrediction& p, AiAttackEval* r) {
 
 bool AiEvaluateAttack(AiAttackEval* r) {
     if (!r || !r->attacker || !r->defender) return false;
-    if (!CanAttack(r->attacker, r->defender, r->range, 1, 0, 0)) {
+    if (!CanAttack(r->attacker, r->defender, r->range, FIRE_OPENS, ATTACK_PLANNED, COMBAT_RANGED)) {
         r->enemyGrade = 7;
         r->ownGrade = 6;
         return false;
     }
-    AttackUnit(r->attacker, r->defender, r->range, 0, 1, 0, 0);
+    AttackUnit(r->attacker, r->defender, r->range, ATTACK_PLANNED, COMBAT_PREDICT, COMBAT_UNSEEN, COMBAT_LOCAL);
     AiPrediction p;
     p.attackerStrength = r->attacker->strength;
     p.defenderStrength = r->defender->strength;

@@ -138,10 +138,10 @@ void AiPurchaseUnits(i16 player) {
             }
             u16 hx, hy;
             if (!FindPlacementHex(o, e, &hx, &hy)) continue;
-            const i16 slot = BuyUnit(choice, transport, player, 1, 0);
+            const i16 slot = BuyUnit(choice, transport, player, BUY_AUXILIARY, BUY_PAID);
             if (slot < 0) continue;
             Unit* u = GetUnit(static_cast<u8>(player), slot);
-            if (!u || !PlaceUnit(hx, hy, u, 0, 1, 1)) continue;  // it stays in reserve
+            if (!u || !PlaceUnit(hx, hy, u, PLACE_CHECKED, PLACE_SENT, PLACE_SPOTS)) continue;  // it stays in reserve
             u->aiOrder = AI_ORDER_HOLD;
             u->aiX = hx;
             u->aiY = hy;

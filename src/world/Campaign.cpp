@@ -867,7 +867,7 @@ bool OpenCampaignBlock(bool newCampaign) {
     const CampaignBlock& block = gCampaign.blocks[gCampaignIx];
     char path[kPathSize];
     MakeScenarioPath(block.scenario, path);
-    if (!LoadScenario(path, 1, 1)) {
+    if (!LoadScenario(path, SCENARIO_CARRY_OVER, SCENARIO_LOAD_MAP)) {
         DebugLog("failed to load campaign scenario %s\n", path);
         return false;
     }

@@ -416,7 +416,8 @@ u8 ResolveRetreat(u8 attackerSlot, u8 defenderSlot, u8 close) {
     // The move runs on the unit itself; the record then takes what it changed, so that the
     // copy-back at the end of the combat leaves the unit on its retreat hex.
     *real = B.unit;
-    MoveUnitAlongPath(real->player, real->index, x, y, 1, gState.shown ? 1 : 0);
+    MoveUnitAlongPath(real->player, real->index, x, y, PATH_DIRECT,
+                      gState.shown ? MOVE_ANIMATED : MOVE_UNANIMATED);
     B.unit.x = real->x;
     B.unit.y = real->y;
     B.unit.fuel = real->fuel;
@@ -609,7 +610,7 @@ bool TryOverrun(Unit* attacker, Unit* defender, u16 range) {
     const i32 onlineBefore = Max(defender->strength - defender->suppression, 0);
     DebugLog("OVERRUN start \n");
     gOverrun = 1;
-    const bool predicted = AttackUnit(attacker, defender, range, 0, 1, 0, 0);
+    const bool predicted = AttackUnit(attacker, defender, range, ATTACK_PLANNED, COMBAT_PREDICT, COMBAT_UNSEEN, COMBAT_LOCAL);
     gOverrun = 0;
     if (!predicted) return false;
     const Combatant predictedA = gCombatants[COMBAT_ATTACKER];
@@ -747,9 +748,9 @@ void FireOnMovingUnit(Unit* mover) {
             if (!HasLeaderAbility(&u, LEAD_REACTION_FIRE)) continue;
             const i16 d = HexDistance(static_cast<i16>(u.x), static_cast<i16>(u.y),
                                       static_cast<i16>(mover->x), static_cast<i16>(mover->y));
-            if (!CanAttack(&u, mover, static_cast<u16>(d), 1, 1, 0)) continue;
+            if (!CanAttack(&u, mover, static_cast<u16>(d), FIRE_OPENS, ATTACK_SURPRISED, COMBAT_RANGED)) continue;
             FaceEachOther(&u, mover);
-            if (!AttackUnit(mover, &u, 0, 1, 0, 1, 0)) continue;
+            if (!AttackUnit(mover, &u, 0, ATTACK_SURPRISED, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL)) continue;
             u.flags |= UNIT_FIRED_OUT_OF_TURN;
             if (gGameMode == MODE_MAP) UpdateMainButtons();
             if (gActiveUnit >= 0 && gActiveUnit < kMaxUnits && gActivePlayer >= 0 && gActivePlayer < kMaxPlayers &&

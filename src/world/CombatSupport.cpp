@@ -51,7 +51,7 @@ bool SupportFires(u8 target, u16 range, u8 predict, bool overcast = false) {
     Combatant& s = gCombatants[COMBAT_SUPPORT];
     if (s.online == 0) return false;
     if (overcast) s.online = static_cast<u8>(s.online / 2);
-    if (!ComputeCombatValues(COMBAT_SUPPORT, target, range, 0, 0) || s.attack == 0) return false;
+    if (!ComputeCombatValues(COMBAT_SUPPORT, target, range, ATTACK_PLANNED, COMBAT_RANGED) || s.attack == 0) return false;
     if (!predict) ConsumeAmmo(&s.unit);
     return true;
 }
@@ -86,7 +86,7 @@ bool FighterInterceptSupport(u8 airSlot, u8 targetSlot, u8 predict) {
     }
     if (!fighter || !SetupCombatant(COMBAT_SUPPORT, fighter, 0)) return false;
     Combatant& s = gCombatants[COMBAT_SUPPORT];
-    if (!ComputeCombatValues(COMBAT_SUPPORT, airSlot, 1, 0, 0) || s.attack == 0) return false;
+    if (!ComputeCombatValues(COMBAT_SUPPORT, airSlot, 1, ATTACK_PLANNED, COMBAT_RANGED) || s.attack == 0) return false;
     if (!predict) {
         ConsumeAmmo(&s.unit);
         if (!HasLeaderAbility(&s.unit, LEAD_TIRELESS_FIGHTER)) s.unit.flags |= UNIT_FIRED_OUT_OF_TURN;

@@ -191,13 +191,13 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
     // 2-4: the attack values. In a surprise the ambusher's values count even when the unit
     // that ran into it cannot shoot back.
     i16 attA = 0, attB = 0;
-    if (CanAttack(ua, ub, range, 1, static_cast<i8>(surprised), static_cast<i8>(close))) {
+    if (CanAttack(ua, ub, range, FIRE_OPENS, static_cast<i8>(surprised), static_cast<i8>(close))) {
         attA = AttackAgainst(ea, eb->targetType);
         AdjustCombatValue(&attA, 0, ua->level);
         if (HasLeaderAbility(ua, LEAD_AGGRESSIVE)) AdjustCombatValue(&attA, 0, 2);
         if (close && cb != CLASS_INFANTRY) AdjustCombatValue(&attA, 0, 4);
     }
-    if (CanAttack(ub, ua, range, 0, static_cast<i8>(surprised), static_cast<i8>(close))) {
+    if (CanAttack(ub, ua, range, FIRE_ANSWERS, static_cast<i8>(surprised), static_cast<i8>(close))) {
         attB = AttackAgainst(eb, ea->targetType);
         if (A.kind == KIND_NAVAL && B.kind == KIND_NAVAL && (ub->flags & UNIT_FIRED_OUT_OF_TURN))
             attB = static_cast<i16>(attB / 2);

@@ -5,6 +5,14 @@
 
 struct Unit;
 
+// The flags of the combat rules, named at the call.
+enum : u8 { ATTACK_PLANNED = 0, ATTACK_SURPRISED = 1 };    // surprised: one side ran into the other
+enum : u8 { COMBAT_RESOLVE = 0, COMBAT_PREDICT = 1 };      // predict: only the likely losses
+enum : u8 { COMBAT_UNSEEN = 0, COMBAT_SHOWN = 1 };         // show: the combat is drawn
+enum : u8 { COMBAT_LOCAL = 0, COMBAT_FROM_MESSAGE = 1 };   // fromMessage: a peer's or a replay's
+enum : u8 { COMBAT_RANGED = 0, COMBAT_CLOSE = 1 };         // close: the range counts as 1
+enum : u8 { FIRE_ANSWERS = 0, FIRE_OPENS = 1 };            // aIsAttacker: a opens fire
+
 // a may fire at b at the range. aIsAttacker: a opens fire (0: it answers b's fire);
 // surprised: one side ran into the other; close: close combat (the range counts as 1).
 bool CanAttack(Unit* a, Unit* b, u16 range, i8 aIsAttacker, i8 surprised, i8 close);

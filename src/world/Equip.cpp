@@ -411,6 +411,6 @@ bool ImportEquipmentText(const char* chosenPath) {
         ok = SaveEquipmentFile(gNumEquipment, gEquipmentFile);
     }
     FreeParseBuffer();
-    RefreshObjectVisibility(false, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     return ok;
 }

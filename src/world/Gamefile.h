@@ -72,6 +72,8 @@ extern char gSaveDescription[kSaveDescriptionSize];
 // and closes it. The tails: the campaign progress (campaignTail), else the e-mail passwords
 // (emailTail); then the current replay (replayTail).
 bool SaveGameFile(const char* path, i8 campaignTail, i8 emailTail, i8 replayTail);
+// Whether a tail is written or read, named at the call.
+enum : i8 { WITHOUT_TAIL = 0, WITH_TAIL = 1 };
 // Writes the game at the file's position; the tails as for SaveGameFile.
 bool SaveGame(platform::File* file, i8 campaignTail, i8 emailTail, i8 replayTail);
 // Opens path and loads the game in it; the reader's tail arguments must match the writer's.

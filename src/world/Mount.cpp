@@ -89,7 +89,7 @@ void ReturnFromUnitPanel() {
 void SelectPanelUnit(Unit* u) {
     if (!SetUnitActive(PlayerOfUnit(u), SlotOfUnit(u), 0)) {
         ComputeMoveRange(u, kIgnoreNone, kIgnoreNone);
-        RefreshObjectVisibility(false, true);
+        RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     }
 }
 }  // namespace
@@ -246,7 +246,7 @@ bool DisembarkUnit(Unit* unit, i16 x, i16 y, i8 quiet) {
     // The landing is a one-hex move: spotting runs around the landing hex.
     gPath[0] = {x, y, 0};
     gPathLength = 0;
-    FinishUnitMove(unit, 1, static_cast<u8>(quiet));
+    FinishUnitMove(unit, FINISH_MOVE, static_cast<u8>(quiet));
     RebuildUnitMap();
     return true;
 }
@@ -259,7 +259,7 @@ bool LandTransportAt(Unit* unit, i16 x, i16 y) {
 // ---- Moves ----
 
 void FinishUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck) {
-    RefreshObjectVisibility(false, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     if (unit && unit->player < kMaxPlayers) {
         const EquipmentRecord* e = UnitEquipment(unit);
         const u8 side = gPlayers[unit->player].side;
@@ -333,9 +333,9 @@ void FinishUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck) {
             GameOver();
         } else if (gAmbushPending && !noAmbushCheck) {
             Unit* enemy = GetUnit(gAmbushPlayer, gAmbushUnit);
-            if (enemy && enemy->state == UNIT_ON_MAP && CanAttack(enemy, unit, 0, 1, 1, 0)) {
+            if (enemy && enemy->state == UNIT_ON_MAP && CanAttack(enemy, unit, 0, FIRE_OPENS, ATTACK_SURPRISED, COMBAT_RANGED)) {
                 FaceEachOther(unit, enemy);
-                if (AttackUnit(unit, enemy, 0, 1, 0, 1, 0)) {
+                if (AttackUnit(unit, enemy, 0, ATTACK_SURPRISED, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL)) {
                     UpdateMainButtons();
                     if (Unit* selected = GetUnit(static_cast<u8>(gActivePlayer), gActiveUnit))
                         ComputeMoveRange(selected, kIgnoreNone, kIgnoreNone);
@@ -344,7 +344,7 @@ void FinishUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck) {
         }
     }
     UpdateMainButtons();
-    RefreshObjectVisibility(false, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     gAmbushPending = 0;
 }
 
@@ -361,10 +361,10 @@ void AbortUnitMove(Unit* unit, i8 quiet) {
     if (!quiet) MessageAbortMove(PlayerOfUnit(unit), static_cast<i16>(SlotOfUnit(unit)));
     if (gUndoState.hexCaptured) {
         DrawHexMarkers(static_cast<i16>(gUndoState.capturedX), static_cast<i16>(gUndoState.capturedY));
-        RefreshObjectVisibility(true, true);
+        RefreshObjectVisibility(kKeepMapImage, kRunShadeCallback);
         gUndoState.hexCaptured = 0;
     } else {
-        RefreshObjectVisibility(false, true);
+        RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     }
     InvalidateScreen();
     gUndoAvailable = 0;
@@ -595,7 +595,7 @@ void PanelResupply() {
     Unit* u = gPanelUnit;
     if (!u || !CanResupply(u)) return;
     ResupplyUnit(u, 0);
-    FinishUnitMove(u, 0, 0);
+    FinishUnitMove(u, FINISH_ACTION, FINISH_AMBUSH_CHECK);
     ReturnFromUnitPanel();
 }
 
@@ -603,7 +603,7 @@ void PanelReinforce() {
     Unit* u = gPanelUnit;
     if (!u || !CanReinforce(u)) return;
     ApplyReinforcement(u, 0);
-    FinishUnitMove(u, 0, 0);
+    FinishUnitMove(u, FINISH_ACTION, FINISH_AMBUSH_CHECK);
     ReturnFromUnitPanel();
 }
 

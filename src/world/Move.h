@@ -113,7 +113,11 @@ i16 GetPointsLeftAt(u8 layer, i16 x, u16 y);
 // Fills gPath from the destination back to the source; returns a MOVE_ result.
 u8 BuildMovePath(u8 layer, u16 dstX, u16 dstY, u16 srcX, u16 srcY);
 // Moves the unit towards the destination; true only when an animation was started.
+// direct: one step straight onto the destination instead of the path found.
 bool MoveUnitAlongPath(u16 player, u16 unit, u16 dstX, u16 dstY, u8 direct, i8 animate);
+// MoveUnitAlongPath's flags, named at the call.
+enum : u8 { PATH_FOUND = 0, PATH_DIRECT = 1 };
+enum : i8 { MOVE_UNANIMATED = 0, MOVE_ANIMATED = 1 };
 u8 GetUnitMovePoints(Unit* unit);
 bool IgnoresTerrainCost(Unit* unit, i16 terrain);
 // The layer a unit moves in: 1 while it rides its organic transport, else 0.

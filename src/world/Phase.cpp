@@ -127,7 +127,7 @@ bool SetUnitActive(u16 player, u16 unit, i8 quiet) {
     const PlayerSlot& p = gPlayers[player];
     if (!p.computer && p.side == gViewSide && u->object >= 0 && u->object < kMaxMapObjects)
         EnsureObjectVisible(&gMapObjects[u->object]);
-    RefreshObjectVisibility(false, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     gUndoAvailable = 0;
     return true;
 }
@@ -152,7 +152,7 @@ void StartGame(i8 full) {
     InitWeather();
     gTurn = 1;
     gFirstTurn = 1;
-    StartNewTurn(full, 0);
+    StartNewTurn(full, TURN_SENT);
 }
 
 i16 StartNewTurn(i8 full, u8 quiet) {

@@ -13,6 +13,9 @@ void StartGame(i8 full);
 // turn-limit check, the weather and the turn panel; quiet sends nothing (the turn change
 // came from a message).
 i16 StartNewTurn(i8 full, u8 quiet);
+// StartNewTurn's flags, named at the call.
+enum : i8 { TURN_BARE = 0, TURN_FULL = 1 };
+enum : u8 { TURN_SENT = 0, TURN_QUIET = 1 };
 // Ends the active player's turn and activates the next present player; -1 when every
 // present player has finished the turn (the caller then starts a new turn). fromMessage:
 // the end of turn came from a message and is not sent again.

@@ -45,6 +45,10 @@ bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit);
 // must lie inside the map and hold no other unit of the unit's medium. With record the
 // placement is sent; with spot the unit spots around itself.
 bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot);
+// PlaceUnit's flags, named at the call.
+enum : u8 { PLACE_CHECKED = 0, PLACE_FORCED = 1 };
+enum : i8 { PLACE_UNSENT = 0, PLACE_SENT = 1 };
+enum : i8 { PLACE_NO_SPOTTING = 0, PLACE_SPOTS = 1 };
 // Takes a placed unit of the active player off the map and back into the list (unless
 // quiet, on every machine). False, changing nothing, for a unit that is not on the map, is
 // listed already, when the list is full, or (in play, not quiet) for a unit that was not

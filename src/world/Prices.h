@@ -35,6 +35,9 @@ void BuildPurchaseList(u8 eqClass, u8 country, i16 year, i16 month, u8 selector)
 // the slot, or -1 for a bad id, too little prestige (unless forced) or no free slot.
 // Unless forced the purchase is sent, once the unit exists.
 i16 BuyUnit(i16 equipmentId, i16 transportId, i16 player, u8 auxiliary, u8 forced);
+// BuyUnit's flags, named at the call.
+enum : u8 { BUY_CORE = 0, BUY_AUXILIARY = 1 };
+enum : u8 { BUY_PAID = 0, BUY_FORCED = 1 };
 // The price of upgrading the unit to the equipment and transport (0 none): for each part
 // that gets dearer, the new cost less half the old, times the unit's strength (at least the
 // core multiplier); halved for a leader with ability 14. 0 for no unit or equipment 0.

@@ -135,6 +135,9 @@ const char* ScenarioUnitFault(const Unit& u);
 // (every scenario of a campaign) the human players' core armies are kept. A file that
 // cannot be used leaves the world as it was.
 bool LoadScenario(const char* path, i8 carryOver, i8 loadMap);
+// LoadScenario's flags, named at the call.
+enum : i8 { SCENARIO_FRESH_ARMIES = 0, SCENARIO_CARRY_OVER = 1 };
+enum : i8 { SCENARIO_KEEP_MAP = 0, SCENARIO_LOAD_MAP = 1 };
 // Writes the scenario, its units and its strings file (and with writePly the description
 // to the user-scenario folder). path holds kPathSize bytes; afterwards it names the strings
 // file (its extension replaced by the language suffix).

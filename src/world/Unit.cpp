@@ -173,7 +173,7 @@ bool InitUnit(i16 player, i16 slot, i8 keepCurrent) {
     if (u->arrival > gTurn) u->state = UNIT_IN_RESERVE;
     // A stored hex outside the map or already held by a unit of the same medium: the unit
     // waits off the map to be deployed instead of standing where nothing records it.
-    if (u->state == UNIT_ON_MAP && !PlaceUnit(u->x, u->y, u, 1, 0, 0)) {
+    if (u->state == UNIT_ON_MAP && !PlaceUnit(u->x, u->y, u, PLACE_FORCED, PLACE_UNSENT, PLACE_NO_SPOTTING)) {
         DebugLog("unit %d of player %d cannot stand at %d,%d: it waits \n", slot, player, u->x, u->y);
         u->state = UNIT_IN_RESERVE;
         u->x = kOffMapX;
@@ -316,11 +316,11 @@ static i16 FacingOfDirection(u8 direction) {
 
 // Puts an arriving unit on its own hex, else on the first neighbour that takes it.
 static bool PlaceArrival(Unit& u) {
-    if (PlaceUnit(u.x, u.y, &u, 0, 0, 1)) return true;
+    if (PlaceUnit(u.x, u.y, &u, PLACE_CHECKED, PLACE_UNSENT, PLACE_SPOTS)) return true;
     static const u8 kNeighbours[] = {DIR_N, DIR_NE, DIR_SE, DIR_S, DIR_SW, DIR_NW};
     for (u8 d : kNeighbours) {
         u16 x = u.x, y = u.y;
-        if (HexNeighbour(d, &x, &y) && PlaceUnit(x, y, &u, 0, 1, 1)) return true;
+        if (HexNeighbour(d, &x, &y) && PlaceUnit(x, y, &u, PLACE_CHECKED, PLACE_SENT, PLACE_SPOTS)) return true;
     }
     return false;
 }
@@ -359,7 +359,7 @@ void ToggleAirLayer() {
     gAirLayer = gAirLayer ? 0 : 1;
     // The deployment panel's layer button shows gAirLayer as its checked state once the
     // panel is in.
-    RefreshObjectVisibility(false, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
 }
 
 void InitAppGuid() { gAppGuidPtr = &kAppGuid; }

@@ -114,7 +114,7 @@ void DestroyUnit(Unit* unit, i8 inBattle) {
                gActiveUnit < kMaxUnits) {
         ComputeMoveRange(&gUnits[gActivePlayer][gActiveUnit], kIgnoreNone, kIgnoreNone);
     }
-    RefreshObjectVisibility(false, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     FreeMapObject(unit->object);
 }
 

@@ -277,7 +277,7 @@ int PlayTurns(const Options& o, long maxTurns, i16* last) {
         PrintDigest(o);
         std::fflush(stdout);
         if (Decided() || !roundOver) break;
-        if (!StartNewTurn(1, 0)) break;  // past the last turn limit
+        if (!StartNewTurn(TURN_FULL, TURN_SENT)) break;  // past the last turn limit
     }
     return played;
 }
@@ -343,7 +343,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
 int PlayScenario(const Options& o) {
     const std::string path = ScenarioPath(o);
     CheckScenarioFile(path);
-    if (!LoadScenario(path.c_str(), 0, 1)) BadInput(path, "not a scenario the game can load");
+    if (!LoadScenario(path.c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP)) BadInput(path, "not a scenario the game can load");
     MakeEveryPlayerComputer();
     StartGame(1);
     if (!o.record.empty()) NewReplay();
@@ -359,7 +359,7 @@ int PlayScenario(const Options& o) {
             rc = kExitFailed;
         }
     }
-    if (!o.save.empty() && !SaveGameFile(o.save.c_str(), static_cast<i8>(gCampaignGame), 0, 1)) {
+    if (!o.save.empty() && !SaveGameFile(o.save.c_str(), static_cast<i8>(gCampaignGame), WITHOUT_TAIL, WITH_TAIL)) {
         std::fprintf(stderr, "autoplay: %s: the game could not be saved\n", o.save.c_str());
         rc = kExitFailed;
     }
@@ -368,7 +368,7 @@ int PlayScenario(const Options& o) {
 
 int PlayLoaded(const Options& o) {
     CheckReadable(o.load, "saved game");
-    if (!LoadGameFile(o.load.c_str(), 0, 1)) BadInput(o.load, "not a saved game the game can load");
+    if (!LoadGameFile(o.load.c_str(), WITHOUT_TAIL, WITH_TAIL)) BadInput(o.load, "not a saved game the game can load");
     MakeEveryPlayerComputer();
     i16 last = gTurn;
     const int played = PlayTurns(o, o.turns, &last);
@@ -398,7 +398,7 @@ void DeployCarriedArmy() {
         for (int y = 0; u && !placed && y < gGameMap.height; ++y)
             for (int x = 0; !placed && x < gGameMap.width; ++x)
                 if (CanPlaceUnitAt(static_cast<i16>(x), static_cast<i16>(y), u))
-                    placed = PlaceUnit(static_cast<u16>(x), static_cast<u16>(y), u, 0, 1, 1);
+                    placed = PlaceUnit(static_cast<u16>(x), static_cast<u16>(y), u, PLACE_CHECKED, PLACE_SENT, PLACE_SPOTS);
     }
     gInitialDeployment = 0;
     gDeploymentPending = 0;

@@ -603,7 +603,7 @@ bool CheckLoaded(const std::string& folder, const std::string& file, const std::
     gCampaignIx = 0;
     gTurn = 0;
     const std::string path = folder + file;
-    if (!LoadScenario(path.c_str(), 0, 1)) return DataError(path, 0, "the game cannot load the scenario made");
+    if (!LoadScenario(path.c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP)) return DataError(path, 0, "the game cannot load the scenario made");
     size_t loaded = 0;
     for (const auto& row : gUnits)
         for (const Unit& u : row) {
