@@ -188,7 +188,7 @@ i32 RestoreSurfaces() {
     if (gHexGrid) DrawHexGrid(false);
     std::memcpy(gHexShade, shade, sizeof shade);
     ReapplyHexShade();
-    RefreshObjectVisibility(true, false);
+    RefreshObjectVisibility(kKeepMapImage, kSkipShadeCallback);
     InvalidateScreen();
     return 0;
 }

@@ -140,7 +140,7 @@ void SelectMapObject(i16 object, bool exclusive) {
     o.flags |= OBJ_ACTIVE;
     UpdateObjectSpotting(&o);
     if (o.flags & OBJ_SEEN) EnsureObjectVisible(&o);
-    RefreshObjectVisibility(false, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
 }
 
 void DeselectMapObject(i16 object) {
@@ -151,5 +151,5 @@ void DeselectMapObject(i16 object) {
             break;
         }
     gMapObjects[object].flags &= ~(OBJ_ACTIVE | OBJ_SAVED);
-    RefreshObjectVisibility(false, false);
+    RefreshObjectVisibility(kRebuildMapImage, kSkipShadeCallback);
 }

@@ -335,7 +335,7 @@ void DrawHexGrid(bool redraw) {
     gGridCapture.replay = 0;
     WalkGridEdges(DrawAndCaptureDot);
     SyncCounts();
-    if (redraw) RefreshObjectVisibility(true, true);
+    if (redraw) RefreshObjectVisibility(kKeepMapImage, kRunShadeCallback);
 }
 
 void EraseHexGrid() {
@@ -355,7 +355,7 @@ void ToggleGridButton() {
         ClearHexOutline();
         ClearAllHexShade();
         EraseHexGrid();
-        RefreshObjectVisibility(true, true);
+        RefreshObjectVisibility(kKeepMapImage, kRunShadeCallback);
     } else {
         DrawHexGrid(true);
     }
