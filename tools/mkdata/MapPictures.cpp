@@ -302,7 +302,10 @@ void Painter::Ground() {
                 return f;
             };
             switch (t) {
-                case TERRAIN_CLEAR: k = fields(30, 1.3f, Scale(col::kHedge, 1.05f)); break;
+                case TERRAIN_CLEAR:  // in the desert, open ground is hard sand and scrub, not meadow
+                    k = desert ? Mix(Mix(col::kDesert, col::kScrub, 0.45f), col::kKhaki, n * 0.6f)
+                               : fields(30, 1.3f, Scale(col::kHedge, 1.05f));
+                    break;
                 case TERRAIN_BOCAGE: k = fields(17, 2.6f, Scale(col::kHedge, 0.8f)); break;
                 case TERRAIN_FOREST: k = Mix(col::kDeepForest, col::kWood, n * 0.6f); break;
                 case TERRAIN_HILL: k = Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n); break;
