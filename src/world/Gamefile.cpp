@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "net/Replay.h"
@@ -93,30 +94,66 @@ void PutTexts(std::vector<u8>& out, i16 row, size_t maxLength) {
     }
 }
 
+// A field of the head that is the image of a global, written from it and loaded into it.
+struct HeadField {
+    size_t offset;
+    void* global;
+    size_t size;
+};
+
+template <class Member, class Global>
+constexpr HeadField MakeHeadField(size_t offset, Global& global) {
+    static_assert(std::is_same_v<Member, Global>, "a head field and its global differ");
+    return {offset, &global, sizeof global};
+}
+
+#define HEAD_FIELD(member, global) \
+    MakeHeadField<decltype(SavedGameHead::member)>(offsetof(SavedGameHead, member), global)
+
+// The head's plain fields in file order: this one list drives both saving and loading. The
+// version stamp (never read back), the description (always NUL-terminated) and the dice in
+// the reserved block are handled beside it.
+constexpr HeadField kHeadFields[] = {
+    HEAD_FIELD(activePlayer, gActivePlayer),
+    HEAD_FIELD(activeUnit, gActiveUnit),
+    HEAD_FIELD(players, gPlayers),
+    HEAD_FIELD(scenario, gScenario),
+    HEAD_FIELD(scrollX, gScrollX),
+    HEAD_FIELD(scrollY, gScrollY),
+    HEAD_FIELD(viewSide, gViewSide),
+    HEAD_FIELD(campaignGame, gCampaignGame),
+    HEAD_FIELD(turn, gTurn),
+    HEAD_FIELD(weather, gWeather),
+    HEAD_FIELD(precipitation, gPrecipitation),
+    HEAD_FIELD(weatherTurnsLeft, gWeatherTurnsLeft),
+    HEAD_FIELD(prestige, gPrestige),
+    HEAD_FIELD(handicap, gHandicap),
+    HEAD_FIELD(bridgeDestroyed, gBridgeDestroyed),
+    HEAD_FIELD(leaders, gLeaders),
+    HEAD_FIELD(dossiers, gDossiers),
+    HEAD_FIELD(deploymentPending, gDeploymentPending),
+};
+#undef HEAD_FIELD
+
+// The list leaves no byte of the head between the description and the reserved block out.
+constexpr bool HeadFieldsFollowEachOther() {
+    size_t at = offsetof(SavedGameHead, activePlayer);
+    for (const HeadField& f : kHeadFields) {
+        if (f.offset != at) return false;
+        at += f.size;
+    }
+    return at == offsetof(SavedGameHead, reserved);
+}
+static_assert(HeadFieldsFollowEachOther());
+
 void FillHead(SavedGameHead& h) {
     std::memset(&h, 0, sizeof h);
     FillVersionStamp();
     std::memcpy(h.versionStamp, gVersionStamp, sizeof h.versionStamp);
     std::memcpy(h.description, gSaveDescription, sizeof h.description);
     h.description[kSaveDescriptionSize - 1] = '\0';
-    h.activePlayer = gActivePlayer;
-    h.activeUnit = gActiveUnit;
-    std::memcpy(h.players, gPlayers, sizeof h.players);
-    h.scenario = gScenario;
-    h.scrollX = gScrollX;
-    h.scrollY = gScrollY;
-    h.viewSide = gViewSide;
-    h.campaignGame = gCampaignGame;
-    h.turn = gTurn;
-    h.weather = gWeather;
-    h.precipitation = gPrecipitation;
-    h.weatherTurnsLeft = gWeatherTurnsLeft;
-    std::memcpy(h.prestige, gPrestige, sizeof h.prestige);
-    std::memcpy(h.handicap, gHandicap, sizeof h.handicap);
-    std::memcpy(h.bridgeDestroyed, gBridgeDestroyed, sizeof h.bridgeDestroyed);
-    std::memcpy(h.leaders, gLeaders, sizeof h.leaders);
-    std::memcpy(h.dossiers, gDossiers, sizeof h.dossiers);
-    h.deploymentPending = gDeploymentPending;
+    auto* bytes = reinterpret_cast<u8*>(&h);
+    for (const HeadField& f : kHeadFields) std::memcpy(bytes + f.offset, f.global, f.size);
     const u32 dice[2] = {RandomState(), gLastSeed};
     std::memcpy(h.reserved, kDiceTag, sizeof kDiceTag);
     std::memcpy(h.reserved + sizeof kDiceTag, dice, sizeof dice);
@@ -383,23 +420,8 @@ void CommitSavedGame(LoadedGame& g) {
     }
     std::memcpy(gSaveDescription, h.description, sizeof gSaveDescription);
     gSaveDescription[kSaveDescriptionSize - 1] = '\0';
-    gActivePlayer = h.activePlayer;
-    gActiveUnit = h.activeUnit;
-    std::memcpy(gPlayers, h.players, sizeof gPlayers);
-    gScenario = h.scenario;
-    gScrollX = h.scrollX;
-    gScrollY = h.scrollY;
-    gViewSide = h.viewSide;
-    gCampaignGame = h.campaignGame;
-    gTurn = h.turn;
-    gWeather = h.weather;
-    gPrecipitation = h.precipitation;
-    gWeatherTurnsLeft = h.weatherTurnsLeft;
-    std::memcpy(gPrestige, h.prestige, sizeof gPrestige);
-    std::memcpy(gHandicap, h.handicap, sizeof gHandicap);
-    std::memcpy(gLeaders, h.leaders, sizeof gLeaders);
-    std::memcpy(gDossiers, h.dossiers, sizeof gDossiers);
-    gDeploymentPending = h.deploymentPending;
+    const auto* bytes = reinterpret_cast<const u8*>(&h);
+    for (const HeadField& f : kHeadFields) std::memcpy(f.global, bytes + f.offset, f.size);
     if (std::memcmp(h.reserved, kDiceTag, sizeof kDiceTag) == 0) {
         u32 dice[2];
         std::memcpy(dice, h.reserved + sizeof kDiceTag, sizeof dice);
@@ -417,7 +439,6 @@ void CommitSavedGame(LoadedGame& g) {
 
     // The map before the units, so that they stand on it.
     InstallMap(g.map);
-    std::memcpy(gBridgeDestroyed, h.bridgeDestroyed, sizeof gBridgeDestroyed);
     RedrawDestroyedBridges();
 
     for (const Unit& record : g.units) {
