@@ -1,5 +1,6 @@
 #include "ui/Shade.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "drawlib/Gfx.h"
@@ -19,6 +20,8 @@ HexShadeCallback gHexShadeCallback = nullptr;
 HexOutlineEntry gHexOutline[kMaxOutlineHexes];
 u16 gHexOutlineCount = 0;
 u8 gHexGrid = 0;
+
+using u64 = std::uint64_t;
 
 namespace {
 
@@ -42,6 +45,29 @@ struct Remap {
 };
 
 bool gRemapFilled = false;
+
+// Both tables applied to two pixels at once: shading is the hot loop of every move.
+u16 gPairRemap[2][65536];
+
+void FillPairRemap() {
+    for (int level = 0; level < 2; ++level)
+        for (u32 v = 0; v < 65536; ++v)
+            gPairRemap[level][v] = static_cast<u16>(gShadeRemap[level][v & 0xFF] | gShadeRemap[level][v >> 8] << 8);
+}
+
+// Passes n pixels through a colour table, eight at a time.
+void RemapRow(u8* p, i32 n, u8 level) {
+    const u16* pairs = gPairRemap[level];
+    for (; n >= 8; n -= 8, p += 8) {
+        u64 v;
+        std::memcpy(&v, p, 8);
+        const u64 r = u64{pairs[v & 0xFFFF]} | u64{pairs[(v >> 16) & 0xFFFF]} << 16 |
+                      u64{pairs[(v >> 32) & 0xFFFF]} << 32 | u64{pairs[v >> 48]} << 48;
+        std::memcpy(p, &r, 8);
+    }
+    const u8* table = gShadeRemap[level];
+    for (; n > 0; --n, ++p) *p = table[*p];
+}
 
 // Interior of a hex's 50 pixel rows: first column and end column (exclusive) from the box's
 // left edge.
@@ -205,6 +231,7 @@ void FillRemap() {
     for (int i = 0; i < 256; ++i)
         if (gShadeRemap[1][gShadeRemap[0][i]] != i)
             DebugLog("FillRemap : problem with color %i pointing to %i \n", i, gShadeRemap[0][i]);
+    FillPairRemap();
     gRemapFilled = true;
 }
 
@@ -214,7 +241,6 @@ void ShadeHex(i16 x, i16 y, u8 level) {
     if (gHexShade[y][x] == level) return;
     gHexShade[y][x] = level;
     if (!gMapBitmap.pixels) return;
-    const u8* table = gShadeRemap[level];
     i16 left = 0, top = 0;
     HexBoxOrigin(x, y, &left, &top);
     const i32 maxX = gMapBitmap.maxX, maxY = gMapBitmap.maxY;
@@ -224,8 +250,7 @@ void ShadeHex(i16 x, i16 y, u8 level) {
         i32 from = left + kHexSpans[r][0], to = left + kHexSpans[r][1] - 1;
         if (from < 0) from = 0;
         if (to > maxX) to = maxX;
-        u8* p = MapPixel(from, row);
-        for (i32 i = from; i <= to; ++i, ++p) *p = table[*p];
+        if (to >= from) RemapRow(MapPixel(from, row), to - from + 1, level);
     }
     DrawHexMarkers(x, y);
 }

@@ -2,6 +2,7 @@
 // PNG files, through the game's own drawing library, so that the art can be reviewed as a
 // player will see it.
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,18 @@
 #include "Mkdata.h"
 #include "Palette.h"
 #include "drawlib/Gfx.h"
+#include "platform/Platform.h"
+#include "screens/Init.h"
+#include "ui/Display.h"
+#include "ui/MapObject.h"
+#include "ui/Shade.h"
+#include "world/Archive.h"
+#include "world/DataFiles.h"
+#include "world/Equip.h"
+#include "world/Map.h"
+#include "world/Scenario.h"
+#include "world/Strings.h"
+#include "world/Unit.h"
 
 namespace {
 
@@ -309,6 +322,46 @@ bool ContactMainScreen(const DataSet& set, const std::string& dir) {
     return Save(s, dir + "/mainscreen.png");
 }
 
+// The main map of each demo scenario with its units, as the game composes it into its map
+// image: tiles, flags and objective markers, the hex grid and every unit's sprite and badges.
+bool ContactScenarioMaps(const DataSet& set, const std::string& dir) {
+    if (set.gameDir.empty()) return true;  // the scenarios are read back from the program folder
+    platform::PlatformOptions po;
+    po.backend = platform::Backend::Headless;
+    const bool ownPlatform = !platform::PlatformRunning();
+    if (ownPlatform && !platform::InitPlatform(po)) return DataError("display", 0, "no headless display");
+    char path[kPathSize];
+    bool ok = SetDataPaths(set.gameDir.c_str());
+    MakeGamePath("tolvar2.dat", path);
+    ok = ok && ArchiveOpen(path, 10);
+    // In start-up's order: the interface sheets load the icons of the equipment.
+    MakeGamePath("equip97.eqp", path);
+    ok = ok && LoadEquipmentFile(path) && SetUpDisplay() && LoadInterfaceShapes();
+    for (const char* name : {"intro", "river", "landing", "large", "ridge"}) {
+        if (!ok) break;
+        const std::string scn = set.gameDir + "/scenario/" + name + ".scn";
+        if (!LoadScenario(scn.c_str(), 0, 1)) {
+            ok = DataError(scn, 0, "does not load");
+            break;
+        }
+        gFogOfWar = 0;
+        gHexGrid = 1;
+        DrawHexGrid(false);
+        RefreshObjectVisibility(true, false);
+        std::vector<uint8_t> px(size_t(gMapPixelWidth) * gMapPixelHeight);
+        for (int y = 0; y < gMapPixelHeight; ++y)
+            std::memcpy(&px[size_t(y) * gMapPixelWidth], gMapBitmap.pixels + size_t(y) * (gMapBitmap.maxX + 1),
+                        size_t(gMapPixelWidth));
+        ok = WritePalettePng(dir + "/map-" + name + ".png", gMapPixelWidth, gMapPixelHeight, px);
+        ClearUnits(0);
+    }
+    gHexGrid = 0;
+    ReleaseGraphics();
+    ArchiveClose();
+    if (ownPlatform) platform::ShutdownPlatform();
+    return ok;
+}
+
 }  // namespace
 
 bool WritePalettePng(const std::string& path, int width, int height, const std::vector<uint8_t>& px) {
@@ -343,7 +396,8 @@ bool WriteContactSheets(const DataSet& set, const std::string& dir) {
         }
     }
     if (list) std::fclose(list);
-    if (!WriteIconContactSheet(set, dir) || !WriteMapContactSheets(dir)) return false;
+    if (!WriteIconContactSheet(set, dir) || !WriteMapContactSheets(dir) || !ContactScenarioMaps(set, dir))
+        return false;
     std::printf("mkdata: contact sheets written to %s\n", dir.c_str());
     return true;
 }
