@@ -48,11 +48,6 @@ const char* const gNationNames[kNumCountries] = {
     "Sweden",  "Switzerland", "United Kingdom", "Yugoslavia", "Nationalist", "Republican",
 };
 
-EquipmentRecord* GetEquipment(i32 id) {
-    if (id < 0 || id >= gNumEquipment || id >= kMaxEquipment) return nullptr;
-    return &gEquipmentTable[id];
-}
-
 bool EquipHasCountry(const EquipmentRecord& e, i32 country) {
     if (country < 0 || country >= kNumCountries) return false;
     return (e.countries[country / 8] & (0x80 >> (country % 8))) != 0;

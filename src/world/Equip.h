@@ -107,7 +107,10 @@ extern EquipmentRecord* gParseRecord;
 extern i16 gHighestEquipIx;
 
 // The record of id, or null when id is not below gNumEquipment.
-EquipmentRecord* GetEquipment(i32 id);
+inline EquipmentRecord* GetEquipment(i32 id) {
+    if (id < 0 || id >= gNumEquipment || id >= kMaxEquipment) return nullptr;
+    return &gEquipmentTable[id];
+}
 // Air (fighter to air transport) and naval (submarine to light cruiser) classes.
 inline bool IsAirClass(u8 eqClass) { return eqClass >= CLASS_FIGHTER && eqClass <= CLASS_AIRTRANS; }
 inline bool IsNavalClass(u8 eqClass) { return eqClass >= CLASS_SUB && eqClass <= CLASS_LIGHT_CRUISER; }

@@ -1,5 +1,7 @@
 #include "world/Move.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -261,86 +263,216 @@ u8 GetUnitMovePoints(Unit* unit) {
 
 namespace {
 
-// Or-s a mark into the cell of a hex of the move map.
-void Mark(int layer, int x, int y, u16 mark) {
-    if (x < kMapColumns && y < kMapRows) gMoveMap[y][x].layer[layer].state |= mark;
+// ---- What the terrain alone makes of a layer ----
+// Preparing a layer starts from the hexes its move mode can never enter. That depends only on
+// the map, the move mode, the ground condition, whether rough terrain counts as clear and
+// whether the layer is a battleship's or carrier's, yet a range is asked for hundreds of times
+// a turn; so the answer is kept, one bit per hex (bit x of row y), for the few layers a game
+// uses.
+//
+// Invalidation: an entry answers only for its own key (mode, ground condition, rough as clear,
+// capital ship). Every entry answers only for the map it was made from: the map's size and
+// hexes are kept beside the entries and compared byte for byte on every use, and any
+// difference (a map loaded, edited or laid out by hand) drops them all. Nothing else is read.
+struct TerrainKey {
+    u8 mode;
+    u8 ground;
+    bool roughAsClear;
+    bool capital;
+    bool operator==(const TerrainKey&) const = default;
+};
+
+// One row of the map, a bit per hex.
+using RowBits = uint64_t;
+static_assert(kMapColumns <= 64);
+
+struct BlockedHexes {
+    TerrainKey key;
+    RowBits rows[kMapRows];
+};
+
+constexpr int kTerrainCacheEntries = 16;
+
+struct TerrainCache {
+    u16 width = 0xFFFF, height = 0xFFFF;  // no map yet
+    MapHex hexes[kMapRows][kMapColumns];
+    BlockedHexes entries[kTerrainCacheEntries];
+    int count = 0;     // entries in use
+    int replace = 0;   // the entry a new key takes once all are in use
+};
+TerrainCache gTerrainCache;
+
+bool OnRing(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
+
+void BuildBlockedHexes(const TerrainKey& key, RowBits* rows) {
+    const int w = MapWidth(), h = MapHeight();
+    bool blocked[kCostTerrains];
+    for (u16 t = 0; t < kCostTerrains; ++t)
+        blocked[t] = MoveCost(key.roughAsClear && IsRoughTerrain(t) ? u16{TERRAIN_CLEAR} : t,
+                              key.mode) == kCostImpassable;
+    for (int y = 0; y < kMapRows; ++y) {
+        RowBits row = 0;
+        for (int x = 0; x < w && y < h; ++x) {
+            const u16 terrain = gGameMap.hexes[y][x].terrain;
+            if (OnRing(x, y, w, h) || terrain >= kCostTerrains || blocked[terrain]) row |= RowBits{1} << x;
+        }
+        rows[y] = row;
+    }
+    if (!key.capital) return;
+    // Battleships and carriers keep one hex away from anything they cannot enter and from
+    // the map's edge.
+    RowBits apart[kMapRows] = {};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!OnRing(x, y, w, h) && MoveCost(gGameMap.hexes[y][x].terrain, key.mode) != kCostImpassable)
+                continue;
+            apart[y] |= RowBits{1} << x;
+            for (int i = 0; i < 6; ++i) {
+                int nx, ny;
+                if (StepTo(i, x, y, w, h, nx, ny)) apart[ny] |= RowBits{1} << nx;
+            }
+        }
+    for (int y = 0; y < kMapRows; ++y) rows[y] |= apart[y];
 }
 
-void MarkNeighbours(int layer, int x, int y, u16 mark) {
-    if (mark == 0 || x >= MapWidth() || y >= MapHeight()) return;
+// Drops every entry when the map is not the one they were made from.
+void FollowMap() {
+    TerrainCache& c = gTerrainCache;
+    if (c.width == gGameMap.width && c.height == gGameMap.height &&
+        std::memcmp(c.hexes, gGameMap.hexes, sizeof c.hexes) == 0)
+        return;
+    c.width = gGameMap.width;
+    c.height = gGameMap.height;
+    std::memcpy(c.hexes, gGameMap.hexes, sizeof c.hexes);
+    c.count = 0;
+    c.replace = 0;
+}
+
+// The blocked hexes for the key on the map FollowMap last saw; a new key never takes the
+// entry of keep, the other layer's.
+const RowBits* BlockedRows(const TerrainKey& key, const RowBits* keep) {
+    TerrainCache& c = gTerrainCache;
+    for (int i = 0; i < c.count; ++i)
+        if (c.entries[i].key == key) return c.entries[i].rows;
+    int slot = c.count;
+    if (slot < kTerrainCacheEntries) {
+        ++c.count;
+    } else {
+        if (c.entries[c.replace].rows == keep) c.replace = (c.replace + 1) % kTerrainCacheEntries;
+        slot = c.replace;
+        c.replace = (c.replace + 1) % kTerrainCacheEntries;
+    }
+    c.entries[slot].key = key;
+    BuildBlockedHexes(key, c.entries[slot].rows);
+    return c.entries[slot].rows;
+}
+
+const RowBits* BlockedRowsFor(Unit* unit, const EquipmentRecord* e, const RowBits* keep) {
+    return BlockedRows({ModeOf(e), GroundConditionIndex(), IgnoresTerrainCost(unit, TERRAIN_FOREST),
+                        IsCapitalShip(ClassOf(e))},
+                       keep);
+}
+
+// The cleared move map with every hex of the map in the layers given: impassable, or
+// passable and not yet reached. Each cell is written once, whole.
+void LayOutTerrain(const RowBits* const (&blocked)[2]) {
     const int w = MapWidth(), h = MapHeight();
+    const RowBits columns = (RowBits{1} << w) - 1;
+    // A cell by which of its two layers are open: everything else 0xFF.
+    MoveMapCell kinds[4];
+    std::memset(kinds, 0xFF, sizeof kinds);
+    kinds[1].layer[0].state = kinds[3].layer[0].state = MOVE_UNREACHED;
+    kinds[2].layer[1].state = kinds[3].layer[1].state = MOVE_UNREACHED;
+    for (int y = 0; y < kMoveMapRows; ++y) {
+        MoveMapCell* row = gMoveMap[y];
+        if (y >= h) {
+            std::memset(row, 0xFF, sizeof gMoveMap[y]);
+            continue;
+        }
+        const RowBits open0 = blocked[0] ? ~blocked[0][y] & columns : 0;
+        const RowBits open1 = blocked[1] ? ~blocked[1][y] & columns : 0;
+        for (int x = 0; x < kMoveMapColumns; ++x)
+            row[x] = kinds[((open0 >> x) & 1) | (((open1 >> x) & 1) << 1)];
+    }
+}
+
+// A unit standing on the map as the marks of a layer see it, gathered once for both layers.
+struct Standing {
+    u8 x, y;
+    u8 player, slot;
+    u8 medium;
+    u8 mode;
+    bool capital;
+    bool ownSide;  // the mover's side
+    bool hidden;   // an enemy the mover cannot see
+    bool self;
+};
+
+// The units that count for the marks, in player and slot order.
+int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out) {
+    const u8 side = SideOfPlayer(mover->player);
+    int n = 0;
+    for (u8 p = 0; p < kMaxPlayers; ++p) {
+        if (!gPlayers[p].present) continue;
+        const bool ownSide = SideOfPlayer(p) == side;
+        for (u8 s = 0; s < kMaxUnits; ++s) {
+            const Unit& u = gUnits[p][s];
+            if (u.state < UNIT_ON_MAP || (p == ignorePlayer && s == ignoreUnit)) continue;
+            if (u.x >= kMapColumns || u.y >= kMapRows) continue;
+            const EquipmentRecord* ue = UnitEquipment(&u);
+            Standing& st = out[n++];
+            st.x = static_cast<u8>(u.x);
+            st.y = static_cast<u8>(u.y);
+            st.player = p;
+            st.slot = s;
+            st.medium = EquipMedium(ue);
+            st.mode = ModeOf(ue);
+            st.capital = IsCapitalShip(ClassOf(ue));
+            st.ownSide = ownSide;
+            st.hidden = !(u.flags & UNIT_SPOTTED) && gFogOfWar;
+            st.self = &u == mover;
+        }
+    }
+    return n;
+}
+
+void MarkNeighbours(int layer, int x, int y, u16 mark, int w, int h) {
+    if (mark == 0 || x >= w || y >= h) return;
     for (int i = 0; i < 6; ++i) {
         int nx, ny;
         if (StepTo(i, x, y, w, h, nx, ny)) gMoveMap[ny][nx].layer[layer].state |= mark;
     }
 }
 
-void PrepareTerrain(Unit* unit, int layer, const EquipmentRecord* e) {
-    const u8 mode = ModeOf(e);
-    const int w = MapWidth(), h = MapHeight();
-    // Impassable terrain as the unit sees it: forest and the like at clear cost when it
-    // ignores them.
-    const bool ignores = IgnoresTerrainCost(unit, TERRAIN_FOREST);
-    bool blocked[kCostTerrains];
-    for (u16 t = 0; t < kCostTerrains; ++t)
-        blocked[t] = MoveCost(ignores && IsRoughTerrain(t) ? u16{TERRAIN_CLEAR} : t, mode) == kCostImpassable;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const u16 terrain = gGameMap.hexes[y][x].terrain;
-            const bool ring = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            gMoveMap[y][x].layer[layer].state =
-                ring || terrain >= kCostTerrains || blocked[terrain] ? MOVE_IMPASSABLE : MOVE_UNREACHED;
-        }
-    if (!IsCapitalShip(ClassOf(e))) return;
-    // Battleships and carriers keep one hex away from anything they cannot enter and from
-    // the map's edge.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool ring = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            if (!ring && MoveCost(gGameMap.hexes[y][x].terrain, mode) != kCostImpassable) continue;
-            gMoveMap[y][x].layer[layer].state = MOVE_IMPASSABLE;
-            MarkNeighbours(layer, x, y, MOVE_IMPASSABLE);
-        }
-}
-
-void PrepareUnits(Unit* mover, int layer, const EquipmentRecord* e, u8 ignorePlayer,
-                  u8 ignoreUnit) {
+// Occupants, own units, enemies and their zones of control.
+void PrepareUnits(const Unit* mover, int layer, const EquipmentRecord* e, const Standing* units,
+                  int count) {
     const u8 mode = ModeOf(e);
     const bool capital = IsCapitalShip(ClassOf(e));
-    const u8 side = SideOfPlayer(mover->player);
     const bool ignoresZoc = HasLeaderAbility(mover, ABILITY_IGNORES_ZOC);
-    for (u8 p = 0; p < kMaxPlayers; ++p) {
-        if (!gPlayers[p].present) continue;
-        for (u8 s = 0; s < kMaxUnits; ++s) {
-            Unit& u = gUnits[p][s];
-            if (u.state < UNIT_ON_MAP || (p == ignorePlayer && s == ignoreUnit)) continue;
-            if (u.x >= kMapColumns || u.y >= kMapRows) continue;
-            const EquipmentRecord* ue = UnitEquipment(&u);
-            MoveOccupant& o = OccupantOf(gMoveMap[u.y][u.x].layer[layer], EquipMedium(ue));
-            o.player = p;
-            o.unit = s;
-            const u8 theirMode = ModeOf(ue);
-            const bool sameMode = theirMode == mode;
-            const bool compatible = sameMode || (theirMode != kMoveModeAir && mode != kMoveModeAir);
-            const bool bothCapital = capital || IsCapitalShip(ClassOf(ue));
-            if (SideOfPlayer(p) == side) {
-                const bool self = &u == mover;
-                if (bothCapital) {
-                    if (sameMode || self) Mark(layer, u.x, u.y, MOVE_OWN_UNIT);
-                    if (compatible || self) MarkNeighbours(layer, u.x, u.y, MOVE_OWN_UNIT);
-                } else if (compatible || self) {
-                    Mark(layer, u.x, u.y, MOVE_OWN_UNIT);
-                }
-                continue;
+    const int w = MapWidth(), h = MapHeight();
+    for (int i = 0; i < count; ++i) {
+        const Standing& u = units[i];
+        MoveLayer& cell = gMoveMap[u.y][u.x].layer[layer];
+        OccupantOf(cell, u.medium) = {u.player, u.slot};
+        const bool sameMode = u.mode == mode;
+        const bool compatible = sameMode || (u.mode != kMoveModeAir && mode != kMoveModeAir);
+        const bool bothCapital = capital || u.capital;
+        if (u.ownSide) {
+            if (bothCapital) {
+                if (sameMode || u.self) cell.state |= MOVE_OWN_UNIT;
+                if (compatible || u.self) MarkNeighbours(layer, u.x, u.y, MOVE_OWN_UNIT, w, h);
+            } else if (compatible || u.self) {
+                cell.state |= MOVE_OWN_UNIT;
             }
-            if (!compatible) continue;
-            const bool hidden = !(u.flags & UNIT_SPOTTED) && gFogOfWar;
-            const u16 hexMark = hidden ? MOVE_HIDDEN_ENEMY : MOVE_IMPASSABLE;
-            u16 besideMark = hidden ? MOVE_STOP : MOVE_ZONE_OF_CONTROL;
-            if (ignoresZoc) besideMark = 0;
-            Mark(layer, u.x, u.y, hexMark);
-            MarkNeighbours(layer, u.x, u.y, bothCapital ? hexMark : besideMark);
+            continue;
         }
+        if (!compatible) continue;
+        const u16 hexMark = u.hidden ? MOVE_HIDDEN_ENEMY : MOVE_IMPASSABLE;
+        u16 besideMark = u.hidden ? MOVE_STOP : MOVE_ZONE_OF_CONTROL;
+        if (ignoresZoc) besideMark = 0;
+        cell.state |= hexMark;
+        MarkNeighbours(layer, u.x, u.y, bothCapital ? hexMark : besideMark, w, h);
     }
 }
 
@@ -361,20 +493,25 @@ void StartLayer(Unit* unit) {
 
 bool PrepareMoveMap(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
     if (!unit) return false;
-    ClearMoveMap();
-    for (int layer = 0; layer < 2; ++layer) {
-        const EquipmentRecord* e;
-        if (IsEmbarked(unit)) {
-            if (layer == 1) break;
-            e = UnitEquipment(unit);
-        } else {
-            const u16 id = layer == 0 ? unit->base : unit->organic;
-            if (id == 0) break;
-            e = GetEquipment(id);
-        }
-        if (!e) break;
-        PrepareTerrain(unit, layer, e);
-        PrepareUnits(unit, layer, e, ignorePlayer, ignoreUnit);
+    // Layer 0 the base equipment (or the transport it is embarked on), layer 1 the organic
+    // transport; none from the first one missing.
+    const EquipmentRecord* equip[2] = {};
+    if (IsEmbarked(unit)) {
+        equip[0] = UnitEquipment(unit);
+    } else {
+        equip[0] = unit->base != 0 ? GetEquipment(unit->base) : nullptr;
+        if (equip[0] && unit->organic != 0) equip[1] = GetEquipment(unit->organic);
+    }
+    FollowMap();
+    const RowBits* blocked[2] = {};
+    if (equip[0]) blocked[0] = BlockedRowsFor(unit, equip[0], nullptr);
+    if (equip[1]) blocked[1] = BlockedRowsFor(unit, equip[1], blocked[0]);
+    LayOutTerrain(blocked);
+    if (equip[0]) {
+        static Standing units[kMaxPlayers * kMaxUnits];
+        const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, units);
+        for (int layer = 0; layer < 2; ++layer)
+            if (equip[layer]) PrepareUnits(unit, layer, equip[layer], units, count);
     }
     return !(unit->flags & (UNIT_ACTED | UNIT_MOVED)) && (unit->flags & UNIT_CAN_MOVE);
 }
@@ -404,28 +541,130 @@ void PopMoveQueue(u8* x, u8* y, u8* points) {
     if (points) *points = e.points;
 }
 
+namespace {
+
+// The fill's queue: one first-in first-out list per count of points left. It hands entries
+// out in the order the sorted gMoveQueue does (most points first, equals in the order they
+// came) without moving entries on every push, holds as many and drops the same pushes.
+// Every push of the fill has fewer points than the entry being expanded, so the highest list
+// in use only ever goes down.
+struct PointQueue {
+    static constexpr u16 kNone = 0xFFFF;
+    u16 head[256];
+    u16 tail[256];
+    u16 next[kMoveQueueCapacity];
+    MoveQueueEntry entry[kMoveQueueCapacity];
+    u16 freeList;  // entries given back
+    u16 fresh;     // entries never used so far start here
+    int count;
+    int top;       // no list above it holds entries
+};
+PointQueue gFillQueue;
+
+void ResetQueue(PointQueue& q) {
+    std::memset(q.head, 0xFF, sizeof q.head);
+    q.freeList = PointQueue::kNone;
+    q.fresh = 0;
+    q.count = 0;
+    q.top = -1;
+}
+
+void Push(PointQueue& q, u8 x, u8 y, u8 points) {
+    if (q.count >= kMoveQueueCapacity) return;
+    u16 i;
+    if (q.freeList != PointQueue::kNone) {
+        i = q.freeList;
+        q.freeList = q.next[i];
+    } else {
+        i = q.fresh++;
+    }
+    q.entry[i] = {x, y, points};
+    q.next[i] = PointQueue::kNone;
+    if (q.head[points] == PointQueue::kNone) q.head[points] = i;
+    else q.next[q.tail[points]] = i;
+    q.tail[points] = i;
+    if (points > q.top) q.top = points;
+    ++q.count;
+}
+
+bool Pop(PointQueue& q, MoveQueueEntry& out) {
+    if (q.count == 0) return false;
+    while (q.head[q.top] == PointQueue::kNone) --q.top;
+    const u16 i = q.head[q.top];
+    out = q.entry[i];
+    q.head[q.top] = q.next[i];
+    q.next[i] = q.freeList;
+    q.freeList = i;
+    --q.count;
+    return true;
+}
+
+}  // namespace
+
+// The six neighbours as steps in the move map's cells and in the map's hexes, taken as flat
+// arrays, for even and odd columns in the order of kHexDirections.
+struct FlatSteps {
+    int cell[6];
+    int hex[6];
+};
+constexpr FlatSteps MakeFlatSteps(int parity) {
+    FlatSteps f{};
+    for (int i = 0; i < 6; ++i) {
+        f.cell[i] = kHexSteps[parity][i].dy * kMoveMapColumns + kHexSteps[parity][i].dx;
+        f.hex[i] = kHexSteps[parity][i].dy * kMapColumns + kHexSteps[parity][i].dx;
+    }
+    return f;
+}
+constexpr FlatSteps kFlatSteps[2] = {MakeFlatSteps(0), MakeFlatSteps(1)};
+
 void FloodFillMoves(Unit* unit) {
     if (!unit) return;
     const int layer = GetUnitLayer(unit);
     const Mover m = MakeMover(unit, ModeOf(UnitEquipment(unit)));
     const int w = MapWidth(), h = MapHeight();
     const int full = gFullMovePoints;
-    while (gMoveQueueCount > 0) {
-        u8 x = 0, y = 0, p = 0;
-        PopMoveQueue(&x, &y, &p);
+    // What was pushed before the fill moves over, the entry to leave first first.
+    PointQueue& q = gFillQueue;
+    ResetQueue(q);
+    const int queued = gMoveQueueCount < kMoveQueueCapacity ? gMoveQueueCount : kMoveQueueCapacity;
+    for (int k = queued - 1; k >= 0; --k) Push(q, gMoveQueue[k].x, gMoveQueue[k].y, gMoveQueue[k].points);
+    gMoveQueueCount = 0;
+    MoveMapCell* const cells = &gMoveMap[0][0];
+    const MapHex* const hexes = &gGameMap.hexes[0][0];
+    MoveQueueEntry e;
+    while (Pop(q, e)) {
+        const int x = e.x, y = e.y;
         if (x >= w || y >= h) continue;
-        const u16 s = gMoveMap[y][x].layer[layer].state;
+        const int here = y * kMoveMapColumns + x;
+        const u16 s = cells[here].layer[layer].state;
         const u8 c = static_cast<u8>(s & 0xFF);
         // Stale entries (reached since with more points) and zones of control stop here.
-        if (s == MOVE_IMPASSABLE || c == 0 || c > p || (s & MOVE_ZONE_OF_CONTROL)) continue;
+        if (s == MOVE_IMPASSABLE || c == 0 || c > e.points || (s & MOVE_ZONE_OF_CONTROL)) continue;
+        // Every neighbour of a hex off the outer ring is on the map.
+        const bool inside = x > 0 && y > 0 && x < w - 1 && y < h - 1;
+        const FlatSteps& step = kFlatSteps[x & 1];
+        const int hex = y * kMapColumns + x;
+        const u8 roads = m.air ? 0 : hexes[hex].roads;
         for (int i = 0; i < 6; ++i) {
-            int nx, ny;
-            if (!StepTo(i, x, y, w, h, nx, ny)) continue;
-            MoveLayer& n = gMoveMap[ny][nx].layer[layer];
+            if (!inside) {
+                const int nx = x + kHexSteps[x & 1][i].dx, ny = y + kHexSteps[x & 1][i].dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            }
+            MoveLayer& n = cells[here + step.cell[i]].layer[layer];
             const u16 ns = n.state;
             if (ns == MOVE_IMPASSABLE || (ns & 0xFF) >= c) continue;
             const u8 d = kHexDirections[i];
-            const u8 cost = StepCost(m, x, y, d, nx, ny);
+            u8 cost;
+            if (roads & (1u << d)) {
+                cost = m.roadCost;
+            } else {
+                const u16 terrain = hexes[hex + step.hex[i]].terrain;
+                cost = terrain < kCostTerrains ? m.enter[terrain] : kCostImpassable;
+                if (!m.air && (terrain == TERRAIN_RIVER_FORD || terrain == TERRAIN_STREAM)) {
+                    const int nx = x + kHexSteps[x & 1][i].dx, ny = y + kHexSteps[x & 1][i].dy;
+                    if (HexIsBridged(m, nx, ny)) cost = m.roadCost;
+                }
+            }
             if (cost == kCostImpassable) continue;
             int left;
             if (cost > full && c == full) left = 0;  // the all-points step
@@ -434,7 +673,11 @@ void FloodFillMoves(Unit* unit) {
             if (!(ns & MOVE_UNREACHED) && left <= (ns & 0xFF)) continue;
             n.state = static_cast<u16>((ns & 0xFE00) | left);
             n.back = static_cast<u8>((d + 4) % 8);
-            if (left != 0) PushMoveQueue(static_cast<u8>(nx), static_cast<u8>(ny), static_cast<u8>(left));
+            if (left != 0) {
+                const int there = here + step.cell[i];
+                Push(q, static_cast<u8>(there % kMoveMapColumns), static_cast<u8>(there / kMoveMapColumns),
+                     static_cast<u8>(left));
+            }
         }
     }
 }

@@ -75,15 +75,6 @@ void ResetGameGlobals() {
 
 static bool SlotValid(i32 slot) { return slot >= 0 && slot < kMaxUnits; }
 
-Unit* GetUnit(u8 player, i16 slot) {
-    if (!ValidPlayer(player) || !SlotValid(slot)) return nullptr;
-    return &gUnits[player][slot];
-}
-
-EquipmentRecord* UnitEquipment(const Unit* unit) {
-    return unit ? GetEquipment(unit->current) : nullptr;
-}
-
 bool InUnitTable(const Unit* u) {
     const Unit* first = &gUnits[0][0];
     return u >= first && u < first + kMaxPlayers * kMaxUnits;

@@ -159,9 +159,14 @@ inline bool ValidPlayer(i32 player) { return player >= 0 && player < kMaxPlayers
 inline bool IsEmbarked(const Unit* unit) { return unit->carrier != 0 && unit->carrier == unit->current; }
 
 // The unit in (player, slot), whatever its state; null outside 0..3 / 0..99.
-Unit* GetUnit(u8 player, i16 slot);
+inline Unit* GetUnit(u8 player, i16 slot) {
+    if (player >= kMaxPlayers || slot < 0 || slot >= kMaxUnits) return nullptr;
+    return &gUnits[player][slot];
+}
 // The record of the unit's current equipment, or null when its id is outside the table.
-EquipmentRecord* UnitEquipment(const Unit* unit);
+inline EquipmentRecord* UnitEquipment(const Unit* unit) {
+    return unit ? GetEquipment(unit->current) : nullptr;
+}
 // Whether the unit is a record of gUnits rather than a copy.
 bool InUnitTable(const Unit* u);
 // The player and slot of a unit: from its place in the table, or its own fields for a copy.
