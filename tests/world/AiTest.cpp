@@ -9,6 +9,8 @@
 #include "WorldFixture.h"
 #include "editors/Editor.h"
 #include "net/Replay.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "world/Prices.h"
 #include "world/Hex.h"
 #include "ui/MapObject.h"
@@ -846,7 +848,13 @@ TEST_F(AiPurchaseTest, AnImpassableObjectiveHexSendsTheUnitNextDoor) {
 
 class AiGameTest : public AiTest {
 protected:
+    // Attacks seed their dice from the calendar: whole games run on the virtual clock from a
+    // fixed date, so a second ticking during a play cannot make two plays differ.
     void SetUp() override {
+        platform::PlatformOptions headless;
+        headless.backend = platform::Backend::Headless;
+        ASSERT_TRUE(platform::InitPlatform(headless));
+        platform::SetVirtualCalendarStart(900000000);
         AiTest::SetUp();
         Map(16, 12, TERRAIN_CLEAR);
         for (int y = 2; y < 10; ++y) gGameMap.hexes[y][8].terrain = TERRAIN_FOREST;
@@ -869,6 +877,10 @@ protected:
         gTurn = 1;
         gActivePlayer = 0;
         RebuildUnitMap();
+    }
+    void TearDown() override {
+        AiTest::TearDown();
+        platform::ShutdownPlatform();
     }
     // Plays until the game ends or turns run out; the world's fingerprint.
     static std::string Play(u32 seed, int turns) {
