@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "ui/MapObject.h"
 #include "world/Equip.h"
+#include "world/GameState.h"
 #include "world/Map.h"
 #include "world/Mount.h"
 #include "world/Scenario.h"
@@ -18,17 +19,6 @@
 template <typename T>
 T V(T value) {
     return value;
-}
-
-// Empties the units, equipment, map and scenario, and puts the players and the game's
-// globals back to their defaults.
-inline void ResetWorld() {
-    std::memset(gUnits, 0, sizeof gUnits);
-    std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-    std::memset(&gGameMap, 0, sizeof gGameMap);
-    std::memset(&gScenario, 0, sizeof gScenario);
-    ClearPlayers();
-    ResetGameGlobals();
 }
 
 // Undoes a game that was loaded from files: frees its unit slots and texts and empties the
@@ -42,8 +32,13 @@ inline void ClearLoadedWorld() {
     std::memset(&gScenario, 0, sizeof gScenario);
 }
 
-// A fixture's base: the map and equipment builders its tests share.
+// A fixture's base: each test starts from and leaves the game state as the program starts,
+// with the map and equipment builders its tests share.
 class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetGameState(); }
+    void TearDown() override { ResetGameState(); }
+
 public:
     static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 medium, u8 mode, u8 maxMove) {
         EquipmentRecord& e = gEquipmentTable[id];

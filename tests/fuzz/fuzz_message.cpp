@@ -7,6 +7,7 @@
 #include "FuzzWorld.h"
 #include "net/Message.h"
 #include "world/Equip.h"
+#include "world/GameState.h"
 #include "world/Map.h"
 #include "world/Move.h"
 #include "world/Place.h"
@@ -31,11 +32,7 @@ void PutUnit(u8 player, u8 slot, u16 equipment, u16 x, u16 y, u8 state) {
 
 // A small battlefield: infantry and a tank on each side, one unit waiting.
 void SetUpWorld() {
-    std::memset(gUnits, 0, sizeof gUnits);
-    std::memset(&gGameMap, 0, sizeof gGameMap);
-    std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-    ClearPlayers();
-    ResetGameGlobals();
+    ResetGameState();
     gFogOfWar = 0;
     gNumEquipment = 6;
     const u8 classes[] = {CLASS_NONE, CLASS_INFANTRY, CLASS_TRUCK, CLASS_TANK, CLASS_AIRTRANS,
@@ -57,7 +54,6 @@ void SetUpWorld() {
     PutUnit(1, 0, 1, 4, 4, UNIT_ON_MAP);
     PutUnit(1, 1, 3, 5, 4, UNIT_ON_MAP);
     std::memset(gPlaceTable, 0xFF, sizeof gPlaceTable);
-    gPlaceCount = 0;
     RebuildUnitMap();
 }
 

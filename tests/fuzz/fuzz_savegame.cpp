@@ -32,6 +32,7 @@ static void CheckLoadedGame() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetUpWorld();
+    ResetFuzzWorld();  // nothing of the last input's game
     const std::string path = FuzzInputFile(data, size, "f.sav");
     // Both ways of reading the tails.
     for (i8 tails = 0; tails < 2; ++tails) {
@@ -46,7 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
-    ClearUnits(0);
-    FreeAllStrings();
     return 0;
 }

@@ -24,6 +24,7 @@ static void SetUpWorld() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetUpWorld();
+    ResetFuzzWorld();  // nothing of the last input's scenario
     std::string path = FuzzInputFile(data, size, "f.scn");
     const ScenarioState before = gScenario;
     const i8 carryOver = size > 0 ? static_cast<i8>(data[size - 1] & 1) : 0;
@@ -32,7 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (std::memcmp(&before, &gScenario, sizeof before) != 0) {
         std::abort();
     }
-    ClearUnits(0);
-    FreeAllStrings();
     return 0;
 }

@@ -132,20 +132,11 @@ std::string Diff(const World& a, const World& b) {
 class MessageTest : public WorldTest {
 protected:
     void SetUp() override {
-        ResetWorld();
-        std::memset(gMPlaySlots, 0, sizeof gMPlaySlots);
-        std::memset(gReceipts, 0, sizeof gReceipts);
-        std::memset(gChatLog, 0, sizeof gChatLog);
-        std::memset(&gUndoState, 0, sizeof gUndoState);
-        gChatIx = 0;
-        gGotChatMessage = 0;
+        WorldTest::SetUp();
+        gGotChatMessage = 0;  // the map screen's, not the game's
         gGameMode = MODE_MAP;
         gFogOfWar = 0;
         gSupplyRules = 0;
-        gTurnTimeLimit = 0;
-        gForcedVictorySide = kNoForcedVictory;
-        gMessageSender = -1;
-        gEchoedMessages = 0;
         gNumEquipment = 7;
         Equip(RIFLES, CLASS_INFANTRY, 0, 3, 3).transportable = 3;
         Equip(LORRY, CLASS_TRUCK, 0, 2, 6);
@@ -165,7 +156,6 @@ protected:
         gPrestige[0] = 500;
         gPrestige[1] = 500;
         std::memset(gPlaceTable, 0xFF, sizeof gPlaceTable);
-        gPlaceCount = 0;
         Put(0, 0, RIFLES, 3, 3);
         Put(0, 1, PANZER, 5, 5);
         Put(1, 0, RIFLES, 4, 3);
@@ -180,9 +170,8 @@ protected:
         gGameMessageTap = TapMessage;
     }
     void TearDown() override {
-        gGameMessageTap = nullptr;
-        gMultiplayer = 0;
-        gMessageSender = -1;
+        gGotChatMessage = 0;
+        WorldTest::TearDown();
     }
 
     static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 medium, u8 mode, u8 maxMove) {

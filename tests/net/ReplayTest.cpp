@@ -76,8 +76,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGameState();
         ASSERT_TRUE(SetDataPaths(dir.path().c_str()));
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
         const u8 classes[EQ_COUNT] = {CLASS_NONE, CLASS_INFANTRY, CLASS_TANK};
         for (u16 id = 0; id < EQ_COUNT; ++id) {
             gEquipmentTable[id].eqClass = classes[id];
@@ -92,19 +92,10 @@ protected:
         m.width = 20;
         m.height = 15;
         WriteBytes(dir.file("scenario/test.map"), Bytes(m));
-        gReplayRecording = 0;
-        gReplayBufferIx = 0;
-        gReplayFileName[0] = '\0';
         BuildGame();
     }
-    void TearDown() override {
-        CloseReplayFile();
-        gReplayRecording = 0;
-        gReplayBufferIx = 0;
-        gInReplay = 0;
-        ClearWorld();
-        gNumEquipment = 0;
-    }
+    void TearDown() override { ResetGameState(); }
+    // Forgets the game built or loaded, keeping the equipment.
     static void ClearWorld() {
         ClearLoadedWorld();
         ResetGameGlobals();

@@ -14,6 +14,7 @@
 #include "world/Campaign.h"
 #include "world/DataFiles.h"
 #include "world/Equip.h"
+#include "world/GameState.h"
 #include "world/Hex.h"
 #include "world/Loadmap.h"
 #include "world/Move.h"
@@ -39,19 +40,11 @@ std::vector<std::string> FilesEndingIn(const std::string& ext) {
 class DemoData : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGameState();
         ASSERT_TRUE(SetDataPaths(kGame.c_str()));
         ASSERT_TRUE(LoadEquipmentFile((kGame + "/equip97.eqp").c_str()));
-        gCampaignIx = 0;
-        gTurn = 0;
     }
-    void TearDown() override {
-        ClearUnits(0);
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gMapObjects, 0, sizeof gMapObjects);
-        ClearPlayers();
-        FreeAllStrings();
-        gNumEquipment = 0;
-    }
+    void TearDown() override { ResetGameState(); }
     static bool Serves(const EquipmentRecord& a, const EquipmentRecord& b) {
         // a is in service at b's first date
         return (a.year < b.year || (a.year == b.year && a.month <= b.month)) && a.lastYear >= b.year;

@@ -9,6 +9,7 @@
 #include "world/Hex.h"
 #include "ui/Hex.h"
 #include "world/Equip.h"
+#include "world/GameState.h"
 #include "world/Map.h"
 #include "world/Move.h"
 #include "world/Scenario.h"
@@ -26,16 +27,11 @@ constexpr u16 kFail = 0xFFFF;
 class HexTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(&gScenario, 0, sizeof gScenario);
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        ClearPlayers();
-        ResetGameGlobals();
-        ClearMoveMap();
+        ResetGameState();
         gGameMap.width = kMapColumns;
         gGameMap.height = kMapRows;
     }
+    void TearDown() override { ResetGameState(); }
 };
 
 TEST_F(HexTest, NeighboursOfBothColumnParitiesAndAtEveryEdge) {

@@ -52,16 +52,9 @@ constexpr u8 kAlliedCountry = COUNTRY_USA;
 class AiTest : public WorldTest {
 protected:
     void SetUp() override {
-        ResetWorld();
-        std::memset(gLeaders, 0, sizeof gLeaders);
-        std::memset(gMapObjects, 0, sizeof gMapObjects);
-        ResetRandom();
+        WorldTest::SetUp();
         gFogOfWar = 0;
         gSupplyRules = 0;
-        gAirfieldCount = 0;
-        gAiObjectiveCount = 0;
-        gAiTargetCount = 0;
-        gEnemyConcentrationCount = gFriendlyConcentrationCount = 0;
         gNumEquipment = 12;
         Equip(RIFLES, CLASS_INFANTRY, LEG, 3, 10, kAxisCountry).softAttack = 6;
         Equip(PANZER, CLASS_TANK, TRACK, 6, 20, kAxisCountry).hardAttack = 8;
@@ -88,15 +81,8 @@ protected:
         gScenario.header.day = 1;
         Player(0, SIDE_AXIS, kAxisCountry, 0);
         Player(1, SIDE_ALLIED, kAlliedCountry, 0);
-        ClearMoveMap();
         gSent.clear();
         gGameMessageTap = TapMessage;
-    }
-    void TearDown() override {
-        gGameMessageTap = nullptr;
-        ClearPlayers();
-        ResetGameGlobals();
-        ResetRandom();
     }
 
     static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 mode, u8 maxMove, u8 cost, u8 country) {

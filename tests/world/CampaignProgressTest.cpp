@@ -30,14 +30,6 @@ void ClearWorld() {
     gTurn = 0;
 }
 
-void ClearCampaign() {
-    std::memset(&gCampaign, 0, sizeof gCampaign);
-    std::memset(&gCampaignProgress, 0, sizeof gCampaignProgress);
-    std::memset(gDossiers, 0, sizeof gDossiers);
-    gCampaignIx = 0;
-    gCampaignGame = 0;
-}
-
 // Sets entry e of block b, result r.
 void SetNext(int b, int r, int e, u16 target, u16 ifLabel = 0, u16 elseTarget = 0) {
     u16* n = gCampaign.blocks[b].next[r][e];
@@ -65,14 +57,14 @@ TEST(CampaignWalk, NextBlockFollowsTheTable) {
         {"the campaign is lost", {{kCampaignLost, 0, 0}}, {}, kCampaignLost},
     };
     for (const Case& c : cases) {
-        ClearCampaign();
+        ResetGameState();
         gCampaign.blockCount = 5;
         for (size_t e = 0; e < c.entries.size(); ++e)
             SetNext(4, 1, static_cast<int>(e), c.entries[e][0], c.entries[e][1], c.entries[e][2]);
         for (int b : c.played) gCampaignProgress.played[b] = 1;
         EXPECT_EQ(NextCampaignBlock(4, 1, 4), c.expected) << c.what;
     }
-    ClearCampaign();
+    ResetGameState();
 }
 
 TEST(CampaignWalk, RewardsStopAtTheCapAndTheLimits) {
@@ -99,7 +91,7 @@ TEST(CampaignWalk, RewardsStopAtTheCapAndTheLimits) {
 }
 
 TEST(CampaignWalk, FileNameIsKeptOnlyWhenItFitsWithItsNul) {
-    ClearCampaign();
+    ResetGameState();
     EXPECT_TRUE(SetCampaignFileName("war.cam"));
     EXPECT_STREQ(gCampaignProgress.campaignFile, "war.cam");
     const std::string longest(24, 'a');
@@ -120,17 +112,15 @@ TEST(CampaignWalk, FileNameIsKeptOnlyWhenItFitsWithItsNul) {
     bad = gCampaignProgress;
     std::memset(bad.blockText[3], 'x', sizeof bad.blockText[3]);
     EXPECT_STREQ(CampaignProgressFault(bad), "block text");
-    ClearCampaign();
+    ResetGameState();
 }
 
 // A three-block campaign over two small scenarios saved into a scratch data folder.
 class CampaignProgressTest : public WorldTest {
 protected:
     void SetUp() override {
+        ResetGameState();
         ASSERT_TRUE(SetDataPaths(dir.path().c_str()));
-        ClearWorld();
-        ClearCampaign();
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
         const u8 classes[EQ_COUNT] = {CLASS_NONE, CLASS_INFANTRY, CLASS_TANK};
         static const char* const names[EQ_COUNT] = {"none", "Rifles", "Tank"};
         for (u16 id = 0; id < EQ_COUNT; ++id) {
@@ -187,13 +177,7 @@ protected:
         SetString(STR_NAMES, 0, "Kessler");
         ASSERT_TRUE(SetCampaignFileName("war.cam"));
     }
-    void TearDown() override {
-        ClearWorld();
-        ClearCampaign();
-        gNumEquipment = 0;
-        gGameMode = MODE_NONE;
-        gPrevGameMode = MODE_NONE;
-    }
+    void TearDown() override { ResetGameState(); }
     void WriteMap() {
         GameMap m;
         std::memset(&m, 0, sizeof m);

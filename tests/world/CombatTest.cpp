@@ -76,19 +76,13 @@ std::vector<i32> Faces(u32 seed, int n) {
 class CombatTest : public WorldTest {
 public:
     void SetUp() override {
-        ResetWorld();
-        std::memset(gLeaders, 0, sizeof gLeaders);
-        std::memset(gDossiers, 0, sizeof gDossiers);
-        std::memset(gCombatants, 0, sizeof gCombatants);
-        std::memset(&gUndoState, 0, sizeof gUndoState);
-        ResetRandom();
+        WorldTest::SetUp();
         gGameMessageTap = Tap;
         gSent.clear();
         gFogOfWar = 0;
         gSupplyRules = 0;
         gWeatherRules = 0;
         gWeather = 0;
-        gActiveUnit = -1;
         gNumEquipment = 40;
         for (u8 c = 1; c < kNumClasses; ++c) {
             const bool air = c >= CLASS_FIGHTER && c <= CLASS_AIRTRANS;
@@ -115,9 +109,7 @@ public:
         Map(20, 20, TERRAIN_CLEAR);
         SetPlayer(0, SIDE_AXIS, 0);
         SetPlayer(1, SIDE_ALLIED, 0);
-        gHandicap[0] = gHandicap[1] = 100;
     }
-    void TearDown() override { gGameMessageTap = nullptr; }
 
     static EquipmentRecord& Equip(u16 id, u8 eqClass) {
         EquipmentRecord& e = gEquipmentTable[id];

@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "world/Equip.h"
+#include "world/GameState.h"
 #include "world/Move.h"
 #include "world/Parse.h"
 #include "world/Strings.h"
@@ -29,14 +30,12 @@ T V(T value) {
 class DemoEquipmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGameState();
         LogCapture log;
         ASSERT_TRUE(ImportEquipmentTextFile((kDataDir + "equipment.tsv").c_str()));
         importLog = log.text();
     }
-    void TearDown() override {
-        FreeStringRow(STR_EQUIPMENT);
-        FreeParseBuffer();
-    }
+    void TearDown() override { ResetGameState(); }
     std::vector<u16> InUse() const {
         std::vector<u16> ids;
         for (u16 id = 1; id < gNumEquipment; ++id)
@@ -214,7 +213,7 @@ struct TextFile {
 
 class DemoTextTest : public ::testing::TestWithParam<TextFile> {
 protected:
-    void TearDown() override { FreeStringRow(GetParam().row); }
+    void TearDown() override { ResetGameState(); }
 };
 
 TEST_P(DemoTextTest, OneTextPerLineAndNoGaps) {
@@ -267,11 +266,7 @@ protected:
         FreeStringRow(row);
         ASSERT_GT(FillStringRow(row, bytes.data(), static_cast<u32>(bytes.size())), 0);
     }
-    void TearDown() override {
-        FreeStringRow(STR_MISC);
-        FreeStringRow(STR_NAMES);
-        FreeStringRow(STR_GUI);
-    }
+    void TearDown() override { ResetGameState(); }
 };
 
 TEST_F(DemoTextRows, TerrainNamesComeFirstInMisc) {

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "platform/MessageBox.h"
 #include "world/Equip.h"
+#include "world/GameState.h"
 #include "world/Parse.h"
 #include "world/Strings.h"
 
@@ -42,16 +43,8 @@ std::string FileImage(u16 count, const std::vector<EquipmentRecord>& records) {
 
 class EquipTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        gNumEquipment = 0;
-        FreeStringRow(STR_EQUIPMENT);
-        gEquipmentNameCount = 0;
-    }
-    void TearDown() override {
-        FreeStringRow(STR_EQUIPMENT);
-        FreeParseBuffer();
-    }
+    void SetUp() override { ResetGameState(); }
+    void TearDown() override { ResetGameState(); }
     std::string Path(const char* name) { return dir.file(name); }
     TempDir dir;
 };

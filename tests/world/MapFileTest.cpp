@@ -10,6 +10,7 @@
 #include "ui/MapObject.h"
 #include "world/Archive.h"
 #include "world/DataFiles.h"
+#include "world/GameState.h"
 #include "world/Loadmap.h"
 
 namespace {
@@ -34,14 +35,13 @@ GameMap PatternMap(i16 number, u16 width, u16 height) {
 class MapFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGameState();
         ASSERT_TRUE(SetDataPaths(dir.path().c_str()));
         gGameMap = PatternMap(-1, 10, 10);
-        gCurrentMap = -1;
     }
     void TearDown() override {
-        FreeBridgeShapes();
         ArchiveClose();
-        gCurrentMap = -1;
+        ResetGameState();
     }
     std::string Path(const char* name) { return dir.file(name); }
     TempDir dir;

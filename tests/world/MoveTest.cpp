@@ -34,14 +34,7 @@ enum : u16 {
 class MoveTest : public WorldTest {
 protected:
     void SetUp() override {
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(gLeaders, 0, sizeof gLeaders);
-        std::memset(gMotionTracks, 0, sizeof gMotionTracks);
-        std::memset(gMotionStep, 0, sizeof gMotionStep);
-        ClearPlayers();
-        ResetGameGlobals();
+        WorldTest::SetUp();
         gFogOfWar = 0;
         gSupplyRules = 0;
         gNumEquipment = 11;
@@ -58,7 +51,6 @@ protected:
         Map(12, 10, TERRAIN_CLEAR);
         SetPlayer(0, SIDE_AXIS, 0);
         SetPlayer(1, SIDE_ALLIED, 0);
-        ClearMoveMap();
     }
 
     // A unit standing on the map, fresh for the turn.

@@ -32,14 +32,8 @@ constexpr u16 kInfantry = 1;
 class TurnTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetWorld();
-        std::memset(gMapObjects, 0, sizeof gMapObjects);
-        ResetRandom();
-        gFirstTurn = 0;
+        ResetGameState();
         gGameMode = MODE_MAP;
-        gPrevGameMode = MODE_NONE;
-        gForcedVictorySide = kNoForcedVictory;
-        gVictoryHexCount[0] = gVictoryHexCount[1] = 0;
         gNumEquipment = 2;
         EquipmentRecord& e = gEquipmentTable[kInfantry];
         e.eqClass = CLASS_INFANTRY;
@@ -67,12 +61,8 @@ protected:
         SetDebugLogSink(CaptureLog);
     }
     void TearDown() override {
-        gGameMessageTap = nullptr;
         SetDebugLogSink(nullptr);
-        ClearPlayers();
-        ResetGameGlobals();
-        ResetRandom();
-        gGameMode = MODE_NONE;
+        ResetGameState();
     }
     static void Present(u8 p, u8 side, bool computer) {
         SetPlayer(p, side, 0);

@@ -25,9 +25,8 @@ void Tap(u8 id, i32, const u8*) { gSentIds.push_back(id); }
 class PlaceTest : public WorldTest {
 protected:
     void SetUp() override {
-        ResetWorld();
+        WorldTest::SetUp();
         gGameMode = MODE_DEPLOY;
-        gInitialDeployment = 0;
         gNumEquipment = 7;
         Equip(RIFLES, CLASS_INFANTRY, 0, 3).transportable = 3;
         Equip(GUNS, CLASS_ARTILLERY, 0, 4).transportable = 1;
@@ -51,12 +50,9 @@ protected:
         AddBits(9, 5, (SHEX_SUPPLY << 1) | (2u << SHEX_OWNER_SHIFT));    // player 1's supply
         AddBits(6, 8, (SHEX_SUPPLY) | (2u << SHEX_OWNER_SHIFT));         // player 0's, lost
         std::memset(gPlaceTable, 0xFF, sizeof gPlaceTable);
-        gPlaceCount = 0;
-        ClearMoveMap();
         gSentIds.clear();
         gGameMessageTap = Tap;
     }
-    void TearDown() override { gGameMessageTap = nullptr; }
 
     static void AddBits(int x, int y, u32 bits) { gScenario.hexes[y][x].bits |= bits; }
     static EquipmentRecord& Equip(u16 id, u8 eqClass, u8 medium, u8 mode) {

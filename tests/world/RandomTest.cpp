@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Debug.h"
+#include "world/GameState.h"
 #include "world/Random.h"
 #include "world/Unit.h"
 
@@ -14,14 +15,12 @@ void CaptureLog(const char* text) { gLog += text; }
 class DiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetGameGlobals();
-        ResetRandom();
+        ResetGameState();
         gLog.clear();
     }
     void TearDown() override {
         SetDebugLogSink(nullptr);
-        ResetGameGlobals();
-        ResetRandom();
+        ResetGameState();
     }
 };
 

@@ -14,6 +14,7 @@
 #include "world/Campaign.h"
 #include "world/DataFiles.h"
 #include "world/Equip.h"
+#include "world/GameState.h"
 #include "world/Gamefile.h"
 #include "world/Loadmap.h"
 #include "world/Mount.h"
@@ -82,9 +83,8 @@ enum Kind { KIND_SCENARIO, KIND_CAMPAIGN, KIND_EMAIL };
 class SaveGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGameState();
         ASSERT_TRUE(SetDataPaths(dir.path().c_str()));
-        ClearWorld();
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
         const u8 classes[EQ_COUNT] = {CLASS_NONE, CLASS_INFANTRY, CLASS_TRUCK, CLASS_TANK};
         for (u16 id = 0; id < EQ_COUNT; ++id) {
             gEquipmentTable[id].eqClass = classes[id];
@@ -96,10 +96,8 @@ protected:
         WriteMap("test.map", 30, 20);
         WriteCampaign("camp.cam");
     }
-    void TearDown() override {
-        ClearWorld();
-        gNumEquipment = 0;
-    }
+    void TearDown() override { ResetGameState(); }
+    // Forgets the game played or loaded, keeping the equipment, as a fresh program has it.
     static void ClearWorld() {
         ClearUnits(0);
         std::memset(gUnits, 0, sizeof gUnits);

@@ -37,9 +37,8 @@ std::string Row5() {
 class ScenarioTest : public WorldTest {
 protected:
     void SetUp() override {
+        WorldTest::SetUp();
         ASSERT_TRUE(SetDataPaths(dir.path().c_str()));
-        ResetWorld();
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
         const u8 classes[EQ_COUNT] = {CLASS_NONE, CLASS_INFANTRY, CLASS_TRUCK, CLASS_AIRTRANS,
                                       CLASS_SEA_TRANS, CLASS_TANK};
         static const char* const names[EQ_COUNT] = {"none", "Rifles", "Truck", "Air Transport",
@@ -56,13 +55,8 @@ protected:
         // The editor has the scenario's map loaded.
         ASSERT_TRUE(LoadMapFile("test.map", 1));
     }
-    void TearDown() override {
-        ResetWorld();
-        FreeScenarioList();
-        gNumEquipment = 0;
-        gGameMode = MODE_NONE;
-    }
-    static void ResetWorld() {
+    // Forgets the game loaded, keeping the equipment and the map, as before loading another.
+    static void ForgetGame() {
         ClearLoadedWorld();
         gCampaignIx = 0;
         gTurn = 0;
@@ -135,7 +129,7 @@ TEST_F(ScenarioTest, SavedScenarioLoadsAndSavesAgainByteForByte) {
     EXPECT_EQ(ReadBytes(dir.file("userscen/brief.ply")), Bytes(gScenarioDescription));
     const std::string world = Bytes(gUnits);
 
-    ResetWorld();
+    ForgetGame();
     ASSERT_TRUE(LoadScenario(dir.file("userscen/first.scn").c_str(), 0, 1));
     EXPECT_TRUE(Bytes(gUnits) == world);
     EXPECT_STREQ(GetUnitName(&gUnits[0][0]), "Rangers");
@@ -166,7 +160,7 @@ TEST_F(ScenarioTest, WithoutCarryOverEveryUnitComesBackAuxiliary) {
     AddUnit(0, EQ_TANK, 3, 2, UNIT_AUXILIARY);
     gUnits[0][0].leader = 4;
     const std::string path = Save("core.scn");
-    ResetWorld();
+    ForgetGame();
     ASSERT_TRUE(LoadScenario(path.c_str(), 0, 1));
     ASSERT_EQ(UnitsOf(0).size(), 2u);
     for (const Unit* u : UnitsOf(0)) EXPECT_TRUE(u->flags & UNIT_AUXILIARY);
@@ -195,7 +189,7 @@ TEST_F(ScenarioTest, CompactionRenumbersTextsWithoutGaps) {
     EXPECT_EQ(+gScenario.hexes[5][5].name, 2);
     EXPECT_EQ(+gScenario.hexes[7][8].name, 4);
 
-    ResetWorld();
+    ForgetGame();
     ASSERT_TRUE(LoadScenario(path.c_str(), 0, 1));
     EXPECT_STREQ(GetUnitName(&gUnits[0][0]), "1st Rifles");
     EXPECT_STREQ(GetString(STR_SCENARIO, gScenario.hexes[5][5].name - 1), "Hill 112");
@@ -231,7 +225,7 @@ TEST_F(ScenarioTest, NamedHexesOutsideTheMapLoseTheirNames) {
         u16 expected;
     } cases[] = {{45, 40, 2}, {30, 20, 0}};
     for (const Case& c : cases) {
-        ResetWorld();
+        ForgetGame();
         gGameMap.width = c.w;
         gGameMap.height = c.h;
         NewScenario();
@@ -256,7 +250,7 @@ TEST_F(ScenarioTest, FirstCampaignScenarioMakesTheCoreArmyFromTheDeployHexes) {
     AddUnit(1, EQ_TANK, 9, 9);
     const std::string path = Save("opening.scn");
 
-    ResetWorld();
+    ForgetGame();
     gPlayers[1].computer = 1;
     gCampaignIx = 0;
     ASSERT_TRUE(LoadScenario(path.c_str(), 1, 1));
@@ -281,7 +275,7 @@ TEST_F(ScenarioTest, LaterCampaignScenariosKeepTheCarriedArmy) {
     AddUnit(0, EQ_TANK, 7, 7);
     const std::string path = Save("second.scn");
 
-    ResetWorld();
+    ForgetGame();
     gPlayers[1].computer = 1;
     Unit& veteran = AddUnit(0, EQ_TANK, 12, 12, 0);
     veteran.experience = 250;
@@ -323,7 +317,7 @@ TEST_F(ScenarioTest, BrokenScenarioFilesLeaveTheWorldAsItWas) {
     SetString(STR_SCENARIO, 0, "Standing");
     AddUnit(0, EQ_TANK, 4, 4);
     const std::string good = Save("good.scn");
-    ResetWorld();
+    ForgetGame();
     ASSERT_TRUE(LoadScenario(good.c_str(), 0, 1));
 
     RawScenario base;

@@ -1,22 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
-#include "world/ShapeNames.h"
+#include "world/GameState.h"
 #include "world/ShapeNames.h"
 
 namespace {
 
 class ShapeNamesTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        gShapeNameCount = 0;
-        gNumEquipment = 0;
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(gIconShapes, 0, sizeof gIconShapes);
-    }
+    void SetUp() override { ResetGameState(); }
+    void TearDown() override { ResetGameState(); }
     static void Equip(u16 id, u8 cls, const char* icon) {
         gEquipmentTable[id].eqClass = cls;
         std::strcpy(gEquipmentTable[id].icon, icon);
@@ -64,9 +59,9 @@ TEST_F(ShapeNamesTest, EquipmentGetsItsIconOrTheDefaultOfItsClass) {
     Equip(9, CLASS_SUB, "");
     for (const char* n : {"TBD", "GP20", "I30", "GEN20"}) AddShapeName(n);
     ASSERT_TRUE(BuildShapeNameIndex());
-    static u8 fake[1];
-    gIconShapes[Slot("tk3")].data = fake;
-    gIconShapes[Slot("TBD")].data = fake;
+    // Loaded as the game loads them, into memory of their own that the reset frees.
+    gIconShapes[Slot("tk3")].data = static_cast<u8*>(std::malloc(1));
+    gIconShapes[Slot("TBD")].data = static_cast<u8*>(std::malloc(1));
     AssignEquipmentShapes();
 
     EXPECT_EQ(gBridgeIconSlot, Slot("bridg"));

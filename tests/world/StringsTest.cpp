@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "world/DataFiles.h"
+#include "world/GameState.h"
 #include "world/Scenario.h"
 #include "world/Strings.h"
 
@@ -14,7 +15,7 @@ class StringsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SetDataPaths(dir.path().c_str())); }
     void TearDown() override {
-        FreeAllStrings();
+        ResetGameState();
         gLanguage = LANGUAGE_ENGLISH;
     }
     std::vector<std::string> Row(i16 row) {

@@ -40,14 +40,7 @@ enum : u16 {
 class UnitFixture : public WorldTest {
 protected:
     void SetUp() override {
-        ResetWorld();
-        std::memset(gLeaders, 0, sizeof gLeaders);
-        std::memset(&gUndoState, 0, sizeof gUndoState);
-        std::memset(gMapObjects, 0, sizeof gMapObjects);
-        std::memset(gAirTransportByCountry, 0, sizeof gAirTransportByCountry);
-        std::memset(gSeaTransportByCountry, 0, sizeof gSeaTransportByCountry);
-        gAirfieldCount = 0;
-        ResetRandom();
+        WorldTest::SetUp();
         gFogOfWar = 1;
         gSupplyRules = 1;
         gWeatherRules = 1;
@@ -79,11 +72,9 @@ protected:
         gHandicap[0] = gHandicap[1] = 100;
         gActivePlayer = 0;
         gViewSide = SIDE_AXIS;
-        ClearMoveMap();
         gSent.clear();
         gGameMessageTap = TapMessage;
     }
-    void TearDown() override { gGameMessageTap = nullptr; }
 
     static void Own(u16 x, u16 y, u8 player) {
         const u32 bits = gScenario.hexes[y][x].bits;

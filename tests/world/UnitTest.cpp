@@ -6,6 +6,7 @@
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
 #include "world/Equip.h"
+#include "world/GameState.h"
 #include "world/Map.h"
 #include "world/Strings.h"
 #include "world/Unit.h"
@@ -22,15 +23,7 @@ T V(T value) {
 class UnitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memset(gUnits, 0, sizeof gUnits);
-        std::memset(gMapObjects, 0, sizeof gMapObjects);
-        std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        ClearPlayers();
-        ResetGameGlobals();
-        FreeStringRow(STR_EQUIPMENT);
-        FreeStringRow(STR_CUSTOM_UNIT);
-        FreeStringRow(STR_SCENARIO);
+        ResetGameState();
         gNumEquipment = 14;
         Equip(7, CLASS_INFANTRY, 0, {13, 8}, "Rifles");
         Equip(8, CLASS_TRUCK, 0, {8}, "Lorry");
@@ -43,11 +36,7 @@ protected:
         SetPlayer(1, SIDE_ALLIED, 1);
         gTurn = 1;
     }
-    void TearDown() override {
-        FreeStringRow(STR_EQUIPMENT);
-        FreeStringRow(STR_CUSTOM_UNIT);
-        FreeStringRow(STR_SCENARIO);
-    }
+    void TearDown() override { ResetGameState(); }
     static void Equip(u16 id, u8 cls, u8 medium, std::initializer_list<int> countries,
                       const char* name) {
         EquipmentRecord& e = gEquipmentTable[id];

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screens/Panels.h"
+#include "world/GameState.h"
 #include "world/Map.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"
@@ -21,12 +22,7 @@ T V(T value) {
 class VictoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memset(&gScenario, 0, sizeof gScenario);
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        ClearPlayers();
-        ResetGameGlobals();
-        gForcedVictorySide = kNoForcedVictory;
-        gForcedVictoryLevel = 0;
+        ResetGameState();
         gGameMap.width = 12;
         gGameMap.height = 10;
         gScenario.header.turnLimit[0] = 10;
@@ -40,11 +36,7 @@ protected:
         Hex(5, 8).bits = SHEX_VICTORY_ALLIED;
         BuildVictoryHexList();
     }
-    void TearDown() override {
-        gForcedVictorySide = kNoForcedVictory;
-        ClearPlayers();
-        ResetGameGlobals();
-    }
+    void TearDown() override { ResetGameState(); }
     static void Player(u8 p, u8 side, bool computer) {
         SetPlayer(p, side, 0);
         gPlayers[p].computer = computer ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "world/GameState.h"
 #include "world/Random.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"
@@ -12,16 +13,11 @@ namespace {
 class WeatherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetGameGlobals();
-        ResetRandom();
-        std::memset(&gScenario, 0, sizeof gScenario);
+        ResetGameState();
         SetDate(1, 6, 42, 1);
         gScenario.header.latitude = 2;
     }
-    void TearDown() override {
-        ResetGameGlobals();
-        ResetRandom();
-    }
+    void TearDown() override { ResetGameState(); }
     static void SetDate(i16 day, i16 month, i16 year, u8 turnsPerDay) {
         ScenarioHeader& h = gScenario.header;
         h.day = day;
