@@ -16,6 +16,7 @@
 #include "ui/Display.h"
 #include "ui/MapObject.h"
 #include "ui/Shade.h"
+#include "world/GameState.h"
 #include "world/Map.h"
 #include "world/Scenario.h"
 
@@ -55,20 +56,17 @@ inline void FreeTable(ShapeTable& t) {
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGameState();
         platform::PlatformOptions o;
         o.backend = platform::Backend::Headless;
         o.pagePitch = 704;  // wider rows than the screen, as a locked page may have
         ASSERT_TRUE(platform::InitPlatform(o));
         ASSERT_TRUE(SetUpDisplay());
-        std::memset(&gGameMap, 0, sizeof gGameMap);
-        std::memset(&gScenario, 0, sizeof gScenario);
-        std::memset(gMapObjects, 0, sizeof gMapObjects);
         gGameMap.width = kMapColumns;
         gGameMap.height = kMapRows;
         gMapPixelWidth = kMapImageSize;
         gMapPixelHeight = kMapImageSize;
         gViewRect = {0, 0, kScreenW - 1, kScreenH - 1};
-        gScrollX = gScrollY = 0;
         gAppActive = 1;
         ClearDirtyRects();
         ResetHexShade();
@@ -79,6 +77,7 @@ protected:
         gAppActive = 0;
         gHexShadeCallback = nullptr;
         gHexGrid = 0;
+        ResetGameState();
     }
 
     // Fills the map image with a pattern that differs from pixel to pixel, every colour used.

@@ -221,10 +221,6 @@ class SpriteTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        ResetWorld();
-        gGameMap.width = kMapColumns;
-        gGameMap.height = kMapRows;
-        ClearMoveMap();
         std::vector<std::vector<u8>> pictures(9, std::vector<u8>(60 * 50));
         std::vector<ShapeFrameSource> frames;
         for (int f = 0; f < 9; ++f) {
