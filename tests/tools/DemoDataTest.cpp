@@ -222,11 +222,7 @@ TEST_F(DemoData, TheCampaignWalksToScenariosThatExist) {
 // A bridge (a road over a river ford) carries ground units: a tank on the road at one end
 // crosses to the road on the far bank in one move of two points, on every bridge of every
 // demo map, dry or frozen.
-class DemoBridges : public WorldTest {
-protected:
-    void SetUp() override { ResetWorld(); }
-    void TearDown() override { ResetWorld(); }
-};
+class DemoBridges : public WorldTest {};
 
 TEST_F(DemoBridges, AGroundUnitCrossesEveryBridge) {
     const std::vector<std::string> maps = FilesEndingIn(".map");
@@ -255,7 +251,7 @@ TEST_F(DemoBridges, AGroundUnitCrossesEveryBridge) {
                             SCOPED_TRACE("bridge " + std::to_string(x) + "," + std::to_string(y) + " from " +
                                          std::to_string(from.first) + "," + std::to_string(from.second) +
                                          (ground ? ", frozen" : ""));
-                            ResetWorld();
+                            ResetGameState();
                             gGameMap = map;
                             gGroundCondition = ground;
                             gNumEquipment = 2;
