@@ -226,11 +226,6 @@ protected:
     int Roll(int n) { return static_cast<int>(rng() % static_cast<u32>(n)); }
     bool Chance(int percent) { return Roll(100) < percent; }
 
-    void SetUp() override {
-        ResetWorld();
-        std::memset(gLeaders, 0, sizeof gLeaders);
-    }
-
     void RandomMap() {
         // Small maps too: a ring with nothing inside, a single row.
         const int w = Chance(15) ? 1 + Roll(4) : 5 + Roll(kMapColumns - 4);
