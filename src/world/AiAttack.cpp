@@ -251,7 +251,9 @@ void AiAttackPass(u8 player) {
                 u->flags |= UNIT_MOVED;
                 u->flags &= ~UNIT_CAN_MOVE;
             }
-            u->flags &= ~(UNIT_ACTED | UNIT_ATTACKED | UNIT_OVERRAN);
+            // The overrun mark stays, as after a player's overrun: the unit goes on with the
+            // points it has left, not with a fresh range, and a replay moves it as it moved.
+            u->flags &= ~(UNIT_ACTED | UNIT_ATTACKED);
             u->flags |= UNIT_CAN_ATTACK;
         }
         if (VictoryDecided()) return;

@@ -594,6 +594,22 @@ TEST_F(AiTest, AirfieldScoreSendsAirUnitsToAFreeField) {
 
 // ---- attacks ----------------------------------------------------------------------------
 
+TEST_F(AiTest, ATankThatOverranGoesOnWithThePointsItHasLeft) {
+    Unit* tank = Put(0, 0, PANZER, 5, 5);
+    tank->flags |= UNIT_MOVED;  // it came here this turn with one point to spare
+    tank->moves = 1;
+    Unit* gi = Put(1, 0, GI, 6, 5);
+    gi->strength = 1;
+    gAiBudget = 100;
+    AiAttackPass(0);
+    ASSERT_EQ(V(gi->state), UNIT_FREE) << "overrun";
+    EXPECT_TRUE(V(tank->flags) & UNIT_CAN_MOVE);
+    EXPECT_TRUE(V(tank->flags) & UNIT_OVERRAN) << "as the machines that replay the attack have it";
+    ComputeMoveRange(tank, 255, 255);
+    EXPECT_NE(GetPointsLeftAt(0, 6, 5), 255);
+    EXPECT_EQ(GetPointsLeftAt(0, 8, 5), 255) << "no fresh range";
+}
+
 TEST_F(AiTest, AttackGradesAgainstTheThresholdTables) {
     struct Case {
         const char* what;
