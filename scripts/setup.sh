@@ -26,16 +26,19 @@ done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "setup: installing ${missing[*]}"
+install_missing() {
+  echo "setup: installing ${missing[*]}"
+  "$@" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "$@" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
 if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
-elif command -v sudo >/dev/null 2>&1; then
-  sudo env DEBIAN_FRONTEND=noninteractive apt-get update
-  sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  install_missing
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+  # sudo without a password, or with one typed at this terminal.
+  install_missing sudo
 else
-  echo "setup: these packages are missing; run as root:" >&2
-  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+  echo "setup: install them as root with this command, then run this again:" >&2
+  echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
   exit 1
 fi

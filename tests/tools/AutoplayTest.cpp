@@ -1,7 +1,8 @@
 // Whole games on the demo data set through the built autoplay: the same scenario and seed
-// play the same game, replays end where their games ended, saved games keep everything the
-// digest covers, the regression digests of tests/fixtures/digests.txt still hold, and bad
-// files are refused with one line and exit code 2. The checks are in tools/autoplay/check.sh.
+// play the same game, replays and loaded games print what their games printed, the
+// regression digests of tests/fixtures/digests.txt still hold, options that do not fit and
+// bad files are refused with one line and exit code 2. The checks are in
+// tools/autoplay/check.sh.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,9 +20,10 @@ int RunCheck(const std::string& check) {
 }
 
 TEST(Autoplay, SameScenarioAndSeedPlayTheSameGame) { EXPECT_EQ(RunCheck("determinism"), 0); }
-TEST(Autoplay, ReplaysEndWhereTheirGamesEnded) { EXPECT_EQ(RunCheck("replay"), 0); }
-TEST(Autoplay, SavedGamesKeepEverythingTheDigestCovers) { EXPECT_EQ(RunCheck("savegame"), 0); }
+TEST(Autoplay, ReplaysPrintWhatTheirGamesPrinted) { EXPECT_EQ(RunCheck("replay"), 0); }
+TEST(Autoplay, LoadedGamesPlayOnAsTheGameThatSavedThem) { EXPECT_EQ(RunCheck("savegame"), 0); }
 TEST(Autoplay, DemoGamesReachTheirRegressionDigests) { EXPECT_EQ(RunCheck("digests"), 0); }
 TEST(Autoplay, BadFilesAreRefusedWithOneLine) { EXPECT_EQ(RunCheck("badinput"), 0); }
+TEST(Autoplay, OptionsThatDoNotFitAreRefusedBeforePlay) { EXPECT_EQ(RunCheck("options"), 0); }
 
 }  // namespace

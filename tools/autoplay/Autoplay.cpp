@@ -1,14 +1,7 @@
 // autoplay: plays a whole game computer against computer without a display, through the
 // game's own turn, computer-opponent, message and saved-game code, on the headless platform
-// and its virtual clock.
-//
-//   autoplay [--game DIR] [--seed N] [--turns N] [--record FILE.rpy] [--save FILE.sav] [--digest] SCENARIO.scn
-//   autoplay [--game DIR] [--seed N] [--digest] --campaign FILE.cam
-//   autoplay [--game DIR] --load FILE.sav [--turns N] [--digest]
-//   autoplay [--game DIR] --replay FILE.rpy [--digest]
-//
-// One line per turn, "digest: HEX" after each turn and at the end with --digest, and the
-// closing line "result: side=S level=L turns=T". Bad input: one line on stderr, exit 2.
+// and its virtual clock. `autoplay --help` tells the options and the output; bad input gets
+// one line on stderr and exit code 2.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "net/Replay.h"
 #include "platform/Clock.h"
@@ -44,10 +39,44 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitFailed = 1;
 // The calendar the virtual clock starts from; attacks take their dice seed from it.
 constexpr int64_t kCalendarStart = 946684800;  // 2000-01-01
+constexpr int64_t kSecondsPerTurn = 3600;
 // Guards against a game or campaign that never ends.
 constexpr int kMaxTurns = 1000;
 constexpr int kMaxCampaignScenarios = 200;
 constexpr int kMaxPlayersTurnsPerRound = 2 * kMaxPlayers;
+
+constexpr const char* kUsage = R"(usage: autoplay [options] SCENARIO.scn
+       autoplay [options] --campaign FILE.cam
+       autoplay [options] --load FILE.sav
+       autoplay [options] --replay FILE.rpy
+Plays a whole game computer against computer without a display: a scenario, a campaign,
+a saved game from where it was saved, or a recorded game played back.
+
+  --game DIR     the program folder with the game's data (default: the build's game/)
+  --seed N       the dice's first seed, 0 to 4294967295 (a scenario or a campaign; default 1)
+  --turns N      stop after N turns, 0 to 1000 (a scenario or --load)
+  --record FILE  write the game's replay to FILE (a scenario or --load)
+  --save FILE    save the game where it stops to FILE (a scenario or --load)
+  --digest       a world digest after each turn
+  -h, --help     this text
+
+A scenario or campaign named without a folder is looked up in the current folder, then in
+the game's scenario folder.
+
+Output: one line for each turn played, then the result, for example
+  turn 2 1944-06-14 fair: units Axis 8, Allied 9; victory hexes held Axis 0/2,
+      Allied 0/3; prestige player 0 (Allied) 280, player 1 (Axis) 0
+  digest: 8a2ebd6c2e334744
+  result: Allied won, normal victory, turn 10 (side=1 level=1 turns=10)
+A turn line (one line) gives the date and weather, each side's units on the map and
+victory hexes held of its own, and the prestige of each player in slot order with its
+side. With --digest each turn line is followed by the world's digest as the next turn
+begins (at the end: as the game ended). In the result, side is 0 Axis or 1 Allied, level
+0 brilliant, 1 normal, 2 minor victory or 3 defeat, turns the last turn played; side=-1
+level=-1 when undecided. A campaign prints each scenario's name and result and the
+campaign's outcome before its result line. A replay prints what its game printed.
+Exit code 0 when the game was played, 1 when a file could not be written, 2 for bad input.
+)";
 
 struct Options {
     std::string game = AUTOPLAY_DEFAULT_GAME;
@@ -55,6 +84,7 @@ struct Options {
     u32 seed = 1;
     long turns = -1;
     bool digest = false;
+    bool seedGiven = false;
 };
 
 // Bad input: one line naming the file and what is wrong.
@@ -63,12 +93,9 @@ struct Options {
     std::exit(kExitBadInput);
 }
 
-[[noreturn]] void Usage(const std::string& what) {
-    std::fprintf(stderr,
-                 "autoplay: %s (usage: autoplay [--game DIR] [--seed N] [--turns N] "
-                 "[--record FILE.rpy] [--save FILE.sav] [--digest] SCENARIO.scn | --campaign "
-                 "FILE.cam | --load FILE.sav | --replay FILE.rpy)\n",
-                 what.c_str());
+// A command line that cannot be played: one line and where to read more.
+[[noreturn]] void BadUsage(const std::string& what) {
+    std::fprintf(stderr, "autoplay: %s (see autoplay --help)\n", what.c_str());
     std::exit(kExitBadInput);
 }
 
@@ -81,51 +108,79 @@ bool ParseNumber(const char* text, long low, long high, long* out) {
     return true;
 }
 
+// Which options go with which kind of game.
+void CheckCombination(const Options& o) {
+    const int kinds = !o.scenario.empty() + !o.campaign.empty() + !o.load.empty() + !o.replay.empty();
+    if (kinds == 0) BadUsage("name a scenario, or give --campaign, --load or --replay");
+    if (kinds > 1) BadUsage("give one of a scenario, --campaign, --load or --replay");
+    const char* kind = !o.scenario.empty() ? "a scenario"
+                       : !o.campaign.empty() ? "--campaign"
+                       : !o.load.empty()     ? "--load"
+                                             : "--replay";
+    const bool fresh = !o.scenario.empty() || !o.campaign.empty();  // the dice start anew
+    const bool played = !o.scenario.empty() || !o.load.empty();     // one game played on
+    auto refuse = [kind](const char* option) {
+        BadUsage(std::string(option) + " does not go with " + kind);
+    };
+    if (o.seedGiven && !fresh) refuse("--seed");
+    if (o.turns >= 0 && !played) refuse("--turns");
+    if (!o.record.empty() && !played) refuse("--record");
+    if (!o.save.empty() && !played) refuse("--save");
+    if (!o.record.empty() && !o.save.empty() && fs::path(o.record) == fs::path(o.save))
+        BadUsage("--record and --save name the same file");
+}
+
 Options ParseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* {
-            if (i + 1 >= argc) Usage(a + " needs a value");
+            if (i + 1 >= argc || !argv[i + 1][0]) BadUsage(a + " needs a value");
             return argv[++i];
         };
+        // Each option once: a second one would silently override the first.
+        auto once = [&](const std::string& current) {
+            if (!current.empty()) BadUsage(a + " given twice");
+            return std::string(value());
+        };
         long n = 0;
-        if (a == "--game") {
+        if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == "--game") {
             o.game = value();
         } else if (a == "--seed") {
-            if (!ParseNumber(value(), 0, UINT32_MAX, &n)) Usage("--seed takes 0 to 4294967295");
+            if (o.seedGiven) BadUsage(a + " given twice");
+            if (!ParseNumber(value(), 0, UINT32_MAX, &n)) BadUsage("--seed takes 0 to 4294967295");
             o.seed = static_cast<u32>(n);
+            o.seedGiven = true;
         } else if (a == "--turns") {
-            if (!ParseNumber(value(), 0, kMaxTurns, &n)) Usage("--turns takes 0 to 1000");
+            if (o.turns >= 0) BadUsage(a + " given twice");
+            if (!ParseNumber(value(), 0, kMaxTurns, &n)) BadUsage("--turns takes 0 to 1000");
             o.turns = n;
         } else if (a == "--record") {
-            o.record = value();
+            o.record = once(o.record);
         } else if (a == "--save") {
-            o.save = value();
+            o.save = once(o.save);
         } else if (a == "--campaign") {
-            o.campaign = value();
+            o.campaign = once(o.campaign);
         } else if (a == "--load") {
-            o.load = value();
+            o.load = once(o.load);
         } else if (a == "--replay") {
-            o.replay = value();
+            o.replay = once(o.replay);
         } else if (a == "--digest") {
             o.digest = true;
         } else if (!a.empty() && a[0] == '-') {
-            Usage("unknown option " + a);
+            BadUsage("unknown option " + a);
+        } else if (a.empty()) {
+            BadUsage("an empty scenario name");
         } else if (o.scenario.empty()) {
             o.scenario = a;
         } else {
-            Usage("one scenario only");
+            BadUsage("one scenario only, and " + a + " is a second");
         }
     }
-    const int modes = !o.scenario.empty() + !o.campaign.empty() + !o.load.empty() + !o.replay.empty();
-    if (modes != 1) Usage("give one of a scenario, --campaign, --load or --replay");
-    if (!o.scenario.empty()) return o;
-    if ((!o.record.empty() || !o.save.empty()) && o.load.empty())
-        Usage("--record and --save go with a scenario");
-    if (!o.load.empty() && !o.record.empty()) Usage("--record goes with a scenario");
-    if (o.turns >= 0 && (!o.campaign.empty() || !o.replay.empty()))
-        Usage("--turns goes with a scenario or --load");
+    CheckCombination(o);
     return o;
 }
 
@@ -204,15 +259,15 @@ uint64_t WorldDigest() {
     return d.h;
 }
 
-void PrintDigest(const Options& o) {
-    if (o.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(WorldDigest()));
-}
-
 // ---- turn lines --------------------------------------------------------------------------
 
 const char* WeatherName(i32 w) {
     static const char* const kNames[] = {"fair", "overcast", "rain", "snow"};
     return w >= 0 && w < 4 ? kNames[w] : "unknown";
+}
+
+const char* SideName(int side) {
+    return side == SIDE_AXIS ? "Axis" : side == SIDE_ALLIED ? "Allied" : "nobody";
 }
 
 int VictoryHexesHeld(u8 side) {
@@ -226,27 +281,50 @@ int VictoryHexesHeld(u8 side) {
     return held;
 }
 
-void PrintTurnLine(i16 turn) {
+std::string Format(const char* format, auto... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// The turn's line: date, weather, the sides' units on the map and victory hexes held, and
+// each present player's prestige in slot order.
+std::string TurnLine(i16 turn) {
     const ScenarioHeader& h = gScenario.header;
-    std::printf("turn %d date %04d-%02d-%02d weather %s units %d/%d prestige", turn,
-                1900 + h.year, h.month, h.day, WeatherName(gWeather), CountSideUnitsOnMap(SIDE_AXIS),
-                CountSideUnitsOnMap(SIDE_ALLIED));
+    std::string line = Format("turn %d %04d-%02d-%02d %s: units Axis %d, Allied %d; ", turn,
+                              1900 + h.year, h.month, h.day, WeatherName(gWeather),
+                              CountSideUnitsOnMap(SIDE_AXIS), CountSideUnitsOnMap(SIDE_ALLIED));
+    line += Format("victory hexes held Axis %d/%d, Allied %d/%d; prestige", VictoryHexesHeld(SIDE_AXIS),
+                   gVictoryHexCount[SIDE_AXIS], VictoryHexesHeld(SIDE_ALLIED), gVictoryHexCount[SIDE_ALLIED]);
     const char* sep = " ";
     for (int p = 0; p < kMaxPlayers; ++p) {
         if (!gPlayers[p].present) continue;
-        std::printf("%s%d", sep, gPrestige[p]);
-        sep = "/";
+        line += Format("%splayer %d (%s) %d", sep, p, SideName(gPlayers[p].side), gPrestige[p]);
+        sep = ", ";
     }
-    std::printf(" hexes %d/%d\n", VictoryHexesHeld(SIDE_AXIS), VictoryHexesHeld(SIDE_ALLIED));
+    return line + "\n";
+}
+
+std::string DigestLine(const Options& o) {
+    return o.digest ? Format("digest: %016llx\n", static_cast<unsigned long long>(WorldDigest())) : "";
 }
 
 bool Decided() { return gVictoryLevel != VICTORY_UNDECIDED; }
 
+// "Allied won, normal victory" or "Axis lost".
+std::string Outcome(int side, int level) {
+    static const char* const kLevels[] = {"brilliant", "normal", "minor"};
+    if (level >= VICTORY_BRILLIANT && level <= VICTORY_MINOR)
+        return Format("%s won, %s victory", SideName(side), kLevels[level]);
+    return Format("%s lost", SideName(side));
+}
+
 void PrintResult(int turns) {
     if (Decided())
-        std::printf("result: side=%d level=%d turns=%d\n", gVictorySide, gVictoryLevel, turns);
+        std::printf("result: %s, turn %d (side=%d level=%d turns=%d)\n",
+                    Outcome(gVictorySide, gVictoryLevel).c_str(), turns, gVictorySide, gVictoryLevel, turns);
     else
-        std::printf("result: side=-1 level=-1 turns=%d\n", turns);
+        std::printf("result: undecided after turn %d (side=-1 level=-1 turns=%d)\n", turns, turns);
 }
 
 // ---- playing -----------------------------------------------------------------------------
@@ -257,12 +335,24 @@ void MakeEveryPlayerComputer() {
     gLocalPlayer = -1;
 }
 
+// Attacks seed their dice from the calendar clock, which the virtual clock moves only when
+// the game waits. Each turn starts it afresh from the turn and the dice as the turn begins,
+// both of which a saved game keeps, so that a game loaded at a turn start draws what the
+// game that saved it drew.
+void StartTurnClock() {
+    if (const u32 ms = platform::Milliseconds() % 1000) platform::AdvanceVirtualClock(1000 - ms);
+    platform::SetVirtualCalendarStart(kCalendarStart + int64_t{gTurn} * kSecondsPerTurn +
+                                      RandomState() % kSecondsPerTurn - platform::Milliseconds() / 1000);
+}
+
 // Plays from the running turn until the game is decided, the turn limit has passed or
-// maxTurns turns have been played (negative: no limit). Returns the turns played; *last
-// is the number of the last turn played.
+// maxTurns turns have been played (negative: no limit). After each turn its line and its
+// digest, taken once the next turn has begun, so that a game stopped there is saved or
+// recorded at a turn start. Returns the turns played; *last is the last turn's number.
 int PlayTurns(const Options& o, long maxTurns, i16* last) {
     int played = 0;
     while (!Decided() && (maxTurns < 0 || played < maxTurns) && played < kMaxTurns) {
+        StartTurnClock();
         bool roundOver = false;
         for (int guard = 0; guard < kMaxPlayersTurnsPerRound && !roundOver; ++guard) {
             const i16 p = gActivePlayer;
@@ -273,28 +363,55 @@ int PlayTurns(const Options& o, long maxTurns, i16* last) {
         }
         ++played;
         *last = gTurn;
-        PrintTurnLine(gTurn);
-        PrintDigest(o);
+        std::fputs(TurnLine(gTurn).c_str(), stdout);
+        const bool goOn = !Decided() && roundOver && StartNewTurn(TURN_FULL, TURN_SENT);  // false past the last turn
+        std::fputs(DigestLine(o).c_str(), stdout);
         std::fflush(stdout);
-        if (Decided() || !roundOver) break;
-        if (!StartNewTurn(TURN_FULL, TURN_SENT)) break;  // past the last turn limit
+        if (!goOn) break;
     }
     return played;
 }
 
-std::string ScenarioPath(const Options& o) {
-    if (o.scenario.find('/') != std::string::npos) return o.scenario;
+// A name without a folder is looked for in the current folder, then in the scenario folder.
+std::string GameFilePath(const std::string& name) {
+    std::error_code ec;
+    if (name.find('/') != std::string::npos) return name;
+    // As a path with a folder, which the game reads as it is.
+    if (fs::exists(name, ec)) return (fs::path(".") / name).string();
     char path[kPathSize];
-    MakeScenarioPath(o.scenario.c_str(), path);
+    MakeScenarioPath(name.c_str(), path);
     return path;
+}
+
+// A file given to be read: there, no folder, and readable.
+void CheckReadable(const std::string& path, const char* kind) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) BadInput(path, std::string("is a folder, not a ") + kind);
+    if (!fs::is_regular_file(path, ec)) BadInput(path, std::string("no such ") + kind);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) BadInput(path, "cannot be read");
+    std::fclose(f);
+}
+
+// A file to be written once the game has been played, checked before it is.
+void CheckWritable(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) BadInput(path, "is a folder, not a file to write");
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) BadInput(path, "its folder " + folder.string() + " does not exist");
+    const bool there = fs::exists(path, ec);
+    if (there ? access(path.c_str(), W_OK) != 0 : access(folder.c_str(), W_OK | X_OK) != 0)
+        BadInput(path, "cannot be written");
 }
 
 // A scenario file that cannot be read or used, told before the world is touched.
 void CheckScenarioFile(const std::string& path) {
+    CheckReadable(path, "scenario file");
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) BadInput(path, "no such scenario file");
     const auto size = fs::file_size(path, ec);
-    if (ec || size < sizeof(ScenarioState)) BadInput(path, "too short for a scenario");
+    if (ec || size < sizeof(ScenarioState)) BadInput(path, "not a scenario file (too short)");
     auto state = std::make_unique<ScenarioState>();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f || std::fread(state.get(), sizeof *state, 1, f) != 1) {
@@ -302,24 +419,18 @@ void CheckScenarioFile(const std::string& path) {
         BadInput(path, "cannot be read");
     }
     std::fclose(f);
-    if (const char* fault = ScenarioStateFault(*state, 1)) BadInput(path, std::string("bad ") + fault);
+    if (const char* fault = ScenarioStateFault(*state, 1))
+        BadInput(path, std::string("not a scenario file (bad ") + fault + ")");
     uintmax_t units = 0;
     for (const ScenarioPlayer& p : state->players) units += static_cast<uintmax_t>(p.coreCount + p.auxCount);
     if (size != sizeof(ScenarioState) + units * sizeof(Unit))
-        BadInput(path, "its size does not fit its " + std::to_string(units) + " units");
-}
-
-void CheckReadable(const std::string& path, const char* kind) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) BadInput(path, std::string("no such ") + kind);
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) BadInput(path, "cannot be read");
-    std::fclose(f);
+        BadInput(path, "not a scenario file (its size does not fit its " + std::to_string(units) + " units)");
 }
 
 // Saved games and replays are written through the game's own code, which keeps the replay
 // being recorded and the running game's copy in its program folder. Those two go to a
-// scratch folder of this run instead, so that runs side by side never share them.
+// scratch folder of this run instead, so that runs side by side never share them. It is
+// removed however the run ends: it lives as long as the program, exit() included.
 struct Scratch {
     std::string dir;
     Scratch() {
@@ -340,17 +451,15 @@ bool CopyFile(const std::string& from, const std::string& to) {
     return !ec;
 }
 
-int PlayScenario(const Options& o) {
-    const std::string path = ScenarioPath(o);
-    CheckScenarioFile(path);
-    if (!LoadScenario(path.c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP)) BadInput(path, "not a scenario the game can load");
+// Plays the running game on, as far as the options say, with its replay and save when
+// asked; the last turn line's digest is the final one.
+int PlayOn(const Options& o, i16 turnWhenNonePlayed) {
     MakeEveryPlayerComputer();
-    StartGame(1);
     if (!o.record.empty()) NewReplay();
     i16 last = gTurn;
     const int played = PlayTurns(o, o.turns, &last);
-    PrintDigest(o);
-    PrintResult(played > 0 ? last : 0);
+    if (played == 0) std::fputs(DigestLine(o).c_str(), stdout);
+    PrintResult(played > 0 ? last : turnWhenNonePlayed);
     int rc = 0;
     if (!o.record.empty()) {
         FlushReplayBuffer();
@@ -366,15 +475,19 @@ int PlayScenario(const Options& o) {
     return rc;
 }
 
+int PlayScenario(const Options& o) {
+    const std::string path = GameFilePath(o.scenario);
+    CheckScenarioFile(path);
+    if (!LoadScenario(path.c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP)) BadInput(path, "not a scenario the game can load");
+    MakeEveryPlayerComputer();
+    StartGame(1);
+    return PlayOn(o, 0);
+}
+
 int PlayLoaded(const Options& o) {
     CheckReadable(o.load, "saved game");
     if (!LoadGameFile(o.load.c_str(), WITHOUT_TAIL, WITH_TAIL)) BadInput(o.load, "not a saved game the game can load");
-    MakeEveryPlayerComputer();
-    i16 last = gTurn;
-    const int played = PlayTurns(o, o.turns, &last);
-    PrintDigest(o);
-    PrintResult(played > 0 ? last : gTurn);
-    return 0;
+    return PlayOn(o, gTurn);
 }
 
 // Player 0's result of a finished campaign scenario: 0..2 won at that level, 3 lost.
@@ -406,12 +519,7 @@ void DeployCarriedArmy() {
 }
 
 int PlayCampaign(const Options& o) {
-    std::string path = o.campaign;
-    if (path.find('/') == std::string::npos) {
-        char p[kPathSize];
-        MakeScenarioPath(path.c_str(), p);
-        path = p;
-    }
+    const std::string path = GameFilePath(o.campaign);
     CheckReadable(path, "campaign file");
     std::error_code ec;
     if (fs::file_size(path, ec) != sizeof(CompiledCampaign)) BadInput(path, "not a compiled campaign (wrong size)");
@@ -440,7 +548,8 @@ int PlayCampaign(const Options& o) {
         total += PlayTurns(o, -1, &last);
         if (!Decided()) CheckTurnLimit();
         lastResult = CampaignResult();
-        std::printf("scenario result: block=%d result=%d turns=%d\n", block, lastResult, last);
+        std::printf("scenario result: %s, turn %d (block=%d result=%d turns=%d)\n",
+                    Outcome(gPlayers[0].side, lastResult).c_str(), last, block, lastResult, last);
         gPlayers[0].computer = 0;
         if (!CampaignBranch(block, lastResult)) break;
     }
@@ -449,38 +558,69 @@ int PlayCampaign(const Options& o) {
                      path.c_str(), scenarios);
         return kExitFailed;
     }
-    PrintDigest(o);
+    if (total == 0) std::fputs(DigestLine(o).c_str(), stdout);
     std::printf("campaign: %s after %d scenarios\n", gCampaignIx == kCampaignWon ? "won" : "lost",
                 scenarios);
-    std::printf("result: side=%d level=%d turns=%d\n", gPlayers[0].side, lastResult, total);
+    std::printf("result: %s the last scenario, %d turns in all (side=%d level=%d turns=%d)\n",
+                Outcome(gPlayers[0].side, lastResult).c_str(), total, gPlayers[0].side, lastResult, total);
     return 0;
 }
 
+// Units on the map whose arrival turn is still to come.
+int EarlyArrivals() {
+    int n = 0;
+    for (const auto& row : gUnits)
+        for (const Unit& u : row) n += u.state == UNIT_ON_MAP && u.arrival > gTurn;
+    return n;
+}
+
+// Plays the recorded game back through the messages' apply functions and prints what the
+// recording game printed: a turn's line once the record that starts the next turn has been
+// played (the line as it stood before it, the digest after it), and at the end the line of
+// a turn that the game ended inside. A new turn places its arrivals before its record, and
+// those placed beside their hex are recorded: the line stands as it was before them.
 int PlayBack(const Options& o) {
     CheckReadable(o.replay, "replay file");
     if (!ReplayOpen(o.replay.c_str())) BadInput(o.replay, "cannot be opened as a replay");
-    int records = 0, turns = 0;
-    i16 turn = -1;
+    int records = 0;
+    int lines = 0;
+    i16 last = 0;
+    bool decidedInsideTurn = false;
+    bool arriving = false;  // the records since the line was taken placed early arrivals
+    std::string line;
     gInReplay = 1;
-    while (PlayReplayRecord(0, 0)) {
+    for (;;) {
+        const i16 turn = gTurn;
+        const bool decided = Decided();
+        const int early = EarlyArrivals();
+        if (records > 0 && !arriving) line = TurnLine(turn);
+        if (!PlayReplayRecord(0, 0)) break;
         ++records;
-        if (records > 1 && gTurn != turn) {
-            PrintTurnLine(turn);
-            PrintDigest(o);
-            ++turns;
+        if (records == 1) continue;  // the game it starts from
+        arriving = gTurn == turn && EarlyArrivals() > early;
+        if (gTurn != turn) {
+            std::fputs(line.c_str(), stdout);
+            std::fputs(DigestLine(o).c_str(), stdout);
+            ++lines;
+            last = turn;
+        } else if (!decided && Decided()) {
+            decidedInsideTurn = true;
         }
-        turn = gTurn;
     }
     if (records == 0) {
         gInReplay = 0;
         ReplayClose();
         BadInput(o.replay, "holds no game to play back");
     }
-    if (!Decided()) CheckTurnLimit();
-    PrintDigest(o);
-    PrintResult(turn);
+    if (decidedInsideTurn) {
+        std::fputs(TurnLine(gTurn).c_str(), stdout);
+        last = gTurn;
+        ++lines;
+    }
+    if (decidedInsideTurn || lines == 0) std::fputs(DigestLine(o).c_str(), stdout);
+    PrintResult(lines > 0 ? last : 0);
+    ReplayClose();
     gInReplay = 0;
-    CloseReplayFile();
     return 0;
 }
 
@@ -488,6 +628,8 @@ int PlayBack(const Options& o) {
 
 int main(int argc, char** argv) {
     const Options o = ParseOptions(argc, argv);
+    CheckWritable(o.save);
+    CheckWritable(o.record);
     platform::PlatformOptions po;
     po.backend = platform::Backend::Headless;
     if (!platform::InitPlatform(po)) {
@@ -505,7 +647,7 @@ int main(int argc, char** argv) {
     MakeGamePath("equip97.eqp", path);
     if (!LoadEquipmentFile(path)) BadInput(path, "the equipment file cannot be loaded");
 
-    Scratch scratch;
+    static Scratch scratch;
     if (scratch.dir.empty() || scratch.dir.size() >= sizeof gGameDir) {
         std::fprintf(stderr, "autoplay: no scratch folder could be made\n");
         return kExitFailed;

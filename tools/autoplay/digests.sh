@@ -10,9 +10,9 @@ for scenario in intro.scn river.scn landing.scn large.scn ridge.scn; do
   out=$("$autoplay" --seed "$seed" --digest "$scenario")
   fifth=$(grep '^digest: ' <<<"$out" | sed -n 5p | cut -d' ' -f2)
   last=$(grep '^digest: ' <<<"$out" | tail -1 | cut -d' ' -f2)
-  echo "$scenario $seed ${fifth:--} $last $(tail -1 <<<"$out" | sed 's/^result: //')"
+  echo "$scenario $seed ${fifth:--} $last $(tail -1 <<<"$out" | grep -o 'side=.* turns=[0-9]*')"
 done
 out=$("$autoplay" --seed "$seed" --digest --campaign liberty.cam)
 last=$(grep '^digest: ' <<<"$out" | tail -1 | cut -d' ' -f2)
 fifth=$(grep '^digest: ' <<<"$out" | sed -n 5p | cut -d' ' -f2)
-echo "liberty.cam $seed ${fifth:--} $last $(tail -1 <<<"$out" | sed 's/^result: //')"
+echo "liberty.cam $seed ${fifth:--} $last $(tail -1 <<<"$out" | grep -o 'side=.* turns=[0-9]*')"
