@@ -13,6 +13,12 @@
 
 #include "base/Debug.h"
 
+// A copy of a packed field, which a reference may not bind to.
+template <typename T>
+T V(T value) {
+    return value;
+}
+
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
 public:

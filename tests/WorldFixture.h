@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "TestSupport.h"
+#include "UnitBuilder.h"
 #include "ui/MapObject.h"
 #include "world/Equip.h"
 #include "world/GameState.h"
@@ -14,12 +15,6 @@
 #include "world/Scenario.h"
 #include "world/Strings.h"
 #include "world/Unit.h"
-
-// A copy of a packed field, which a reference may not bind to.
-template <typename T>
-T V(T value) {
-    return value;
-}
 
 // Undoes a game that was loaded from files: frees its unit slots and texts and empties the
 // units, map objects, players and scenario.
@@ -62,15 +57,10 @@ public:
     static Unit& AddUnit(u8 player, u16 base, u16 x, u16 y, u32 flags = UNIT_AUXILIARY) {
         const i16 slot = AllocUnitSlot(player);
         EXPECT_GE(slot, 0);
-        Unit& u = gUnits[player][slot];
-        u.base = base;
-        u.x = x;
-        u.y = y;
-        u.state = UNIT_ON_MAP;
-        u.object = -1;
-        u.flags = flags;
-        EXPECT_TRUE(InitUnit(player, slot, 0));
-        return u;
+        const u8 at = static_cast<u8>(slot < 0 ? 0 : slot);
+        Unit* u = BuildUnit(player, at, base, x, y, {.flags = flags, .moves = 0, .fuel = 0, .ammo = 0, .loaded = true});
+        EXPECT_NE(u, nullptr);
+        return gUnits[player][at];
     }
 
     static void GiveLeader(Unit* u, u8 ability) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FuzzWorld.h"
+#include "UnitBuilder.h"
 #include "net/Message.h"
 #include "world/Equip.h"
 #include "world/GameState.h"
@@ -17,17 +18,7 @@
 namespace {
 
 void PutUnit(u8 player, u8 slot, u16 equipment, u16 x, u16 y, u8 state) {
-    Unit& u = gUnits[player][slot];
-    std::memset(&u, 0, sizeof u);
-    u.state = state;
-    u.player = player;
-    u.side = gPlayers[player].side;
-    u.index = slot;
-    u.base = u.current = equipment;
-    u.strength = u.fullStrength = 10;
-    u.object = -1;
-    u.x = x;
-    u.y = y;
+    BuildUnit(player, slot, equipment, x, y, {.state = state, .flags = 0, .moves = 0, .fuel = 0, .ammo = 0});
 }
 
 // A small battlefield: infantry and a tank on each side, one unit waiting.

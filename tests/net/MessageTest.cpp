@@ -183,24 +183,7 @@ protected:
         return e;
     }
     static Unit* Put(u8 player, u8 slot, u16 equip, u16 x, u16 y) {
-        Unit& u = gUnits[player][slot];
-        u.state = UNIT_ON_MAP;
-        u.flags = UNIT_CAN_MOVE | UNIT_CAN_ATTACK;
-        u.player = player;
-        u.side = gPlayers[player].side;
-        u.index = slot;
-        u.base = equip;
-        u.current = equip;
-        u.moves = gEquipmentTable[equip].maxMove;
-        u.strength = 10;
-        u.fullStrength = 10;
-        u.fuel = 20;
-        u.ammo = 4;
-        u.object = -1;
-        u.nation = 8;
-        u.x = x;
-        u.y = y;
-        return &u;
+        return BuildUnit(player, slot, equip, x, y, {.fuel = 20, .ammo = 4, .nation = 8});
     }
     template <class T>
     static std::vector<u8> Bytes(const T& body) {

@@ -102,17 +102,10 @@ protected:
     }
     static void AddUnit(u8 player, i16 slot, u16 base, u16 x, u16 y) {
         ASSERT_EQ(AllocUnitSlotAt(player, slot), slot);
-        Unit& u = gUnits[player][slot];
-        std::memset(&u, 0, sizeof u);
-        u.base = base;
-        u.x = x;
-        u.y = y;
-        u.state = UNIT_ON_MAP;
-        u.object = -1;
-        u.strength = 6;
-        u.fullStrength = 10;
-        ASSERT_TRUE(InitUnit(player, slot, 0));
-        u.strength = 6;
+        ASSERT_NE(BuildUnit(player, static_cast<u8>(slot), base, x, y,
+                            {.flags = 0, .moves = 0, .strength = 6, .fuel = 0, .ammo = 0, .loaded = true}),
+                  nullptr);
+        gUnits[player][slot].strength = 6;  // below the full strength the loading gave back
     }
     static void BuildGame() {
         ClearWorld();

@@ -5,6 +5,8 @@
 #include <deque>
 #include <vector>
 
+#include "TestSupport.h"
+#include "UnitBuilder.h"
 #include "ui/Display.h"
 #include "world/Hex.h"
 #include "ui/Hex.h"
@@ -16,11 +18,6 @@
 #include "world/Unit.h"
 
 namespace {
-
-template <typename T>
-T V(T value) {
-    return value;
-}
 
 constexpr u16 kFail = 0xFFFF;
 
@@ -300,17 +297,9 @@ protected:
         gFogOfWar = 1;
     }
     static Unit* Put(u8 player, u8 slot, u16 equip, u16 x, u16 y, bool spotted) {
-        Unit& u = gUnits[player][slot];
-        u.state = UNIT_ON_MAP;
-        u.player = player;
-        u.side = gPlayers[player].side;
-        u.index = slot;
-        u.base = u.current = equip;
-        u.x = x;
-        u.y = y;
-        u.flags = spotted ? u32{UNIT_SPOTTED} : 0u;
-        RecordUnitOnMoveMap(&u);
-        return &u;
+        return BuildUnit(player, slot, equip, x, y,
+                         {.flags = spotted ? u32{UNIT_SPOTTED} : 0u, .moves = 0, .strength = 0,
+                          .fullStrength = 0, .fuel = 0, .ammo = 0, .onMoveMap = true});
     }
 };
 

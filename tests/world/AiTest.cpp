@@ -118,23 +118,9 @@ protected:
             (bits & ~static_cast<u32>(SHEX_OWNER)) | (static_cast<u32>(player + 1) << SHEX_OWNER_SHIFT) | extra;
     }
     static Unit* Put(u8 player, u8 slot, u16 equip, u16 x, u16 y, u16 organic = 0) {
-        Unit& u = gUnits[player][slot];
-        u.state = UNIT_ON_MAP;
-        u.flags = UNIT_CAN_MOVE | UNIT_CAN_ATTACK | UNIT_SPOTTED;
-        u.player = player;
-        u.side = gPlayers[player].side;
-        u.index = slot;
-        u.base = u.current = equip;
-        u.organic = organic;
-        u.moves = gEquipmentTable[equip].maxMove;
-        u.fuel = 40;
-        u.ammo = 6;
-        u.strength = u.fullStrength = 10;
-        u.object = -1;
-        u.x = x;
-        u.y = y;
-        RecordUnitOnMoveMap(&u);
-        return &u;
+        return BuildUnit(player, slot, equip, x, y,
+                         {.flags = UNIT_CAN_MOVE | UNIT_CAN_ATTACK | UNIT_SPOTTED, .organic = organic,
+                          .ammo = 6, .onMoveMap = true});
     }
     // A seed whose first RollDice(1, n) gives want.
     static u32 SeedFor(i32 n, u32 want) {

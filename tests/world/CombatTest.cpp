@@ -118,22 +118,11 @@ public:
     }
 
     static Unit* Put(u8 player, u8 slot, u16 equip, u16 x, u16 y) {
-        Unit& u = gUnits[player][slot];
-        u.state = UNIT_ON_MAP;
-        u.flags = UNIT_CAN_MOVE | UNIT_CAN_ATTACK | UNIT_SPOTTED;
-        u.player = player;
-        u.side = gPlayers[player].side;
-        u.index = slot;
-        u.base = equip;
-        u.current = equip;
-        u.strength = 10;
-        u.fuel = 50;
-        u.ammo = 10;
-        u.object = -1;
-        u.x = x;
-        u.y = y;
+        Unit* u = BuildUnit(player, slot, equip, x, y,
+                            {.flags = UNIT_CAN_MOVE | UNIT_CAN_ATTACK | UNIT_SPOTTED, .moves = 0,
+                             .fullStrength = 0, .fuel = 50});
         RebuildUnitMap();
-        return &u;
+        return u;
     }
     static void Lead(Unit* u, u8 ability, int slot = 0) {
         gLeaders[u->player][slot].flags = LEADER_IN_USE;

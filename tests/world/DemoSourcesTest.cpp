@@ -21,12 +21,6 @@ namespace {
 
 const std::string kDataDir = TOLVAR2_SOURCE_DIR "/data/";
 
-// A copy of a packed field, so that assertions never bind a reference to it.
-template <typename T>
-T V(T value) {
-    return value;
-}
-
 class DemoEquipmentTest : public ::testing::Test {
 protected:
     void SetUp() override {

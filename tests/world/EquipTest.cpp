@@ -14,12 +14,6 @@
 
 namespace {
 
-// A copy of a field of a packed record, for the assertions that bind references.
-template <typename T>
-T V(T value) {
-    return value;
-}
-
 EquipmentRecord MakeRecord(u16 id, u8 eqClass, std::vector<int> countries) {
     EquipmentRecord e{};
     e.name = id;

@@ -55,21 +55,9 @@ protected:
 
     // A unit standing on the map, fresh for the turn.
     static Unit* Put(u8 player, u8 slot, u16 equip, u16 x, u16 y, u16 organic = 0) {
-        Unit& u = gUnits[player][slot];
-        u.state = UNIT_ON_MAP;
-        u.flags = UNIT_CAN_MOVE | UNIT_SPOTTED;
-        u.player = player;
-        u.side = gPlayers[player].side;
-        u.index = slot;
-        u.base = equip;
-        u.current = equip;
-        u.organic = organic;
-        u.moves = gEquipmentTable[equip].maxMove;
-        u.fuel = 99;
-        u.object = -1;
-        u.x = x;
-        u.y = y;
-        return &u;
+        return BuildUnit(player, slot, equip, x, y,
+                         {.flags = UNIT_CAN_MOVE | UNIT_SPOTTED, .organic = organic, .strength = 0,
+                          .fullStrength = 0, .fuel = 99, .ammo = 0});
     }
 
     // A fresh unit moves with its equipment's full allowance.

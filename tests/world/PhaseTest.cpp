@@ -69,19 +69,8 @@ protected:
         gPlayers[p].computer = computer ? 1 : 0;
     }
     static Unit& AddUnit(u8 p, i16 slot, u16 x, u16 y) {
-        Unit& u = gUnits[p][slot];
-        u.state = UNIT_ON_MAP;
-        u.base = u.current = kInfantry;
-        u.player = p;
-        u.index = static_cast<u16>(slot);
-        u.side = gPlayers[p].side;
-        u.x = x;
-        u.y = y;
-        u.object = -1;
-        u.strength = 10;
-        u.ammo = 6;
-        u.flags = UNIT_CAN_MOVE | UNIT_CAN_ATTACK;
-        return u;
+        return *BuildUnit(p, static_cast<u8>(slot), kInfantry, x, y,
+                          {.moves = 0, .fullStrength = 0, .fuel = 0, .ammo = 6});
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "UnitBuilder.h"
 #include "world/Dossier.h"
 #include "ui/Display.h"
 #include "ui/MapObject.h"
@@ -132,16 +133,10 @@ protected:
     }
     static Unit& AddUnit(u8 player, i16 slot, u16 base, u16 x, u16 y) {
         EXPECT_EQ(AllocUnitSlotAt(player, slot), slot);
-        Unit& u = gUnits[player][slot];
-        std::memset(&u, 0, sizeof u);
-        u.base = base;
-        u.x = x;
-        u.y = y;
-        u.state = UNIT_ON_MAP;
-        u.object = -1;
-        u.facing = 4;
-        EXPECT_TRUE(InitUnit(player, slot, 0));
-        return u;
+        EXPECT_NE(BuildUnit(player, static_cast<u8>(slot), base, x, y,
+                            {.flags = 0, .moves = 0, .fuel = 0, .ammo = 0, .facing = 4, .loaded = true}),
+                  nullptr);
+        return gUnits[player][slot];
     }
     // A two-player game in its third turn: units in scattered slots, texts with holes.
     void BuildGame(Kind kind) {

@@ -88,26 +88,8 @@ protected:
 
     // A unit standing on the map, fresh for the turn, with a map object.
     static Unit* Put(u8 player, u8 slot, u16 equip, u16 x, u16 y, u16 organic = 0) {
-        Unit& u = gUnits[player][slot];
-        std::memset(&u, 0, sizeof u);
-        u.state = UNIT_ON_MAP;
-        u.flags = UNIT_CAN_MOVE | UNIT_CAN_ATTACK;
-        u.player = player;
-        u.side = gPlayers[player].side;
-        u.index = slot;
-        u.nation = COUNTRY_GERMANY;
-        u.base = equip;
-        u.current = equip;
-        u.organic = organic;
-        u.moves = gEquipmentTable[equip].maxMove;
-        u.fuel = 40;
-        u.ammo = 20;
-        u.strength = 10;
-        u.fullStrength = 10;
-        u.object = AllocMapObject(10, 10);
-        u.x = x;
-        u.y = y;
-        return &u;
+        return BuildUnit(player, slot, equip, x, y,
+                         {.organic = organic, .ammo = 20, .nation = COUNTRY_GERMANY, .mapObject = true});
     }
 
     static void Select(Unit* u) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "TestSupport.h"
 #include "platform/MessageBox.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
@@ -12,11 +13,6 @@
 #include "world/Unit.h"
 
 namespace {
-
-template <typename T>
-T V(T value) {
-    return value;
-}
 
 // Equipment of the fixture: 7 infantry (Germany, Italy), 8 truck, 9 fighter, 12 sea
 // transport (Germany), 13 sea transport (USA).

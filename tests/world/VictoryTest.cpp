@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "TestSupport.h"
 #include "screens/Panels.h"
 #include "world/GameState.h"
 #include "world/Map.h"
@@ -11,12 +12,6 @@
 #include "world/Victory.h"
 
 namespace {
-
-// Fields of packed records are read by value.
-template <typename T>
-T V(T value) {
-    return value;
-}
 
 // A 12 x 10 map; limits 10, 14, 18; player 0 axis, player 1 allied.
 class VictoryTest : public ::testing::Test {
