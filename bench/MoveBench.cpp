@@ -104,13 +104,27 @@ void BM_ComputeMoveRange(benchmark::State& state) {
     const auto& m = kMovers[state.range(0)];
     BuildBattlefield();
     Unit* u = Mover(m.equip, m.organic);
+    // A far enemy steps back and forth between ranges, so that each is drawn anew.
+    Unit& far = gUnits[1][kMaxUnits - 1];
     for (auto _ : state) {
+        far.y ^= 1;
         ComputeMoveRange(u, 255, 255);
         benchmark::DoNotOptimize(gMoveMap[20][22].layer[0].state);
     }
     state.SetLabel(m.label);
 }
 
+// The same unit's range asked for again with nothing changed, as the computer often does.
+void BM_ComputeMoveRangeAgain(benchmark::State& state) {
+    BuildBattlefield();
+    Unit* u = Mover(TANK, 0);
+    for (auto _ : state) {
+        ComputeMoveRange(u, 255, 255);
+        benchmark::DoNotOptimize(gMoveMap[20][22].layer[0].state);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ComputeMoveRange)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ComputeMoveRangeAgain);

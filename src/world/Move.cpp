@@ -299,6 +299,7 @@ struct TerrainCache {
     BlockedHexes entries[kTerrainCacheEntries];
     int count = 0;     // entries in use
     int replace = 0;   // the entry a new key takes once all are in use
+    u32 generation = 0;  // counts the maps followed
 };
 TerrainCache gTerrainCache;
 
@@ -346,6 +347,7 @@ void FollowMap() {
     std::memcpy(c.hexes, gGameMap.hexes, sizeof c.hexes);
     c.count = 0;
     c.replace = 0;
+    ++c.generation;
 }
 
 // The blocked hexes for the key on the map FollowMap last saw; a new key never takes the
@@ -367,10 +369,9 @@ const RowBits* BlockedRows(const TerrainKey& key, const RowBits* keep) {
     return c.entries[slot].rows;
 }
 
-const RowBits* BlockedRowsFor(Unit* unit, const EquipmentRecord* e, const RowBits* keep) {
-    return BlockedRows({ModeOf(e), GroundConditionIndex(), IgnoresTerrainCost(unit, TERRAIN_FOREST),
-                        IsCapitalShip(ClassOf(e))},
-                       keep);
+TerrainKey KeyFor(Unit* unit, const EquipmentRecord* e) {
+    return {ModeOf(e), GroundConditionIndex(), IgnoresTerrainCost(unit, TERRAIN_FOREST),
+            IsCapitalShip(ClassOf(e))};
 }
 
 // The cleared move map with every hex of the map in the layers given: impassable, or
@@ -396,6 +397,47 @@ void LayOutTerrain(const RowBits* const (&blocked)[2]) {
     }
 }
 
+// ---- The last layout ----
+// Ranges in a row are mostly drawn for the same kinds of layer (the same unit, or units of one
+// kind), so the map as last laid out for the terrain is kept whole and copied.
+// Invalidation: it holds for the keys of its two layers (or their absence) on the map of the
+// terrain cache's generation it was laid out in; a different key or a new map lays it out
+// anew.
+struct LastLayout {
+    bool valid = false;
+    u32 generation;
+    bool has[2];
+    TerrainKey key[2];
+    MoveMapCell map[kMoveMapRows][kMoveMapColumns];
+};
+LastLayout gLastLayout;
+
+void LayOut(Unit* unit, const EquipmentRecord* const (&equip)[2]) {
+    LastLayout& l = gLastLayout;
+    bool has[2];
+    TerrainKey key[2] = {};
+    for (int layer = 0; layer < 2; ++layer) {
+        has[layer] = equip[layer] != nullptr;
+        if (has[layer]) key[layer] = KeyFor(unit, equip[layer]);
+    }
+    if (l.valid && l.generation == gTerrainCache.generation && l.has[0] == has[0] && l.has[1] == has[1] &&
+        (!has[0] || l.key[0] == key[0]) && (!has[1] || l.key[1] == key[1])) {
+        std::memcpy(gMoveMap, l.map, sizeof gMoveMap);
+        return;
+    }
+    const RowBits* blocked[2] = {};
+    if (has[0]) blocked[0] = BlockedRows(key[0], nullptr);
+    if (has[1]) blocked[1] = BlockedRows(key[1], blocked[0]);
+    LayOutTerrain(blocked);
+    l.valid = true;
+    l.generation = gTerrainCache.generation;
+    for (int layer = 0; layer < 2; ++layer) {
+        l.has[layer] = has[layer];
+        l.key[layer] = key[layer];
+    }
+    std::memcpy(l.map, gMoveMap, sizeof gMoveMap);
+}
+
 // A unit standing on the map as the marks of a layer see it, gathered once for both layers.
 struct Standing {
     u8 x, y;
@@ -406,6 +448,7 @@ struct Standing {
     bool ownSide;  // the mover's side
     bool hidden;   // an enemy the mover cannot see
     bool self;
+    bool bridging;  // a unit of the mover's player that bridges rivers and streams
 };
 
 // The units that count for the marks, in player and slot order.
@@ -431,6 +474,8 @@ int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* 
             st.ownSide = ownSide;
             st.hidden = !(u.flags & UNIT_SPOTTED) && gFogOfWar;
             st.self = &u == mover;
+            st.bridging = p == mover->player && ((ue && (ue->flags & EQUIP_BRIDGING)) ||
+                                                 (u.leader != 0 && HasLeaderAbility(&u, ABILITY_BRIDGING)));
         }
     }
     return n;
@@ -477,10 +522,13 @@ void PrepareUnits(const Unit* mover, int layer, const EquipmentRecord* e, const 
 }
 
 // Puts the unit's hex into its current layer with all its points, and spreads from there.
+bool gStartedLayer;  // a layer was started since the range began
+
 void StartLayer(Unit* unit) {
     if (unit->x >= MapWidth() || unit->y >= MapHeight()) return;
     const u8 p = GetUnitMovePoints(unit);
     gFullMovePoints = p;
+    gStartedLayer = true;
     MoveLayer& start = gMoveMap[unit->y][unit->x].layer[GetUnitLayer(unit)];
     start.state = p;
     start.back = kBackStart;
@@ -491,8 +539,10 @@ void StartLayer(Unit* unit) {
 
 }  // namespace
 
-bool PrepareMoveMap(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
-    if (!unit) return false;
+namespace {
+
+// PrepareMoveMap on the map FollowMap last saw, with the units already gathered.
+bool PrepareGathered(Unit* unit, const Standing* units, int count) {
     // Layer 0 the base equipment (or the transport it is embarked on), layer 1 the organic
     // transport; none from the first one missing.
     const EquipmentRecord* equip[2] = {};
@@ -502,18 +552,21 @@ bool PrepareMoveMap(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
         equip[0] = unit->base != 0 ? GetEquipment(unit->base) : nullptr;
         if (equip[0] && unit->organic != 0) equip[1] = GetEquipment(unit->organic);
     }
-    FollowMap();
-    const RowBits* blocked[2] = {};
-    if (equip[0]) blocked[0] = BlockedRowsFor(unit, equip[0], nullptr);
-    if (equip[1]) blocked[1] = BlockedRowsFor(unit, equip[1], blocked[0]);
-    LayOutTerrain(blocked);
-    if (equip[0]) {
-        static Standing units[kMaxPlayers * kMaxUnits];
-        const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, units);
-        for (int layer = 0; layer < 2; ++layer)
-            if (equip[layer]) PrepareUnits(unit, layer, equip[layer], units, count);
-    }
+    LayOut(unit, equip);
+    for (int layer = 0; layer < 2; ++layer)
+        if (equip[layer]) PrepareUnits(unit, layer, equip[layer], units, count);
     return !(unit->flags & (UNIT_ACTED | UNIT_MOVED)) && (unit->flags & UNIT_CAN_MOVE);
+}
+
+Standing gStanding[kMaxPlayers * kMaxUnits];
+
+}  // namespace
+
+bool PrepareMoveMap(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
+    if (!unit) return false;
+    FollowMap();
+    const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding);
+    return PrepareGathered(unit, gStanding, count);
 }
 
 void PushMoveQueue(u8 x, u8 y, u8 points) {
@@ -682,10 +735,108 @@ void FloodFillMoves(Unit* unit) {
     }
 }
 
-void ComputeMoveRange(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
-    if (!unit || unit->state < UNIT_ON_MAP) return;
-    gMoveQueueCount = 0;
-    if (!PrepareMoveMap(unit, ignorePlayer, ignoreUnit)) return;
+namespace {
+
+// ---- The last range ----
+// The computer asks for a unit's range again and again while nothing has changed (to choose
+// a mount and then to move, to look for targets and then to attack), so the last range drawn
+// is kept whole, with everything it was drawn from, and given back when all of that is the
+// same again.
+//
+// Invalidation: the range is given back only when everything drawing it reads is as it was:
+// the map (the terrain cache's map by its generation), the ground condition, the supply rule,
+// the equipment count; the mover (the same unit, every byte of its record, its leader's two
+// abilities, its base, organic and current equipment records byte for byte); and every unit
+// the marks see, as gathered (hex, player and slot, medium, mode, capital ship, side, hidden,
+// bridging; the unit left out is missing from the gathering). The move map is copied back
+// whole, so whatever was written into it since does not matter.
+struct LastRange {
+    bool valid = false;
+    u32 mapGeneration;
+    u8 ground;
+    u8 supplyRules;
+    u16 numEquipment;
+    const Unit* mover;
+    Unit moverRecord;
+    u8 abilities[2];
+    EquipmentRecord equipment[3];  // base, organic, current; zero for no record
+    int count;
+    Standing units[kMaxPlayers * kMaxUnits];
+    // What the range left.
+    MoveMapCell map[kMoveMapRows][kMoveMapColumns];
+    bool setsFullPoints;
+    u16 fullPoints;
+};
+LastRange gLastRange;
+
+struct MoverAbilities {
+    u8 v[2] = {};
+};
+MoverAbilities AbilitiesOf(const Unit* u) {
+    MoverAbilities a;
+    if (u->leader != 0 && u->leader <= kLeadersPerPlayer && u->player < kMaxPlayers) {
+        const Leader& l = gLeaders[u->player][u->leader - 1];
+        a.v[0] = l.classAbility;
+        a.v[1] = l.specialAbility;
+    }
+    return a;
+}
+
+void CopyRecord(EquipmentRecord& out, u16 id) {
+    if (const EquipmentRecord* e = GetEquipment(id)) out = *e;
+    else std::memset(&out, 0, sizeof out);
+}
+bool SameRecord(const EquipmentRecord& kept, u16 id) {
+    EquipmentRecord now;
+    CopyRecord(now, id);
+    return std::memcmp(&kept, &now, sizeof now) == 0;
+}
+
+bool SameInputs(const LastRange& r, const Unit* unit, const Standing* units, int count) {
+    if (!r.valid || r.mapGeneration != gTerrainCache.generation || r.ground != GroundConditionIndex() ||
+        r.supplyRules != gSupplyRules || r.numEquipment != gNumEquipment || r.mover != unit ||
+        r.count != count)
+        return false;
+    if (std::memcmp(&r.moverRecord, unit, sizeof(Unit)) != 0) return false;
+    const MoverAbilities a = AbilitiesOf(unit);
+    if (r.abilities[0] != a.v[0] || r.abilities[1] != a.v[1]) return false;
+    if (!SameRecord(r.equipment[0], unit->base) || !SameRecord(r.equipment[1], unit->organic) ||
+        !SameRecord(r.equipment[2], unit->current))
+        return false;
+    return std::memcmp(r.units, units, sizeof(Standing) * static_cast<size_t>(count)) == 0;
+}
+
+void KeepRange(const Unit* unit, const Standing* units, int count) {
+    LastRange& r = gLastRange;
+    r.valid = true;
+    r.mapGeneration = gTerrainCache.generation;
+    r.ground = GroundConditionIndex();
+    r.supplyRules = gSupplyRules;
+    r.numEquipment = gNumEquipment;
+    r.mover = unit;
+    std::memcpy(&r.moverRecord, unit, sizeof(Unit));
+    const MoverAbilities a = AbilitiesOf(unit);
+    r.abilities[0] = a.v[0];
+    r.abilities[1] = a.v[1];
+    CopyRecord(r.equipment[0], unit->base);
+    CopyRecord(r.equipment[1], unit->organic);
+    CopyRecord(r.equipment[2], unit->current);
+    r.count = count;
+    std::memcpy(r.units, units, sizeof(Standing) * static_cast<size_t>(count));
+    std::memcpy(r.map, gMoveMap, sizeof gMoveMap);
+    r.setsFullPoints = gStartedLayer;
+    r.fullPoints = gFullMovePoints;
+}
+
+void RecallRange() {
+    const LastRange& r = gLastRange;
+    std::memcpy(gMoveMap, r.map, sizeof gMoveMap);
+    if (r.setsFullPoints) gFullMovePoints = r.fullPoints;
+}
+
+// The range itself: the map prepared, then each layer the unit may use filled.
+void DrawRange(Unit* unit, const Standing* units, int count) {
+    if (!PrepareGathered(unit, units, count)) return;
     if (IsEmbarked(unit)) {
         StartLayer(unit);
         return;
@@ -715,6 +866,22 @@ void ComputeMoveRange(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
     unit->current = savedCurrent;
     unit->moves = savedMoves;
     unit->equipment = savedPointer;
+}
+
+}  // namespace
+
+void ComputeMoveRange(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
+    if (!unit || unit->state < UNIT_ON_MAP) return;
+    gMoveQueueCount = 0;
+    FollowMap();
+    const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding);
+    if (SameInputs(gLastRange, unit, gStanding, count)) {
+        RecallRange();
+        return;
+    }
+    gStartedLayer = false;
+    DrawRange(unit, gStanding, count);
+    KeepRange(unit, gStanding, count);
 }
 
 i16 GetPointsLeftAt(u8 layer, i16 x, u16 y) {

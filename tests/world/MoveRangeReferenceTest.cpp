@@ -369,32 +369,69 @@ TEST_F(MoveRangeReferenceTest, RandomWorldsGiveTheSameMoveMap) {
 }
 
 // What a build keeps between ranges must follow every change under it: the same unit asked
-// again after a hex, the map's size, the ground, a unit's place or state, an equipment
-// record or a leader changed.
+// again after a hex, the map's size, the ground, a unit's place, state or flags, an equipment
+// record, a leader, the mover's fuel, the rules, a side or the equipment count changed, or
+// after nothing changed at all.
 TEST_F(MoveRangeReferenceTest, ChangesBetweenRangesAreSeen) {
     for (int round = 0; round < 200 && !HasFailure(); ++round) {
         RandomMap();
         RandomEquipment();
         RandomUnits();
         RandomRules();
+        // Units on streams and fords, where a bridging unit of the mover's player counts.
+        for (auto& units : gUnits)
+            for (const Unit& u : units)
+                if (u.x < kMapColumns && u.y < kMapRows && Chance(30))
+                    gGameMap.hexes[u.y][u.x].terrain = Chance(50) ? TERRAIN_STREAM : TERRAIN_RIVER_FORD;
         Unit* mover = AnyMover();
         ExpectSameRange(mover, 255, 255, round);
-        for (int change = 0; change < 8 && !HasFailure(); ++change) {
-            switch (Roll(8)) {
+        for (int change = 0; change < 12 && !HasFailure(); ++change) {
+            Unit& any = gUnits[Roll(kMaxPlayers)][Roll(kMaxUnits)];
+            switch (Roll(16)) {
             case 0: gGameMap.hexes[Roll(kMapRows)][Roll(kMapColumns)].terrain = static_cast<u16>(Roll(kCostTerrains)); break;
             case 1: gGameMap.hexes[Roll(kMapRows)][Roll(kMapColumns)].roads ^= static_cast<u8>(1 << Roll(8)); break;
             case 2: gGameMap.width = static_cast<u16>(gGameMap.width > 3 ? gGameMap.width - 1 : gGameMap.width + 1); break;
             case 3: gGroundCondition = static_cast<u8>(Roll(3)); break;
-            case 4: {
-                Unit& u = gUnits[Roll(kMaxPlayers)][Roll(kMaxUnits)];
-                u.x = static_cast<u16>(Roll(gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns));
-                u.y = static_cast<u16>(Roll(gGameMap.height));
-                u.state = static_cast<u8>(Chance(80) ? UNIT_ON_MAP : UNIT_FREE);
-                u.flags ^= Chance(50) ? UNIT_SPOTTED : UNIT_MOVED;
+            case 4:
+                any.x = static_cast<u16>(Roll(gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns));
+                any.y = static_cast<u16>(Roll(gGameMap.height));
+                any.state = static_cast<u8>(Chance(80) ? UNIT_ON_MAP : UNIT_FREE);
+                break;
+            case 5: any.flags ^= Chance(50) ? UNIT_SPOTTED : UNIT_MOVED; break;
+            case 6: {
+                const u16 ids[] = {mover->base, mover->organic, mover->organic, mover->current,
+                                   static_cast<u16>(1 + Roll(gNumEquipment - 1))};
+                const u16 id = ids[Roll(5)];
+                if (id >= kMaxEquipment) break;
+                EquipmentRecord& e = gEquipmentTable[id];
+                const int what = Roll(4);
+                if (what == 0) e.moveMode = static_cast<u8>(Roll(kCostMoveModes));
+                else if (what == 1) e.maxMove = static_cast<u8>(Roll(16));
+                else if (what == 2) e.maxFuel = static_cast<u8>(Roll(30));
+                else e.flags ^= EQUIP_ALL_TERRAIN;
                 break;
             }
-            case 5: gEquipmentTable[1 + Roll(gNumEquipment - 1)].moveMode = static_cast<u8>(Roll(kCostMoveModes)); break;
-            case 6: gLeaders[Roll(kMaxPlayers)][Roll(kLeadersPerPlayer)].specialAbility = static_cast<u8>(Chance(50) ? 28 : 21); break;
+            case 7: {
+                Unit& own = gUnits[mover->player % kMaxPlayers][Roll(kMaxUnits)];
+                if (own.current < kMaxEquipment) gEquipmentTable[own.current].flags ^= EQUIP_BRIDGING;
+                break;
+            }
+            case 8: {
+                // The mover's own leader learns another trick, the unit record unchanged.
+                static const u8 kTricks[] = {2, 17, 21, 22, 24, 28, 33};
+                if (mover->leader == 0) mover->leader = static_cast<u8>(1 + Roll(kLeadersPerPlayer));
+                Leader& l = gLeaders[mover->player % kMaxPlayers][(mover->leader - 1) % kLeadersPerPlayer];
+                l.specialAbility = kTricks[Roll(sizeof kTricks)];
+                ExpectSameRange(mover, 255, 255, round);
+                l.classAbility = kTricks[Roll(sizeof kTricks)];
+                break;
+            }
+            case 9: mover->fuel = static_cast<u8>(Roll(20)); break;
+            case 10: gSupplyRules ^= 1; break;
+            case 11: gFogOfWar ^= 1; break;
+            case 12: gPlayers[Roll(kMaxPlayers)].side ^= 1; break;
+            case 13: gNumEquipment = static_cast<u16>(gNumEquipment == 14 ? 8 : 14); break;
+            case 14: break;  // the same range again
             default: mover = AnyMover(); break;
             }
             ExpectSameRange(mover, 255, 255, round);
@@ -403,3 +440,66 @@ TEST_F(MoveRangeReferenceTest, ChangesBetweenRangesAreSeen) {
 }
 
 }  // namespace
+
+// The same in a small world made by hand, one change at a time, each of which the kept range
+// cannot see in the units' places: what the mover brings with it.
+TEST_F(MoveRangeReferenceTest, WhatTheMoverBringsIsSeen) {
+    enum : u16 { RIFLES = 1, LORRY, PIONEERS };
+    struct Case {
+        const char* what;
+        void (*change)(Unit* mover);
+    };
+    static const Case kCases[] = {
+        {"the lorry's allowance", [](Unit*) { gEquipmentTable[LORRY].maxMove = 9; }},
+        {"the rifles' allowance", [](Unit*) { gEquipmentTable[RIFLES].maxMove = 1; }},
+        {"the lorry's fuel capacity", [](Unit*) { gEquipmentTable[LORRY].maxFuel = 0; }},
+        {"the lorry goes all terrain", [](Unit*) { gEquipmentTable[LORRY].flags |= EQUIP_ALL_TERRAIN; }},
+        {"the lorry is no longer known", [](Unit*) { gNumEquipment = LORRY; }},
+        {"supply rules off", [](Unit*) { gSupplyRules = 0; }},
+        {"the leader ignores zones of control", [](Unit* m) { gLeaders[0][m->leader - 1].specialAbility = 28; }},
+        {"the leader fords rivers", [](Unit* m) { gLeaders[0][m->leader - 1].classAbility = 33; }},
+        {"the pioneers lose their bridging", [](Unit*) { gEquipmentTable[PIONEERS].flags = 0; }},
+        {"the mover is ridden", [](Unit* m) { m->current = LORRY; }},
+    };
+    for (const Case& c : kCases) {
+        SetUp();
+        Map(16, 12, TERRAIN_CLEAR);
+        for (u16 y = 0; y < 12; ++y) Set(8, y, TERRAIN_RIVER_FORD);
+        gNumEquipment = 4;
+        Equip(RIFLES, CLASS_INFANTRY, 0, 3, 3);
+        Equip(LORRY, CLASS_TRUCK, 0, 2, 6).maxFuel = 40;
+        Equip(PIONEERS, CLASS_INFANTRY, 0, 3, 3).flags = EQUIP_BRIDGING;
+        gSupplyRules = 1;
+        for (u8 p = 0; p < 2; ++p) {
+            gPlayers[p].present = 1;
+            gPlayers[p].side = p;
+        }
+        Unit& m = gUnits[0][0];
+        m = Unit{};
+        m.state = UNIT_ON_MAP;
+        m.flags = UNIT_CAN_MOVE | UNIT_SPOTTED;
+        m.base = m.current = RIFLES;
+        m.organic = LORRY;
+        m.moves = 3;
+        m.fuel = 4;
+        m.x = 6;
+        m.y = 5;
+        m.leader = 1;
+        Unit& bridge = gUnits[0][1];
+        bridge = m;
+        bridge.base = bridge.current = PIONEERS;
+        bridge.organic = 0;
+        bridge.leader = 0;
+        bridge.x = 8;
+        Unit& enemy = gUnits[1][0];
+        enemy = m;
+        enemy.player = enemy.side = 1;
+        enemy.leader = 0;
+        enemy.x = 11;
+        enemy.y = 3;
+        ExpectSameRange(&m, 255, 255, 0);
+        c.change(&m);
+        SCOPED_TRACE(c.what);
+        ExpectSameRange(&m, 255, 255, 1);
+    }
+}
