@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/Debug.h"
 #include "ui/Animate.h"
@@ -652,86 +653,97 @@ bool Pop(PointQueue& q, MoveQueueEntry& out) {
     return true;
 }
 
-}  // namespace
+// What one fill works with.
+struct Fill {
+    Mover m;
+    int w, h, full;
+    char* layer0;  // the fill's layer of the first cell; a cell further on is sizeof(MoveMapCell) on
+    const MapHex* hexes;
+    PointQueue* q;
 
-// The six neighbours as steps in the move map's cells and in the map's hexes, taken as flat
-// arrays, for even and odd columns in the order of kHexDirections.
-struct FlatSteps {
-    int cell[6];
-    int hex[6];
-};
-constexpr FlatSteps MakeFlatSteps(int parity) {
-    FlatSteps f{};
-    for (int i = 0; i < 6; ++i) {
-        f.cell[i] = kHexSteps[parity][i].dy * kMoveMapColumns + kHexSteps[parity][i].dx;
-        f.hex[i] = kHexSteps[parity][i].dy * kMapColumns + kHexSteps[parity][i].dx;
+    MoveLayer& At(int cell) const {
+        return *reinterpret_cast<MoveLayer*>(layer0 + cell * static_cast<int>(sizeof(MoveMapCell)));
     }
-    return f;
+};
+
+// The step from (x, y) (its cell and hex given) with c points left to its neighbour I (of
+// kHexDirections), known to be on the map, for a column of parity P.
+template <int P, int I>
+inline void StepOnce(const Fill& f, int x, int y, int cell, int hex, u8 c, u8 roads) {
+    constexpr int dx = kHexSteps[P][I].dx, dy = kHexSteps[P][I].dy;
+    constexpr u8 d = kHexDirections[I];
+    MoveLayer& n = f.At(cell + dy * kMoveMapColumns + dx);
+    const u16 ns = n.state;
+    if (ns == MOVE_IMPASSABLE || (ns & 0xFF) >= c) return;
+    u8 cost;
+    if (roads & (1u << d)) {
+        cost = f.m.roadCost;
+    } else {
+        const u16 terrain = f.hexes[hex + dy * kMapColumns + dx].terrain;
+        cost = terrain < kCostTerrains ? f.m.enter[terrain] : kCostImpassable;
+        if (!f.m.air && (terrain == TERRAIN_RIVER_FORD || terrain == TERRAIN_STREAM) &&
+            HexIsBridged(f.m, x + dx, y + dy))
+            cost = f.m.roadCost;
+    }
+    if (cost == kCostImpassable) return;
+    int left;
+    if (cost > f.full && c == f.full) left = 0;  // the all-points step
+    else if (cost > c) return;
+    else left = c - cost;
+    if (!(ns & MOVE_UNREACHED) && left <= (ns & 0xFF)) return;
+    n.state = static_cast<u16>((ns & 0xFE00) | left);
+    n.back = static_cast<u8>((d + 4) % 8);
+    if (left != 0) Push(*f.q, static_cast<u8>(x + dx), static_cast<u8>(y + dy), static_cast<u8>(left));
 }
-constexpr FlatSteps kFlatSteps[2] = {MakeFlatSteps(0), MakeFlatSteps(1)};
+
+// Every neighbour in order; those off the map are skipped unless the hex is off the outer
+// ring, where all six are on it.
+template <int P, bool Inside, int... I>
+inline void StepAll(const Fill& f, int x, int y, u8 c, std::integer_sequence<int, I...>) {
+    const int cell = y * kMoveMapColumns + x, hex = y * kMapColumns + x;
+    const u8 roads = f.m.air ? 0 : f.hexes[hex].roads;
+    auto one = [&](auto i) {
+        constexpr int k = decltype(i)::value;
+        if (!Inside) {
+            const int nx = x + kHexSteps[P][k].dx, ny = y + kHexSteps[P][k].dy;
+            if (nx < 0 || ny < 0 || nx >= f.w || ny >= f.h) return;
+        }
+        StepOnce<P, k>(f, x, y, cell, hex, c, roads);
+    };
+    (one(std::integral_constant<int, I>{}), ...);
+}
+
+template <int P>
+inline void Expand(const Fill& f, int x, int y, u8 c) {
+    if (x > 0 && y > 0 && x < f.w - 1 && y < f.h - 1)
+        StepAll<P, true>(f, x, y, c, std::make_integer_sequence<int, 6>{});
+    else
+        StepAll<P, false>(f, x, y, c, std::make_integer_sequence<int, 6>{});
+}
+
+}  // namespace
 
 void FloodFillMoves(Unit* unit) {
     if (!unit) return;
-    const int layer = GetUnitLayer(unit);
-    const Mover m = MakeMover(unit, ModeOf(UnitEquipment(unit)));
-    const int w = MapWidth(), h = MapHeight();
-    const int full = gFullMovePoints;
+    const Fill f{MakeMover(unit, ModeOf(UnitEquipment(unit))), MapWidth(), MapHeight(), gFullMovePoints,
+                 reinterpret_cast<char*>(&gMoveMap[0][0].layer[GetUnitLayer(unit)]), &gGameMap.hexes[0][0],
+                 &gFillQueue};
     // What was pushed before the fill moves over, the entry to leave first first.
     PointQueue& q = gFillQueue;
     ResetQueue(q);
     const int queued = gMoveQueueCount < kMoveQueueCapacity ? gMoveQueueCount : kMoveQueueCapacity;
     for (int k = queued - 1; k >= 0; --k) Push(q, gMoveQueue[k].x, gMoveQueue[k].y, gMoveQueue[k].points);
     gMoveQueueCount = 0;
-    MoveMapCell* const cells = &gMoveMap[0][0];
-    const MapHex* const hexes = &gGameMap.hexes[0][0];
     MoveQueueEntry e;
     while (Pop(q, e)) {
         const int x = e.x, y = e.y;
-        if (x >= w || y >= h) continue;
-        const int here = y * kMoveMapColumns + x;
-        const u16 s = cells[here].layer[layer].state;
+        if (x >= f.w || y >= f.h) continue;
+        const u16 s = f.At(y * kMoveMapColumns + x).state;
         const u8 c = static_cast<u8>(s & 0xFF);
         // Stale entries (reached since with more points) and zones of control stop here.
         if (s == MOVE_IMPASSABLE || c == 0 || c > e.points || (s & MOVE_ZONE_OF_CONTROL)) continue;
-        // Every neighbour of a hex off the outer ring is on the map.
-        const bool inside = x > 0 && y > 0 && x < w - 1 && y < h - 1;
-        const FlatSteps& step = kFlatSteps[x & 1];
-        const int hex = y * kMapColumns + x;
-        const u8 roads = m.air ? 0 : hexes[hex].roads;
-        for (int i = 0; i < 6; ++i) {
-            if (!inside) {
-                const int nx = x + kHexSteps[x & 1][i].dx, ny = y + kHexSteps[x & 1][i].dy;
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            }
-            MoveLayer& n = cells[here + step.cell[i]].layer[layer];
-            const u16 ns = n.state;
-            if (ns == MOVE_IMPASSABLE || (ns & 0xFF) >= c) continue;
-            const u8 d = kHexDirections[i];
-            u8 cost;
-            if (roads & (1u << d)) {
-                cost = m.roadCost;
-            } else {
-                const u16 terrain = hexes[hex + step.hex[i]].terrain;
-                cost = terrain < kCostTerrains ? m.enter[terrain] : kCostImpassable;
-                if (!m.air && (terrain == TERRAIN_RIVER_FORD || terrain == TERRAIN_STREAM)) {
-                    const int nx = x + kHexSteps[x & 1][i].dx, ny = y + kHexSteps[x & 1][i].dy;
-                    if (HexIsBridged(m, nx, ny)) cost = m.roadCost;
-                }
-            }
-            if (cost == kCostImpassable) continue;
-            int left;
-            if (cost > full && c == full) left = 0;  // the all-points step
-            else if (cost > c) continue;
-            else left = c - cost;
-            if (!(ns & MOVE_UNREACHED) && left <= (ns & 0xFF)) continue;
-            n.state = static_cast<u16>((ns & 0xFE00) | left);
-            n.back = static_cast<u8>((d + 4) % 8);
-            if (left != 0) {
-                const int there = here + step.cell[i];
-                Push(q, static_cast<u8>(there % kMoveMapColumns), static_cast<u8>(there / kMoveMapColumns),
-                     static_cast<u8>(left));
-            }
-        }
+        if (x & 1) Expand<1>(f, x, y, c);
+        else Expand<0>(f, x, y, c);
     }
 }
 
