@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "drawlib/Gfx.h"
 #include "base/Debug.h"
 #include "ui/Display.h"
@@ -69,15 +73,37 @@ void RemapRow(u8* p, i32 n, u8 level) {
     for (; n > 0; --n, ++p) *p = table[*p];
 }
 
-// Interior of a hex's 50 pixel rows: first column and end column (exclusive) from the box's
-// left edge.
-constexpr u8 kHexSpans[50][2] = {
-    {15, 45}, {14, 46}, {13, 46}, {13, 47}, {12, 47}, {12, 48}, {11, 49}, {10, 49}, {10, 50}, {9, 50},
-    {9, 51},  {8, 52},  {7, 52},  {7, 53},  {6, 53},  {5, 54},  {5, 55},  {4, 55},  {4, 56},  {3, 56},
-    {2, 57},  {2, 58},  {1, 58},  {1, 59},  {0, 59},  {0, 60},  {1, 59},  {1, 58},  {2, 58},  {2, 57},
-    {3, 57},  {4, 56},  {4, 55},  {5, 55},  {5, 54},  {6, 54},  {7, 53},  {7, 52},  {8, 52},  {8, 51},
-    {9, 50},  {10, 50}, {10, 49}, {11, 49}, {11, 48}, {12, 47}, {13, 47}, {13, 46}, {14, 46}, {14, 45},
-};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Where the processor permutes bytes across a 512-bit register, a hex row (at most 60
+// pixels) is one masked load, two 128-entry look-ups picked by each pixel's top bit and one
+// masked store: a whole hex inside the map image in 50 steps, no pixel outside it touched.
+static_assert(kHexBoxWidth <= 64);
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void RemapHexWide(u8* box, i32 stride, u8 level) {
+    const u8* table = gShadeRemap[level];
+    const __m512i low0 = _mm512_loadu_si512(table), low1 = _mm512_loadu_si512(table + 64);
+    const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
+    for (int r = 0; r < kHexBoxHeight; ++r, box += stride) {
+        u8* p = box + kHexRowSpans[r][0];
+        const __mmask64 take = (__mmask64{1} << (kHexRowSpans[r][1] - kHexRowSpans[r][0])) - 1;
+        const __m512i v = _mm512_maskz_loadu_epi8(take, p);
+        const __m512i low = _mm512_permutex2var_epi8(low0, v, low1);
+        const __m512i high = _mm512_permutex2var_epi8(high0, v, high1);
+        _mm512_mask_storeu_epi8(p, take, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high));
+    }
+}
+
+bool ProcessorHasWideRemap() {
+    static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+#else
+void RemapHexWide(u8*, i32, u8) {}
+bool ProcessorHasWideRemap() { return false; }
+#endif
+
+bool gWideRemapWanted = true;
+
+bool WideRemap() { return gWideRemapWanted && ProcessorHasWideRemap(); }
 
 // The six edges of a hex's outline in its box, towards N, NE, SE, S, SW, NW.
 struct HexEdge {
@@ -244,15 +270,23 @@ void ShadeHex(i16 x, i16 y, u8 level) {
     i16 left = 0, top = 0;
     HexBoxOrigin(x, y, &left, &top);
     const i32 maxX = gMapBitmap.maxX, maxY = gMapBitmap.maxY;
-    for (int r = 0; r < 50; ++r) {
-        const i32 row = top + r;
-        if (row < 0 || row > maxY) continue;
-        i32 from = left + kHexSpans[r][0], to = left + kHexSpans[r][1] - 1;
-        if (from < 0) from = 0;
-        if (to > maxX) to = maxX;
-        if (to >= from) RemapRow(MapPixel(from, row), to - from + 1, level);
-    }
+    if (WideRemap() && left >= 0 && top >= 0 && left + kHexBoxWidth <= maxX + 1 && top + kHexBoxHeight <= maxY + 1)
+        RemapHexWide(MapPixel(left, top), maxX + 1, level);
+    else
+        for (int r = 0; r < kHexBoxHeight; ++r) {
+            const i32 row = top + r;
+            if (row < 0 || row > maxY) continue;
+            i32 from = left + kHexRowSpans[r][0], to = left + kHexRowSpans[r][1] - 1;
+            if (from < 0) from = 0;
+            if (to > maxX) to = maxX;
+            if (to >= from) RemapRow(MapPixel(from, row), to - from + 1, level);
+        }
     DrawHexMarkers(x, y);
+}
+
+bool UseWideRemap(bool on) {
+    gWideRemapWanted = on;
+    return WideRemap();
 }
 
 void ClearAllHexShade() {

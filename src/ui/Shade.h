@@ -9,8 +9,21 @@ extern u8 gHexShade[kMapRows][kMapColumns];
 // Table 0 moves colours along the palette's ramps (the shaded look); table 1 is its inverse.
 extern u8 gShadeRemap[2][256];
 
+// The interior of a hex's 50 pixel rows: first column and end column (exclusive) from its
+// box's left edge. Shading remaps exactly these pixels.
+inline constexpr u8 kHexRowSpans[50][2] = {
+    {15, 45}, {14, 46}, {13, 46}, {13, 47}, {12, 47}, {12, 48}, {11, 49}, {10, 49}, {10, 50}, {9, 50},
+    {9, 51},  {8, 52},  {7, 52},  {7, 53},  {6, 53},  {5, 54},  {5, 55},  {4, 55},  {4, 56},  {3, 56},
+    {2, 57},  {2, 58},  {1, 58},  {1, 59},  {0, 59},  {0, 60},  {1, 59},  {1, 58},  {2, 58},  {2, 57},
+    {3, 57},  {4, 56},  {4, 55},  {5, 55},  {5, 54},  {6, 54},  {7, 53},  {7, 52},  {8, 52},  {8, 51},
+    {9, 50},  {10, 50}, {10, 49}, {11, 49}, {11, 48}, {12, 47}, {13, 47}, {13, 46}, {14, 46}, {14, 45},
+};
+
 // Sets a hex's shade level, remapping its pixels; nothing outside the map or at its level.
 void ShadeHex(i16 x, i16 y, u8 level);
+// Shading remaps a hex inside the map image a whole row at a time where the processor can
+// (the default); off, every hex takes the portable path. Returns whether the wide path is used.
+bool UseWideRemap(bool on);
 // Builds table 1 as the inverse of table 0.
 void FillRemap();
 // Every hex back to level 1.

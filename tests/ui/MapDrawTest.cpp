@@ -44,6 +44,37 @@ TEST_F(DisplayTest, ShadingToAnyLevelAndBackRestoresEveryPixel) {
     EXPECT_EQ(gHexShade[3][12], 1);
 }
 
+TEST_F(DisplayTest, ShadingAHexMatchesAPlainPerPixelRemapOnBothPaths) {
+    PatternMapImage();
+    const std::vector<u8> before = MapImage();
+    // Inside the image, touching its edges, and cut by each edge and corner.
+    const struct {
+        i16 x, y;
+    } hexes[] = {{10, 10}, {1, 0}, {42, 10}, {41, 37}, {0, 0}, {2, 0}, {43, 10}, {10, 38}, {44, 39}};
+    const int stride = gMapBitmap.maxX + 1;
+    for (bool wide : {false, true}) {
+        if (UseWideRemap(wide) != wide) continue;  // the processor has no wide path
+        for (const auto& h : hexes) {
+            SCOPED_TRACE(testing::Message() << "wide " << wide << " hex " << h.x << "," << h.y);
+            std::vector<u8> expected = before;
+            i16 left = 0, top = 0;
+            HexBoxOrigin(h.x, h.y, &left, &top);
+            for (int r = 0; r < kHexBoxHeight; ++r)
+                for (int c = kHexRowSpans[r][0]; c < kHexRowSpans[r][1]; ++c) {
+                    const int px = left + c, py = top + r;
+                    if (px < 0 || py < 0 || px >= stride || py > gMapBitmap.maxY) continue;
+                    u8& p = expected[size_t(py) * stride + px];
+                    p = gShadeRemap[0][p];
+                }
+            ShadeHex(h.x, h.y, 0);
+            EXPECT_EQ(MapImage(), expected);
+            ShadeHex(h.x, h.y, 1);
+            EXPECT_EQ(MapImage(), before);
+        }
+    }
+    UseWideRemap(true);
+}
+
 TEST_F(DisplayTest, GridDrawThenEraseIsTheIdentity) {
     PatternMapImage();
     // Pixels of the grid's and the outline's own colours, and 255, lie under the lines too.
