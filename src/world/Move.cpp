@@ -197,15 +197,6 @@ u8 MoveCost(u16 terrain, u8 moveMode) {
     return gMoveCostTable[terrain][moveMode][GroundConditionIndex()];
 }
 
-Unit* GetStandingUnit(i16 x, i16 y, u8 medium) {
-    if (x < 0 || y < 0 || x >= kMoveMapColumns || y >= kMoveMapRows) return nullptr;
-    MoveLayer& cell = gMoveMap[y][x].layer[0];
-    const MoveOccupant& o = OccupantOf(cell, medium);
-    Unit* u = o.player < kMaxPlayers ? GetUnit(o.player, o.unit) : nullptr;
-    if (!u || u->state < UNIT_ON_MAP || u->x != x || u->y != y) return nullptr;
-    return u;
-}
-
 void RecordUnitOnMoveMap(const Unit* unit) {
     if (!unit || unit->x >= kMapColumns || unit->y >= kMapRows) return;
     const u8 medium = EquipMedium(UnitEquipment(unit));
@@ -482,8 +473,20 @@ int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* 
     return n;
 }
 
+template <int P, int... I>
+inline void MarkInside(MoveMapCell* cell, int layer, u16 mark, std::integer_sequence<int, I...>) {
+    ((cell[kHexSteps[P][I].dy * kMoveMapColumns + kHexSteps[P][I].dx].layer[layer].state |= mark), ...);
+}
+
 void MarkNeighbours(int layer, int x, int y, u16 mark, int w, int h) {
     if (mark == 0 || x >= w || y >= h) return;
+    if (x > 0 && y > 0 && x < w - 1 && y < h - 1) {
+        // Off the outer ring all six are on the map.
+        MoveMapCell* cell = &gMoveMap[y][x];
+        if (x & 1) MarkInside<1>(cell, layer, mark, std::make_integer_sequence<int, 6>{});
+        else MarkInside<0>(cell, layer, mark, std::make_integer_sequence<int, 6>{});
+        return;
+    }
     for (int i = 0; i < 6; ++i) {
         int nx, ny;
         if (StepTo(i, x, y, w, h, nx, ny)) gMoveMap[ny][nx].layer[layer].state |= mark;

@@ -2,6 +2,7 @@
 // the move along it.
 #pragma once
 #include "base/Types.h"
+#include "world/Unit.h"
 
 struct Unit;
 
@@ -92,8 +93,16 @@ u8 GroundConditionIndex();
 u8 MoveCost(u16 terrain, u8 moveMode);
 
 // The unit the move map records on the hex for the medium (layer 0), when it still stands
-// there; null otherwise.
-Unit* GetStandingUnit(i16 x, i16 y, u8 medium);
+// there; null otherwise. Inline: the computer's target search asks it for every hex around
+// every hex a unit could move to.
+inline Unit* GetStandingUnit(i16 x, i16 y, u8 medium) {
+    if (x < 0 || y < 0 || x >= kMoveMapColumns || y >= kMoveMapRows) return nullptr;
+    const MoveLayer& cell = gMoveMap[y][x].layer[0];
+    const MoveOccupant& o = medium == 1 ? cell.air : cell.surface;
+    Unit* u = GetUnit(o.player, o.unit);
+    if (!u || u->state < UNIT_ON_MAP || u->x != x || u->y != y) return nullptr;
+    return u;
+}
 // Records the unit on its hex in both layers' pairs for its medium.
 void RecordUnitOnMoveMap(const Unit* unit);
 
