@@ -59,16 +59,9 @@ protected:
         return WorldTest::Equip(id, eqClass, medium, mode, 5);
     }
     static Unit* Wait(u8 player, u8 slot, u16 equip) {
-        Unit& u = gUnits[player][slot];
-        u.state = UNIT_IN_RESERVE;
-        u.player = player;
-        u.side = gPlayers[player].side;
-        u.index = slot;
-        u.base = u.current = equip;
-        u.object = -1;
-        u.x = kOffMapX;
-        u.y = kOffMapY;
-        return &u;
+        return BuildUnit(player, slot, equip, kOffMapX, kOffMapY,
+                         {.state = UNIT_IN_RESERVE, .flags = 0, .moves = 0, .strength = 0,
+                          .fullStrength = 0, .fuel = 0, .ammo = 0});
     }
 };
 
