@@ -9,6 +9,7 @@ PACKAGES=(
   ninja-build
   pkg-config
   clang
+  clang-format
   libclang-rt-dev
   googletest
   libgtest-dev

@@ -34,7 +34,6 @@ i16 gNumScenarios = 0;
 namespace {
 
 constexpr u32 kUnitSize = sizeof(Unit);
-constexpr int kMaxFileUnits = kMaxPlayers * 2 * kMaxUnits;  // two counts of 100 a player
 constexpr int kMaxTextFileSize = 32767;
 constexpr int kMaxLevel = 5;
 constexpr int kFacings = 16;

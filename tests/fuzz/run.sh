@@ -19,7 +19,7 @@ else
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOLVAR2_SANITIZE=ON -DTOLVAR2_TESTS=ON -DTOLVAR2_LIBFUZZER=ON > /dev/null
+  -DTOLVAR2_SANITIZE=ON -DTOLVAR2_TESTS=ON -DTOLVAR2_LIBFUZZER=ON -DTOLVAR2_WERROR=ON > /dev/null
 cmake --build "$build" --target "${targets[@]}"
 
 scratch=$(mktemp -d)

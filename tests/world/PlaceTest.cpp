@@ -60,8 +60,13 @@ protected:
     }
     static Unit* Wait(u8 player, u8 slot, u16 equip) {
         return BuildUnit(player, slot, equip, kOffMapX, kOffMapY,
-                         {.state = UNIT_IN_RESERVE, .flags = 0, .moves = 0, .strength = 0,
-                          .fullStrength = 0, .fuel = 0, .ammo = 0});
+                         {.state = UNIT_IN_RESERVE,
+                          .flags = 0,
+                          .moves = 0,
+                          .strength = 0,
+                          .fullStrength = 0,
+                          .fuel = 0,
+                          .ammo = 0});
     }
 };
 

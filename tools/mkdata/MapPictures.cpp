@@ -736,7 +736,6 @@ void Painter::Bridges() {
     for (Bridge& b : bridges) {
         const MapHex& h = map.hexes[b.hy][b.hx];
         b.paths = HexPaths(b.hx, b.hy, RoadDirs(h), 0);
-        const Pt ct = Centre(b.hx, b.hy);
         // Deck over the water, parapets along it and its shadow on the water.
         for (int y = b.top; y < b.top + kHexBoxHeight; ++y)
             for (int x = b.left; x < b.left + kHexBoxWidth; ++x) {
