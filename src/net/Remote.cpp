@@ -13,10 +13,11 @@ u32 MessageChecksum(i16 length, const u8* body) {
 }
 
 void SendGameMessage(u32 /*destination*/, i16 /*id*/, i16 /*length*/, const u8* /*body*/) {
-    // Messages travel once the session transport is in; until then a network game sends
-    // nothing.
+    // STANDIN(session transport): Messages travel once the session transport is in; until then a network game
+    // sends nothing.
 }
 
 void CloseSession() {
-    // Sessions come with the session transport; until then there is none to close.
+    // STANDIN(session transport): Sessions come with the session transport; until then there is none to
+    // close.
 }

@@ -44,7 +44,8 @@ void SortUnitList(PlaceListEntry* list, i16 count) {
 }
 
 void RefreshDeployList() {
-    // The panel's slots are drawn with the deployment panel; until then nothing is shown.
+    // STANDIN(deployment panel): The panel's slots are drawn with the deployment panel; until then nothing is
+    // shown.
 }
 
 // Least draw functions: the screens draw themselves once they are built.

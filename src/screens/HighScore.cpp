@@ -3,7 +3,7 @@
 i32 gHighScoresAdded = 0;
 
 void AddHighScore() {
-    // The table, its file and the score come with the high-score screen.
+    // STANDIN(high-score screen): The table, its file and the score come with the high-score screen.
     ++gHighScoresAdded;
 }
 

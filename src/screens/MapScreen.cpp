@@ -6,7 +6,7 @@
 #include "ui/MapObject.h"
 
 void UpdateMainButtons() {
-    // The command bar comes with the main map screen.
+    // STANDIN(main map screen): The command bar comes with the main map screen.
 }
 
 i16 gInfoHexX = -1;
@@ -27,7 +27,7 @@ void AddGameChatLine(const char* text, u8 senderSlot, bool redraw) {
 }
 
 bool DrawMainScreen() {
-    // The frame and the command bar come with the main map screen.
+    // STANDIN(main map screen): The frame and the command bar come with the main map screen.
     if (gStrategicMap) {
         DrawStrategicMap();
     } else if (gNeedRedraw || gPageScrollX[gFlipPage] != gScrollX || gPageScrollY[gFlipPage] != gScrollY) {

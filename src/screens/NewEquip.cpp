@@ -4,8 +4,8 @@ u8 gNewEquipCountry = 0;
 i16 gNewEquipFromYear = 0, gNewEquipFromMonth = 0, gNewEquipToYear = 0, gNewEquipToMonth = 0;
 
 void ShowNewEquipment(u8 country, i16 fromYear, i16 fromMonth, i16 toYear, i16 toMonth) {
-    // The list and its mode (31) come with the screen; until then it is left at once, as
-    // with an empty list.
+    // STANDIN(new-equipment screen): The list and its mode (31) come with the screen; until then it is left
+    // at once, as with an empty list.
     gNewEquipCountry = country;
     gNewEquipFromYear = fromYear;
     gNewEquipFromMonth = fromMonth;

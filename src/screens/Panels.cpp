@@ -10,8 +10,8 @@ u8 gInfoPanelShown = 0;
 u8 gDeployAfterPanel = 0;
 u8 gInfoPanelFlag = 0;
 
-// The panels' drawing, slide and modes come with the panel screens; until then they only
-// record that they are up.
+// STANDIN(panel screens): The panels' drawing, slide and modes come with the panel screens; until then they
+// only record that they are up.
 void ShowTurnPanelThenDeploy(u8 flag) {
     gInfoPanelFlag = flag;
     gDeployAfterPanel = 1;
@@ -30,8 +30,8 @@ u8 gNewUnitPanel = 0;
 
 void OpenUnitPanel(Unit* unit) {
     gPanelUnit = unit;
-    // The panel's mode (30) comes with the panel screens; until then it closes at once, and
-    // a campaign grant goes on as its closing would.
+    // STANDIN(panel screens): The panel's mode (30) comes with the panel screens; until then it closes at
+    // once, and a campaign grant goes on as its closing would.
     if (gNewUnitPanel) {
         gNewUnitPanel = 0;
         ShowCampaignNewEquipment();
@@ -39,7 +39,7 @@ void OpenUnitPanel(Unit* unit) {
 }
 
 void SlideInfoPanel() {
-    // The slide is drawn with the panels; until then the panel only changes state.
+    // STANDIN(panel screens): The slide is drawn with the panels; until then the panel only changes state.
     gInfoPanelShown = gInfoPanelShown ? 0 : 1;
 }
 

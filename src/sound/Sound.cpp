@@ -7,9 +7,9 @@ u8 gMusicTrack = kNoMusicTrack;
 u8 gMusicHeld = 0;
 
 void PlayMusic(u8 track) {
-    // The stream is started once the sound library is in; until then the track is only
-    // recorded, as with the music switched off, so that switching it on resumes it. The
-    // dice are re-seeded as after every music call, whether or not the music is heard.
+    // STANDIN(sound library): The stream is started once the sound library is in; until then the track is
+    // only recorded, as with the music switched off, so that switching it on resumes it. The dice are
+    // re-seeded as after every music call, whether or not the music is heard.
     if (track >= kNoMusicTrack) return;
     gMusicHeld = 0;
     gMusicTrack = track;
@@ -17,15 +17,15 @@ void PlayMusic(u8 track) {
 }
 
 void StopMusic() {
-    // No stream plays until the sound library is in; the re-seed keeps the dice in step
-    // with machines that hear the music.
+    // STANDIN(sound library): No stream plays until the sound library is in; the re-seed keeps the dice in
+    // step with machines that hear the music.
     SeedRandom(gLastSeed);
 }
 
 void PlayVoice(const char* fileName) {
     gMusicHeld = 1;
     gMusicTrack = kNoMusicTrack;
-    // The stream itself starts once the sound library is in.
+    // STANDIN(sound library): The stream itself starts once the sound library is in.
     DebugLog("PlayVoice = %s \n", fileName ? fileName : "");
     SeedRandom(gLastSeed);
 }

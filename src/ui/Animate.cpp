@@ -33,7 +33,7 @@ void BuildUnitMotionTrack(Unit* unit, u16 track) {
     if (!unit || unit->state < UNIT_ON_MAP || track >= kMotionTracks) return;
     ClearMotionTrack(track);
     gMotionTracks[track].object = static_cast<u16>(unit->object);
-    // The pixel steps come with the animation; until then the track holds none and the
+    // STANDIN(animation): The pixel steps come with the animation; until then the track holds none and the
     // object stands on the end of the path at once.
     if (unit->object >= 0 && unit->object < kMaxMapObjects) {
         MapObject& o = gMapObjects[unit->object];
@@ -43,13 +43,13 @@ void BuildUnitMotionTrack(Unit* unit, u16 track) {
 }
 
 void FaceEachOther(Unit* a, Unit* b) {
-    // The turning steps come with the animation; until then both stand as they were.
+    // STANDIN(animation): The turning steps come with the animation; until then both stand as they were.
     (void)a;
     (void)b;
 }
 
 void FaceTarget(Unit* /*a*/, Unit* /*b*/) {
-    // The turning steps come with the animation; until then the unit stands as it was.
+    // STANDIN(animation): The turning steps come with the animation; until then the unit stands as it was.
 }
 
 namespace {
@@ -92,7 +92,7 @@ bool MoveUnit(Unit* unit, u16 x, u16 y, bool fromMessage) {
         }
         SaveUndoState(unit);
         if (!StepAlongPath(unit, x, y)) {
-            // Ending the program here comes with the fatal-error screen.
+            // STANDIN(fatal-error screen): Ending the program here comes with the fatal-error screen.
             DebugLog("MoveUnit function failed \n");
             return false;
         }

@@ -6,7 +6,7 @@ i32 gTurnClockRunning = 0;
 u32 gTurnClockStamp = 0;
 
 void StartTurnClock(i32 minutes) {
-    // The helper thread counts it down once it is in.
+    // STANDIN(turn clock thread): The helper thread counts it down once it is in.
     if (minutes == 0) return;
     gTurnClockMinutes = minutes - 1;
     gTurnClockSeconds = 60;
@@ -15,7 +15,7 @@ void StartTurnClock(i32 minutes) {
 }
 
 void DrawMouseCursor() {
-    // The cursor image and its save-under come with the software cursor.
+    // STANDIN(software cursor): The cursor image and its save-under come with the software cursor.
 }
 
 void EraseMouseCursor() {

@@ -9,7 +9,7 @@
 
 bool AnimateExplosion(i16 object) {
     if (object < 0 || object >= kMaxMapObjects) return false;
-    // The frames, the sound and the crater come with the effects; until then the explosion
+    // STANDIN(effects): The frames, the sound and the crater come with the effects; until then the explosion
     // ends at once, leaving the unit's object hidden as the last frame would.
     MapObject& o = gMapObjects[object];
     o.flags &= ~(OBJ_SEEN | OBJ_DRAWN);
@@ -22,7 +22,7 @@ void SetAirLayer(bool /*air*/) {
 }
 
 void ShowCombatPrediction(Unit* /*attacker*/, Unit* /*defender*/, i16 /*lossA*/, i16 /*lossB*/) {
-    // The unit information and the prediction line come with the status texts.
+    // STANDIN(status texts): The unit information and the prediction line come with the status texts.
 }
 
 void RedrawDestroyedBridges() {

@@ -601,7 +601,7 @@ void DrawStrategicMap() {
 // Firing -----------------------------------------------------------------------------------
 
 bool AnimateFiring(i16 object) {
-    // The muzzle frames and the firing sound come with the effects; until then the shot is
+    // STANDIN(effects): The muzzle frames and the firing sound come with the effects; until then the shot is
     // over at once.
     return ValidObject(object);
 }

@@ -14,7 +14,7 @@ char gTextBoxText[kTextBoxTextSize + 1];
 i16 gTextBoxLeft = 0, gTextBoxTop = 0, gTextBoxRight = 0, gTextBoxBottom = 0;
 
 void FadeToBlack() {
-    // The palette steps come with the palette module; until then the screen cuts.
+    // STANDIN(palette module): The palette steps come with the palette module; until then the screen cuts.
 }
 
 void FadeToNormal() {
@@ -28,14 +28,14 @@ void OpenTextBox(const char* text, i16 x1, i16 y1, i16 x2, i16 y2) {
     gTextBoxBottom = static_cast<i16>(std::min(479, y2 + 10));
     std::memset(gTextBoxText, 0, sizeof gTextBoxText);
     if (text) std::strncpy(gTextBoxText, text, kTextBoxTextSize);
-    // The overlay mode (32) with its click-anywhere table comes with the mode table; until
-    // then the box is read at once and closes again, so callers waiting for mode 32 to end
-    // go straight on.
+    // STANDIN(mode table): The overlay mode (32) with its click-anywhere table comes with the mode table;
+    // until then the box is read at once and closes again, so callers waiting for mode 32 to end go straight
+    // on.
     CloseTextBox();
 }
 
 void DrawTextBox() {
-    // Drawn with the interface frames once the overlay is in.
+    // STANDIN(interface frames): Drawn with the interface frames once the overlay is in.
 }
 
 void CloseTextBox() {
@@ -47,19 +47,19 @@ char gEditText[256];
 
 bool EditTextField(i16 /*maxLen*/, u8 /*filterMode*/, const char* /*initial*/,
                    void (*redraw)(char* text)) {
-    // The entry field's mode (28) comes with the modal boxes; until then no field opens and
-    // callers keep what they had.
+    // STANDIN(modal boxes): The entry field's mode (28) comes with the modal boxes; until then no field opens
+    // and callers keep what they had.
     (void)redraw;
     return false;
 }
 
 u32 PauseSeconds(i32 /*seconds*/, bool /*presentFirst*/) {
-    // The timed pause comes with the modal loops; until then it is over at once.
+    // STANDIN(modal loops): The timed pause comes with the modal loops; until then it is over at once.
     return 0;
 }
 
 void PumpMessages() {
-    // The idle work of the main loop (turn clock, screen refresh) comes with the modal
+    // STANDIN(modal loops): The idle work of the main loop (turn clock, screen refresh) comes with the modal
     // loops; the messages are handled here already.
     platform::Message msg;
     while (platform::PeekMessage(&msg, true)) {
@@ -83,6 +83,6 @@ bool DebugMessage(const char* format, ...) {
 }
 
 bool DrawQuestionBox() {
-    // Drawn with the interface frames once the question box is in.
+    // STANDIN(interface frames): Drawn with the interface frames once the question box is in.
     return true;
 }

@@ -17,7 +17,8 @@ void AddLanguageSuffix(const char* base, char* out) {
 }
 
 void DrawTextSlot(i16 /*slot*/, u8 /*shadowColour*/, u8 /*colour*/, const char* /*format*/, ...) {
-    // The font and the slot table come with the text toolkit; until then nothing is drawn.
+    // STANDIN(text toolkit): The font and the slot table come with the text toolkit; until then nothing is
+    // drawn.
 }
 
 void ClearTextSlot(i16 /*slot*/) {

@@ -750,8 +750,8 @@ bool LoadCampaignText(const char* name) {
     return LoadTextFile(path);
 }
 
-// Lines of the text word-wrapped into a box width pixels wide, by the font's mean advance
-// until the font's own measure is in.
+// Lines of the text word-wrapped into a box width pixels wide.
+// STANDIN(font measure): by the font's mean advance until the font's own measure is in.
 i32 WrappedLineCount(const char* text, i32 width) {
     constexpr i32 kMeanAdvance = 6;
     const i32 perLine = std::max(1, width / kMeanAdvance);

@@ -673,7 +673,7 @@ bool AttackUnit(Unit* attacker, Unit* defender, u16 range, u8 surprised, u8 pred
         ~Restore() { gState = s; }
     } restore{saved};
 
-    // 1: a real attack takes a fresh seed and tells the other machines.
+    // A real attack takes a fresh seed and tells the other machines.
     if (!predict && !fromMessage) {
         const u32 seed = GetClockSeed();
         // Always from the seed, also when it equals the last one (two attacks within a
@@ -684,7 +684,7 @@ bool AttackUnit(Unit* attacker, Unit* defender, u16 range, u8 surprised, u8 pred
     }
     if (!predict && gGameMode == MODE_UNIT_PANEL) SetGameMode(MODE_MAP, true);
 
-    // 2: infantry on trucks jumps off to fight. A prediction fights a dismounted copy.
+    // Infantry on trucks jumps off to fight. A prediction fights a dismounted copy.
     Unit dismounted;
     const EquipmentRecord* defenderEquip = UnitEquipment(defender);
     if (!surprised && defenderEquip && defenderEquip->eqClass == CLASS_TRUCK &&
@@ -706,7 +706,7 @@ bool AttackUnit(Unit* attacker, Unit* defender, u16 range, u8 surprised, u8 pred
             return true;
         }
     }
-    // 5: the surprise is announced.
+    // The surprise is announced.
     const EquipmentRecord* de = UnitEquipment(defender);
     if (!predict && surprised && de) {
         const u8 dc = de->eqClass;

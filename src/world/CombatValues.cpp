@@ -111,11 +111,11 @@ bool CanAttack(Unit* a, Unit* b, u16 range, i8 aIsAttacker, i8 surprised, i8 clo
     if (a->side == b->side) return false;
     if (gSupplyRules && a->ammo == 0) return false;
     if (aIsAttacker && (a->flags & UNIT_ATTACKED)) return false;
-    // 4: some leaders cannot be surprised.
+    // Some leaders cannot be surprised.
     if (surprised && aIsAttacker &&
         (HasLeaderAbility(b, LEAD_ALERT) || HasLeaderAbility(b, LEAD_WATCHFUL)))
         return false;
-    // 5: guns that moved stay silent.
+    // Guns that moved stay silent.
     if (aIsAttacker && (ca == CLASS_ARTILLERY || ca == CLASS_AIR_DEFENSE) &&
         (a->flags & UNIT_MOVED) && !surprised && !HasLeaderAbility(a, LEAD_ARTILLERY_ON_MOVE))
         return false;
@@ -123,25 +123,25 @@ bool CanAttack(Unit* a, Unit* b, u16 range, i8 aIsAttacker, i8 surprised, i8 clo
     if (close) range = 1;
     const u16 reach = IsAirClass(ca) && cb <= CLASS_AIR_DEFENSE ? 0 : GetUnitRange(a);
     if (range > reach) return false;
-    // 8: ground fire two hexes away needs a clear line.
+    // Ground fire two hexes away needs a clear line.
     if (range == 2 && ca <= CLASS_TRUCK && aIsAttacker && !IsLineOfFireOpen(a->x, a->y, b->x, b->y, a->side))
         return false;
-    // 9: aircraft in rain and snow.
+    // Aircraft in rain and snow.
     if (gWeatherRules && (gWeather == 2 || gWeather == 3) && (IsAirClass(ca) || IsAirClass(cb)) &&
         !HasLeaderAbility(a, LEAD_ALL_WEATHER))
         return false;
-    // 10: equipment that may not open fire on a target type.
+    // Equipment that may not open fire on a target type.
     if (aIsAttacker && !surprised) {
         static constexpr u32 kForbidden[3] = {EQUIP_NO_SOFT_ATTACK, EQUIP_NO_HARD_ATTACK,
                                               EQUIP_NO_AIR_ATTACK};
         if (eb->targetType < 3 && (ea->flags & kForbidden[eb->targetType])) return false;
     }
-    // 11: without an attack value only ships in port can be attacked, by land troops.
+    // Without an attack value only ships in port can be attacked, by land troops.
     if (AttackAgainst(ea, eb->targetType) == 0) {
         const bool shipInPort = IsNavalClass(cb) && GetHexTerrain(static_cast<i16>(b->x), static_cast<i16>(b->y)) == TERRAIN_PORT;
         if (!aIsAttacker || !shipInPort || ca > CLASS_ANTITANK) return false;
     }
-    // 12: by the target's class.
+    // By the target's class.
     if (cb == CLASS_FORT) {
         if (!aIsAttacker && eb->gunRange > 1) return false;
     } else if (cb == CLASS_ARTILLERY || cb == CLASS_AIR_DEFENSE) {
@@ -182,7 +182,7 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
     Unit* ub = &B.unit;
     const u8 ca = ea->eqClass, cb = eb->eqClass;
 
-    // 1: the hexes; aircraft fight above the terrain.
+    // The hexes; aircraft fight above the terrain.
     const u16 terrainA = A.kind == KIND_AIR ? 0 : static_cast<u16>(GetHexTerrain(static_cast<i16>(ua->x), static_cast<i16>(ua->y)));
     const u16 terrainB = B.kind == KIND_AIR ? 0 : static_cast<u16>(GetHexTerrain(static_cast<i16>(ub->x), static_cast<i16>(ub->y)));
     const bool roadA = A.kind != KIND_AIR && HasRoad(static_cast<i16>(ua->x), static_cast<i16>(ua->y));
@@ -209,7 +209,7 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
     }
     if (attA == 0 && attB == 0) return false;
 
-    // 5: A's defence by the class of the fire it meets.
+    // A's defence by the class of the fire it meets.
     u8 indexA = 0;
     if (cb == CLASS_INFANTRY) {
         if (surprised || (close && IsCloseFightTerrain(terrainB))) indexA = 2;
@@ -224,7 +224,7 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
     i16 defA = static_cast<i16>(DefenceAt(ea, indexA) + ua->level);
     if (HasLeaderAbility(ua, LEAD_STEADY)) defA = static_cast<i16>(defA + 2);
 
-    // 6: B's defence by A's class.
+    // B's defence by A's class.
     u8 indexB = 0;
     if (ca == CLASS_INFANTRY) {
         if (cb == CLASS_FORT || (close && !surprised && IsCloseFightTerrain(terrainB))) indexB = 2;
@@ -237,7 +237,7 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
     if (HasLeaderAbility(ub, LEAD_STEADY)) defB = static_cast<i16>(defB + 2);
     if (slotB == COMBAT_DEFENDER && HasLeaderAbility(ub, LEAD_STAUNCH_DEFENCE)) defB = static_cast<i16>(defB + 4);
 
-    // 7: fighting out of a ford or a stream.
+    // Fighting out of a ford or a stream.
     if (IsFordOrStream(terrainB) && !roadB) {
         AdjustCombatValue(&attA, 0, 4);
         defA = static_cast<i16>(defA + 4);
@@ -246,32 +246,32 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
         AdjustCombatValue(&attB, 0, 4);
         defB = static_cast<i16>(defB + 4);
     }
-    // 8: surprise.
+    // Surprise.
     if (surprised) {
         AdjustCombatValue(&attB, 0, 4);
         defB = static_cast<i16>(defB + 4);
     }
-    // 9: ships against land troops.
+    // Ships against land troops.
     if (A.kind == KIND_NAVAL && B.kind == KIND_GROUND && cb != CLASS_FORT) defA = static_cast<i16>(defA + 8);
     if (B.kind == KIND_NAVAL && A.kind == KIND_GROUND && ca != CLASS_FORT) defB = static_cast<i16>(defB + 8);
-    // 10: weather.
+    // Weather.
     if (!close && gWeatherRules && (gWeather == 2 || gWeather == 3)) {
         defA = static_cast<i16>(defA + 3);
         defB = static_cast<i16>(defB + 3);
     }
-    // 11: infantry against antitank guns.
+    // Infantry against antitank guns.
     if (ca == CLASS_INFANTRY && cb == CLASS_ANTITANK && !HasLeaderAbility(ub, LEAD_ANTITANK_SKILL))
         defA = static_cast<i16>(defA + 2);
     if (cb == CLASS_INFANTRY && ca == CLASS_ANTITANK && !HasLeaderAbility(ua, LEAD_ANTITANK_SKILL))
         defB = static_cast<i16>(defB + 2);
-    // 12: artillery.
+    // Artillery.
     if (ca == CLASS_ARTILLERY && surprised) defB = static_cast<i16>(defB + 3);
     if (cb == CLASS_ARTILLERY) defA = static_cast<i16>(defA + 3);
-    // 13: entrenchment.
+    // Entrenchment.
     if (EntrenchmentApplies(ub, ua, terrainB)) defB = static_cast<i16>(defB + ub->entrenchment);
     if (!surprised && !close && !(ua->flags & UNIT_MOVED) && EntrenchmentApplies(ua, ub, terrainA))
         defA = static_cast<i16>(defA + ua->entrenchment);
-    // 14: ground fire at ground targets.
+    // Ground fire at ground targets.
     if (ca >= CLASS_INFANTRY && ca <= CLASS_TRUCK && B.kind == KIND_GROUND && !close) {
         if (cb == CLASS_INFANTRY && IsCloseTerrain(static_cast<u8>(terrainB)))
             defB = static_cast<i16>(defB + ub->entrenchment);
@@ -283,7 +283,7 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
             rangeA = 0;
         defA = static_cast<i16>(defA + (GetUnitRange(ub) == range ? rangeA : rangeA / 2));
     }
-    // 15: leaders.
+    // Leaders.
     if (A.kind == KIND_AIR && B.kind == KIND_GROUND && HasLeaderAbility(ua, LEAD_GROUND_STRIKE))
         AdjustCombatValue(&attA, 0, 4);
     if (HasLeaderAbility(ua, LEAD_AGGRESSIVE)) {
@@ -294,18 +294,18 @@ bool ComputeCombatValues(u8 slotA, u8 slotB, u16 range, u8 surprised, u8 close) 
         AdjustCombatValue(&attB, 0, 2);
         defB = static_cast<i16>(defB + 2);
     }
-    // 16.
+    // The values found go into both records.
     A.attack = attA;
     A.defence = defA;
     B.attack = attB;
     B.defence = defB;
-    // 17: every earlier attack this turn wears the defender down against ordinary attackers.
+    // Every earlier attack this turn wears the defender down against ordinary attackers.
     if (slotA == COMBAT_ATTACKER && ca != CLASS_FORT && ca != CLASS_ARTILLERY &&
         ca != CLASS_TAC_BOMBER && !IsNavalClass(ca)) {
         const i32 d = B.defence - 2 * static_cast<i32>(ub->attacksReceived);
         B.defence = static_cast<i16>(d < 0 ? 0 : d);
     }
-    // 18.
+    // Leaders standing beside lend their level to both sides, except to a supporting unit.
     if (slotA != COMBAT_SUPPORT) AddNearbyLeaders(A);
     AddNearbyLeaders(B);
     return true;

@@ -194,7 +194,7 @@ i16 CreateUnit(i16 player, i16 equipment, i16 /*listPosition*/, i8 auxiliary) {
     u.ammo = FullAmmo(e);
     u.object = -1;
     if (auxiliary) u.flags |= UNIT_AUXILIARY;
-    // The army list entry comes with the army editor; InitUnit takes the map object.
+    // STANDIN(army editor): The army list entry comes with the army editor; InitUnit takes the map object.
     if (!InitUnit(player, slot, 1)) return -1;  // it reports and frees the slot
     return slot;
 }

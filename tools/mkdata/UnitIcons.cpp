@@ -712,15 +712,17 @@ void Funnel(Model& m, float x, float y, float h, float r, const Colour& col) {
 // Warships by kind: 0 battleship, 1 battle cruiser, 2 heavy cruiser, 3 light cruiser,
 // 4 destroyer.
 void Warship(Model& m, int kind) {
-    struct Spec {
+    struct ShipLayout {
         float len, beam, board;
         int foreTurrets, aftTurrets, guns, funnels;
         float turret, barrel;
     };
-    static const Spec specs[] = {{52, 9.5f, 2.4f, 2, 2, 2, 1, 3.8f, 6.5f}, {52, 7.6f, 2.2f, 2, 1, 2, 2, 3.6f, 6.0f},
-                                 {44, 6.8f, 2.2f, 2, 2, 2, 2, 3.0f, 4.5f}, {38, 5.8f, 2.0f, 2, 2, 2, 1, 2.6f, 3.6f},
-                                 {30, 4.4f, 1.8f, 1, 1, 1, 2, 2.2f, 3.0f}};
-    const Spec& s = specs[kind];
+    static const ShipLayout layouts[] = {{52, 9.5f, 2.4f, 2, 2, 2, 1, 3.8f, 6.5f},
+                                         {52, 7.6f, 2.2f, 2, 1, 2, 2, 3.6f, 6.0f},
+                                         {44, 6.8f, 2.2f, 2, 2, 2, 2, 3.0f, 4.5f},
+                                         {38, 5.8f, 2.0f, 2, 2, 2, 1, 2.6f, 3.6f},
+                                         {30, 4.4f, 1.8f, 1, 1, 1, 2, 2.2f, 3.0f}};
+    const ShipLayout& s = layouts[kind];
     const Colour deck = kind == 0 ? kTeak : kDeck;
     ShipHull(m, s.len, s.beam, s.board, kShipGrey, deck);
     const float h = s.len / 2, top = s.board;
