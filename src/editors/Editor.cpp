@@ -13,3 +13,16 @@ bool DrawEditMenuTitle() { return true; }
 bool DrawMapEditor() { return true; }
 bool DrawScenarioEditor() { return true; }
 bool DrawUnitEdit() { return true; }
+
+// Least enter functions and actions: the editors set themselves up once they are built.
+void EnterLoadMapScreen() {}
+void EnterScenarioSettings() {}
+void EnterPrestigeScreen() {}
+void EnterUnitEdit() {}
+void EnterHexEditScreen() {}
+void EnterEditMenu() {}
+void EnterMapEditor() {}
+void EnterScenarioEditor() {}
+void LoadMapCancel() {}
+void LoadMapScrollUp() {}
+void LoadMapScrollDown() {}

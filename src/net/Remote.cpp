@@ -4,6 +4,7 @@ ReceiptSlot gReceipts[kMaxReceipts];
 u32 gSendCount = 0;
 i32 gLastSerial[4] = {-1, -1, -1, -1};
 u32 gPlayerID = 0;
+u8 gIsHost = 0;
 
 u32 MessageChecksum(i16 length, const u8* body) {
     u32 sum = 0;
@@ -15,6 +16,10 @@ u32 MessageChecksum(i16 length, const u8* body) {
 void SendGameMessage(u32 /*destination*/, i16 /*id*/, i16 /*length*/, const u8* /*body*/) {
     // STANDIN(session transport): Messages travel once the session transport is in; until then a network game
     // sends nothing.
+}
+
+void ReceiveMessages() {
+    // Nothing arrives until the session transport is in.
 }
 
 void CloseSession() {

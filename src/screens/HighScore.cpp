@@ -1,5 +1,7 @@
 #include "screens/HighScore.h"
 
+#include "ui/Hotspot.h"
+
 i32 gHighScoresAdded = 0;
 
 void AddHighScore() {
@@ -9,3 +11,7 @@ void AddHighScore() {
 
 // Least draw functions: the screens draw themselves once they are built.
 bool DrawHighScoreScreen() { return true; }
+
+// Least enter function: the screen sets itself up once it is built.
+void EnterHighScoreScreen() {}
+void HighScoreDone() { SetGameMode(MODE_START, true); }

@@ -8,6 +8,8 @@
 #include "base/Memory.h"
 #include "drawlib/Gfx.h"
 #include "platform/Display.h"
+#include "platform/Window.h"
+#include "ui/Cursor.h"
 #include "ui/Display.h"
 #include "ui/MapObject.h"
 #include "ui/Shade.h"
@@ -211,6 +213,15 @@ void ReleaseGraphics() {
     FreeShapeTable(gStartPicture);
     for (ShapeTable& t : gIconShapes) FreeShapeTable(t);
     FreeBridgeShapes();
+}
+
+void endgame(i32 line, const char* file) {
+    // Saving the settings, the replay, the session, the sound and the display come with
+    // start-up and shutdown; the helper thread stops before anything it draws into goes.
+    DebugLog("endgame from %s line %d \n", file ? file : "", line);
+    gAppActive = 0;
+    StopUiThread();
+    platform::PostQuitMessage(0);
 }
 
 void ExitError(const char* text) {

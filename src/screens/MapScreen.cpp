@@ -4,6 +4,7 @@
 #include "base/Debug.h"
 #include "ui/Display.h"
 #include "ui/MapObject.h"
+#include "world/Unit.h"
 
 void UpdateMainButtons() {
     // STANDIN(main map screen): The command bar comes with the main map screen.
@@ -19,6 +20,8 @@ void ResetHexInfo() {
 }
 
 u8 gGotChatMessage = 0;
+u8 gUnitTooltips = 0;
+u8 gFullMap = 0;
 
 void AddGameChatLine(const char* text, u8 senderSlot, bool redraw) {
     // The chat panel draws the log once the main map screen has it.
@@ -37,4 +40,43 @@ bool DrawMainScreen() {
     }
     if (!DrawObjects()) DebugLog("DrawObjects failed \n");
     return true;
+}
+
+// Least enter function and actions: the screen sets itself up once it is built.
+void EnterMainScreen() {}
+
+void MainButtonHandler() {
+    // The command bar's commands come with the main map screen.
+}
+
+bool CanUndoMove() {
+    if (gActiveUnit == -1) {
+        gUndoAvailable = 0;
+        return false;
+    }
+    return gUndoAvailable != 0;
+}
+
+bool IsMultiplayerGame() { return gMultiplayer != 0; }
+
+// The unit panel's tests come with the unit panel; until then no action is offered.
+bool InspectButtonTest1(Unit* /*unit*/) { return false; }
+bool InspectButtonTest2(Unit* /*unit*/) { return false; }
+bool InspectButtonTest3(Unit* /*unit*/) { return false; }
+bool InspectButtonTest4(Unit* /*unit*/) { return false; }
+
+void ToggleSoundEffects() {
+    // The switches come with the settings and the volume panel.
+}
+
+void ToggleMusic() {
+    // As ToggleSoundEffects.
+}
+
+void ToggleFullMap() {
+    // The full-screen map comes with the main map screen's panels.
+}
+
+void LeaveFinishedGame() {
+    // Comes with the main map screen's panels.
 }

@@ -47,3 +47,10 @@ void SlideInfoPanel() {
 bool DrawTurnPanel() { return true; }
 bool DrawResultPanel() { return true; }
 bool DrawUnitPanel() { return true; }
+
+// Least enter functions and actions: the panels set themselves up once they are built.
+void EnterTurnPanel() {}
+void EnterResultPanel() {}
+void EnterUnitPanel() {}
+void AfterInfoPanel() {}
+void CloseUnitPanel() {}

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sound/Sound.h"
+#include "ui/Display.h"
+#include "ui/Hotspot.h"
 #include "ui/Text.h"
 #include "world/DataFiles.h"
 
@@ -33,3 +36,23 @@ void FreeTextFile() {
 // Least draw functions: the screens draw themselves once they are built.
 bool DrawStartScreen() { return true; }
 bool DrawInfoScreen() { return true; }
+
+// Least enter functions and actions: the screens set themselves up once they are built.
+void EnterStartScreen() {}
+void EnterInfoScreen() {}
+
+void PlayIntroMovie() {
+    // The introduction plays once the movie player is in; the start screen follows it.
+    gGameMode = MODE_START;
+    StopMusic();
+    EnterStartScreen();
+}
+
+void StartScreenClick() {
+    // The start menu's buttons come with the start screen.
+}
+
+void InfoScreenOk() {
+    RestorePrevGameMode();
+    InvalidateScreen(true);
+}

@@ -16,10 +16,26 @@ void PlayMusic(u8 track) {
     SeedRandom(gLastSeed);
 }
 
+u32 PlaySoundEffect(u16 soundId) {
+    // The samples play once the sound library is in; the re-seed keeps the dice in step
+    // with machines that hear them.
+    (void)soundId;
+    SeedRandom(gLastSeed);
+    return 0;
+}
+
+void StopSoundEffect(u32 /*instance*/) {
+    // Nothing plays until the sound library is in.
+}
+
 void StopMusic() {
     // STANDIN(sound library): No stream plays until the sound library is in; the re-seed keeps the dice in
     // step with machines that hear the music.
     SeedRandom(gLastSeed);
+}
+
+void UpdateMusic() {
+    // Nothing plays until the sound library is in, so no track ends.
 }
 
 void PlayVoice(const char* fileName) {

@@ -153,3 +153,10 @@ void DeselectMapObject(i16 object) {
     gMapObjects[object].flags &= ~(OBJ_ACTIVE | OBJ_SAVED);
     RefreshObjectVisibility(kRebuildMapImage, kSkipShadeCallback);
 }
+
+void SetObjectFacing(MapObject* object, u8 facing) {
+    // The unit's picture for the facing comes with the movement animation.
+    if (!object || object->facing == facing) return;
+    if (facing >= gFacingCount) facing = 0;
+    object->facing = facing;
+}

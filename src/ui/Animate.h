@@ -2,7 +2,13 @@
 #pragma once
 #include "base/Types.h"
 
+struct MapObject;
 struct Unit;
+
+// The facings of a unit picture.
+constexpr i32 gFacingCount = 16;
+// Turns an object to a facing (a facing of 16 or more becomes 0).
+void SetObjectFacing(MapObject* object, u8 facing);
 
 constexpr int kMotionTracks = 10;
 constexpr int kMotionTrackSteps = 1000;

@@ -61,8 +61,9 @@ extern u8 gNeedRedraw;
 extern i16 gPageScrollX[2];
 extern i16 gPageScrollY[2];
 
-// Asks for a full redraw on the next frame.
-void InvalidateScreen();
+// Asks for a full redraw on the next frame; with now the screen is drawn at once, and the
+// result is RedrawScreen's (true otherwise).
+bool InvalidateScreen(bool now = false);
 
 // True when the back buffer is (or already was) locked; false without a display. A lock
 // that fails ends the program.
@@ -122,6 +123,8 @@ extern i16 gScrollY;
 // Keeps the scroll origin inside the map picture, from above and from below: a picture
 // smaller than the view shows from its corner.
 void ClampScroll();
+// A scroll origin kept at most at "most" and not below 0.
+i16 ScrollWithin(i32 value, i32 most);
 
 // The map whose tiles were last requested (-1 none) and the size of its picture.
 extern i16 gCurrentMap;

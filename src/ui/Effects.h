@@ -23,6 +23,8 @@ struct ShapeTable;
 extern i16 gButtonFrameUp, gButtonFrameDown, gButtonFrameGreyed;
 // The record whose press animation runs (-1 none) and its step.
 extern i16 gToggleAnimButton, gToggleAnimStep;
+// Starts the press animation of a record of the current table.
+void StartButtonToggleAnim(i16 record, i16 steps, bool forward);
 // The sheet of a button-shape index, with *index turned into the frame in it; null (and
 // *index left alone) for an index without a picture.
 const ShapeTable* GetButtonShape(i16* index);

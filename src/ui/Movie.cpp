@@ -10,3 +10,7 @@ void PlaySmack(const char* path, bool returnToPrevious) {
     if (returnToPrevious) return;
     SetGameMode(MODE_MOVIE, false);
 }
+
+void SaveScreenshot(const u8* /*pixels*/) {
+    // Screenshots are written once the picture writer is in.
+}

@@ -37,3 +37,11 @@ i16 GetTextWidth(const char* /*text*/) {
     // Comes with the font: without glyphs a text takes no room.
     return 0;
 }
+
+PopupText gPopupTexts[kPopupTextCount];
+
+bool HidePopupText() {
+    const bool was = gPopupTexts[0].active != 0;
+    gPopupTexts[0].active = 0;
+    return was;
+}
