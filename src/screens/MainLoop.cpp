@@ -33,9 +33,11 @@ bool NeedRedraw() {
     const i32 viewW = gViewRect.x2 - gViewRect.x1 + 1;
     const i32 viewH = gViewRect.y2 - gViewRect.y1 + 1;
     if (gMouseX == 0) gScrollX = ScrollWithin(gScrollX - gEdgeScrollStep, gMapPixelWidth - viewW - 1);
-    if (gMouseX == kScreenW - 1) gScrollX = ScrollWithin(gScrollX + gEdgeScrollStep, gMapPixelWidth - viewW - 1);
+    if (gMouseX == kScreenW - 1)
+        gScrollX = ScrollWithin(gScrollX + gEdgeScrollStep, gMapPixelWidth - viewW - 1);
     if (gMouseY == 0) gScrollY = ScrollWithin(gScrollY - gEdgeScrollStep, gMapPixelHeight - viewH - 1);
-    if (gMouseY == kScreenH - 1) gScrollY = ScrollWithin(gScrollY + gEdgeScrollStep, gMapPixelHeight - viewH - 1);
+    if (gMouseY == kScreenH - 1)
+        gScrollY = ScrollWithin(gScrollY + gEdgeScrollStep, gMapPixelHeight - viewH - 1);
     return true;
 }
 

@@ -87,7 +87,8 @@ bool LockCursorSurface(Bitmap* bitmap, DrawBuffer* target) {
 void SetCursorImageRect(i16 shape) {
     u16 w = 0, h = 0;
     GetShapeFrameSize(shape, &gMouseShapes, &w, &h);
-    gCursorImageRect = {0, 0, w > kCursorSurfaceW ? kCursorSurfaceW : w, h > kCursorSurfaceH ? kCursorSurfaceH : h};
+    gCursorImageRect = {0, 0, w > kCursorSurfaceW ? kCursorSurfaceW : w,
+                        h > kCursorSurfaceH ? kCursorSurfaceH : h};
 }
 
 }  // namespace
@@ -115,7 +116,8 @@ void DrawMouseCursor() {
         // Drawn where the pointer is: a cursor cut at the top or left edge shows its visible
         // part, so that its hot spot stays on the pointer.
         platform::Rect image = gCursorImageRect;
-        BltClipped(gMouseX - gCursorHotX, gMouseY - gCursorHotY, gCursorSurface, &image, platform::kBltSourceKey);
+        BltClipped(gMouseX - gCursorHotX, gMouseY - gCursorHotY, gCursorSurface, &image,
+                   platform::kBltSourceKey);
         // The idle step copies only what is dirty: the cursor must reach the screen too.
         AddDirtyRect(gCursorRect.left, gCursorRect.top, gCursorRect.right - 1, gCursorRect.bottom - 1);
         gCursorDrawn = 1;
@@ -192,8 +194,10 @@ void RenderCombatCursor(Unit* attacker, Unit* defender) {
     if (defender->nation != 0) DrawShape(&target, &gFlagShapes, defender->nation - 1, 34, 9);
     const i32 attackerLoss = attacker->strength - gCombatants[0].unit.strength;
     const i32 defenderLoss = defender->strength - gCombatants[1].unit.strength;
-    if (attackerLoss >= 0 && attackerLoss <= 15) DrawShape(&target, &gMouseShapes, CURSOR_DIGIT_ZERO + attackerLoss, 10, 27);
-    if (defenderLoss >= 0 && defenderLoss <= 15) DrawShape(&target, &gMouseShapes, CURSOR_DIGIT_ZERO + defenderLoss, 41, 27);
+    if (attackerLoss >= 0 && attackerLoss <= 15)
+        DrawShape(&target, &gMouseShapes, CURSOR_DIGIT_ZERO + attackerLoss, 10, 27);
+    if (defenderLoss >= 0 && defenderLoss <= 15)
+        DrawShape(&target, &gMouseShapes, CURSOR_DIGIT_ZERO + defenderLoss, 41, 27);
     DrawShape(&target, &gMouseShapes, CURSOR_ATTACK, 0, 0);
     platform::UnlockSurface(gCursorSurface);
     SetCursorImageRect(CURSOR_ATTACK);
@@ -296,7 +300,8 @@ void UiThreadProc(void*) {
 u32 UiThreadPass() {
     platform::DisplayLockGuard lock;
     if (gMouseShape >= CURSOR_WAIT_FIRST && gMouseShape <= CURSOR_WAIT_LAST) {
-        SetMouseShape(gMouseShape == CURSOR_WAIT_LAST ? CURSOR_WAIT_FIRST : static_cast<i16>(gMouseShape + 1));
+        SetMouseShape(
+            static_cast<i16>(gMouseShape == CURSOR_WAIT_LAST ? CURSOR_WAIT_FIRST : gMouseShape + 1));
         DrawMouseCursor();
         UpdateScreen(false);
         return kWaitFrameMs;

@@ -43,49 +43,49 @@ void EnterEditorDeployMode() {
 
 // The enter function of each mode 1..42; null for the modes nothing prepares.
 constexpr HotspotProc kModeEnter[MODE_INTRO_MOVIE + 1] = {
-    nullptr,                     // 0 (outside the table: the main screen)
-    EnterStartScreen,            // 1
-    EnterInfoScreen,             // 2
-    EnterMainScreen,             // 3
-    EnterMainScreen,             // 4
-    EnterPurchaseScreen,         // 5
-    EnterPurchaseScreen,         // 6
-    EnterPurchaseScreen,         // 7
-    EnterLoadSaveScreen,         // 8
-    EnterLoadSaveScreen,         // 9
-    EnterLoadSaveScreen,         // 10
-    EnterGameMenu,               // 11
-    nullptr,                     // 12
-    EnterTurnPanel,              // 13
-    EnterResultPanel,            // 14
-    EnterMainScreen,             // 15
-    EnterDossierScreen,          // 16
-    EnterHighScoreScreen,        // 17
-    EnterMPlayScreen,            // 18
-    EnterInspectScreen,          // 19
-    EnterScenarioSelectScreen,   // 20
-    EnterScenarioSelectScreen,   // 21
-    EnterCampaignScreen,         // 22
-    EnterLoadMapScreen,          // 23
-    EnterRosterScreen,           // 24
+    nullptr,                        // 0 (outside the table: the main screen)
+    EnterStartScreen,               // 1
+    EnterInfoScreen,                // 2
+    EnterMainScreen,                // 3
+    EnterMainScreen,                // 4
+    EnterPurchaseScreen,            // 5
+    EnterPurchaseScreen,            // 6
+    EnterPurchaseScreen,            // 7
+    EnterLoadSaveScreen,            // 8
+    EnterLoadSaveScreen,            // 9
+    EnterLoadSaveScreen,            // 10
+    EnterGameMenu,                  // 11
+    nullptr,                        // 12
+    EnterTurnPanel,                 // 13
+    EnterResultPanel,               // 14
+    EnterMainScreen,                // 15
+    EnterDossierScreen,             // 16
+    EnterHighScoreScreen,           // 17
+    EnterMPlayScreen,               // 18
+    EnterInspectScreen,             // 19
+    EnterScenarioSelectScreen,      // 20
+    EnterScenarioSelectScreen,      // 21
+    EnterCampaignScreen,            // 22
+    EnterLoadMapScreen,             // 23
+    EnterRosterScreen,              // 24
     EnterDeployModeOfActivePlayer,  // 25
-    NoModeSetup,                 // 26
-    EnterQuestionMode,           // 27
-    nullptr,                     // 28
-    nullptr,                     // 29
-    EnterUnitPanel,              // 30
-    EnterNewEquipmentMode,       // 31
-    EnterMainScreen,             // 32 (the text box then installs its own table)
-    EnterScenarioSettings,       // 33
-    EnterPrestigeScreen,         // 34
-    EnterUnitEdit,               // 35
-    EnterHexEditScreen,          // 36
-    EnterEditorDeployMode,       // 37
-    EnterEditMenu,               // 38
-    EnterMapEditor,              // 39
-    EnterEditorDeployMode,       // 40
-    EnterScenarioEditor,         // 41
-    PlayIntroMovie,              // 42
+    NoModeSetup,                    // 26
+    EnterQuestionMode,              // 27
+    nullptr,                        // 28
+    nullptr,                        // 29
+    EnterUnitPanel,                 // 30
+    EnterNewEquipmentMode,          // 31
+    EnterMainScreen,                // 32 (the text box then installs its own table)
+    EnterScenarioSettings,          // 33
+    EnterPrestigeScreen,            // 34
+    EnterUnitEdit,                  // 35
+    EnterHexEditScreen,             // 36
+    EnterEditorDeployMode,          // 37
+    EnterEditMenu,                  // 38
+    EnterMapEditor,                 // 39
+    EnterEditorDeployMode,          // 40
+    EnterScenarioEditor,            // 41
+    PlayIntroMovie,                 // 42
 };
 
 }  // namespace

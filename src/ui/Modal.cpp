@@ -209,7 +209,8 @@ void NormalPalette() { WritePalette(gGamePalette); }
 void FadeToBlack() {
     if (!platform::DisplayReady()) return;
     platform::PaletteEntry current[256];
-    if (platform::GetPaletteEntries(0, 256, current) != platform::Result::Ok) std::memset(current, 0, sizeof current);
+    if (platform::GetPaletteEntries(0, 256, current) != platform::Result::Ok)
+        std::memset(current, 0, sizeof current);
     Fade(current, [](platform::PaletteEntry& e) {
         bool moved = false;
         for (u8* c : {&e.red, &e.green, &e.blue})
@@ -229,7 +230,8 @@ void FadeToNormal() {
     Fade(current, [&current, target](platform::PaletteEntry& e) {
         const platform::PaletteEntry& t = target[&e - current];
         bool moved = false;
-        for (auto [c, goal] : {std::pair{&e.red, t.red}, std::pair{&e.green, t.green}, std::pair{&e.blue, t.blue}})
+        for (auto [c, goal] :
+             {std::pair{&e.red, t.red}, std::pair{&e.green, t.green}, std::pair{&e.blue, t.blue}})
             if (*c != goal) {
                 *c = static_cast<u8>(*c + 3 > goal ? goal : *c + 3);
                 moved = true;
@@ -305,7 +307,8 @@ void DrawTextBox() {
     const i32 w = right - left, h = bottom - top;
     // The background tiles the whole box, however large it is.
     for (i32 y = 0; y <= h; y += std::max<i32>(1, f[8].height))
-        for (i32 x = 0; x <= w; x += std::max<i32>(1, f[8].width)) DrawTextBoxFrame(8, left, top, right, bottom, x, y);
+        for (i32 x = 0; x <= w; x += std::max<i32>(1, f[8].width))
+            DrawTextBoxFrame(8, left, top, right, bottom, x, y);
     DrawTextBoxFrame(0, left, top, right, bottom, 0, 0);
     DrawTextBoxFrame(1, left, top, right, bottom, w - f[1].width, 0);
     DrawTextBoxFrame(2, left, top, right, bottom, 0, h - f[2].height);
@@ -358,7 +361,8 @@ bool gEditReceives = false;
 // The text's decimal value, saturated far above any maximum.
 int64_t EditValue() {
     int64_t v = 0;
-    for (const char* p = gEditText; *p >= '0' && *p <= '9'; ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), 1LL << 40);
+    for (const char* p = gEditText; *p >= '0' && *p <= '9'; ++p)
+        v = std::min<int64_t>(v * 10 + (*p - '0'), 1LL << 40);
     return v;
 }
 
@@ -384,7 +388,8 @@ void RemoveEditChar(i16 at) {
 
 bool TakesChar(u8 c) {
     if (gEditNumeric) return std::isdigit(c) && gEditLength < kEditCapacity;
-    const bool kind = gEditFilter ? (std::isalnum(c) || c == '_') : (std::isalnum(c) || std::ispunct(c) || c == ' ');
+    const bool kind =
+        gEditFilter ? (std::isalnum(c) || c == '_') : (std::isalnum(c) || std::ispunct(c) || c == ' ');
     if (!kind || gEditCursor >= gEditMaxLen) return false;
     return !gEditInsert || gEditLength < gEditMaxLen;
 }
@@ -392,7 +397,8 @@ bool TakesChar(u8 c) {
 void TypeChar(u8 c) {
     if (!TakesChar(c)) return;
     if (gEditInsert) {
-        std::memmove(gEditText + gEditCursor + 1, gEditText + gEditCursor, static_cast<size_t>(gEditLength - gEditCursor));
+        std::memmove(gEditText + gEditCursor + 1, gEditText + gEditCursor,
+                     static_cast<size_t>(gEditLength - gEditCursor));
         ++gEditLength;
     } else if (gEditCursor >= gEditLength) {
         gEditLength = static_cast<i16>(gEditCursor + 1);
@@ -408,8 +414,8 @@ void EditKey(u32 key) {
     case platform::VK_BACK:
         if (gEditLength == 0) return;
         RemoveEditChar(gEditCursor >= gEditLength ? static_cast<i16>(gEditLength - 1) : gEditCursor);
-        if (gEditCursor > gEditLength) gEditCursor = gEditLength;
         if (gEditCursor > 0) --gEditCursor;
+        if (gEditCursor > gEditLength) gEditCursor = gEditLength;
         ClampEditNumber();
         return;
     case platform::VK_DELETE:
@@ -543,8 +549,8 @@ HotspotRecord QuestionHotspots[] = {
      QuestionYes, QuestionYes, nullptr},
     {HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW, 456, 111, 480, 135, 228, -1, 0, QuestionButtonBackground, nullptr,
      QuestionNo, QuestionNo, nullptr},
-    {HS_ENABLED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, QuestionBackgroundClick, QuestionBackgroundClick,
-     nullptr},
+    {HS_ENABLED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, QuestionBackgroundClick,
+     QuestionBackgroundClick, nullptr},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -620,7 +626,8 @@ void QuestionButtonBackground(i16 index) {
     if (index < 0 || index > 1) return;
     const HotspotRecord& r = QuestionHotspots[index];
     DrawBuffer around;
-    SetScreenRect(&around, static_cast<i16>(r.x1 - 2), static_cast<i16>(r.y1 - 2), static_cast<i16>(r.x2 + 6), r.y2);
+    SetScreenRect(&around, static_cast<i16>(r.x1 - 2), static_cast<i16>(r.y1 - 2), static_cast<i16>(r.x2 + 6),
+                  r.y2);
     DrawShape(&around, &gLoadSaveShapes, 2, kQuestionX - around.x1, kQuestionY - around.y1);
 }
 
@@ -684,8 +691,10 @@ i16 ScrollBarTrackClick(i16* step, i16* positions, i16 count, i16 visible, i16 t
 void ScrollBarDragThumb(i16* top, i16* step, i16* positions, i16 count, i16 visible, i16 trackTop,
                         i16 trackBottom, i16 thumb, u8 stepSize) {
     if (!ValidThumb(thumb) || !gLeftButtonDown || gActiveButton != thumb) return;
-    MoveThumb(thumb, std::clamp<i32>(gMouseY, trackTop, std::max<i32>(trackTop, trackBottom - kScrollThumbHeight)));
-    const i16 t = ScrollBarTopFromThumb(step, positions, thumb, count, visible, trackTop, trackBottom, stepSize);
+    MoveThumb(thumb,
+              std::clamp<i32>(gMouseY, trackTop, std::max<i32>(trackTop, trackBottom - kScrollThumbHeight)));
+    const i16 t =
+        ScrollBarTopFromThumb(step, positions, thumb, count, visible, trackTop, trackBottom, stepSize);
     if (top) *top = t;
     RedrawButton(thumb);
     gNeedRedraw = 1;

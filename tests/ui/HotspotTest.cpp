@@ -61,10 +61,10 @@ struct Event {
 struct ProtocolCase {
     const char* name;
     std::vector<Event> events;
-    const char* calls;      // the callbacks run, with gActiveButton at each
-    bool lastResult;        // what the last scan answered
-    i16 heldAfter;          // gLastPressedButton afterwards
-    i16 pressedRecord;      // a record that still shows pressed afterwards, -1 none
+    const char* calls;  // the callbacks run, with gActiveButton at each
+    bool lastResult;    // what the last scan answered
+    i16 heldAfter;      // gLastPressedButton afterwards
+    i16 pressedRecord;  // a record that still shows pressed afterwards, -1 none
 };
 
 class HotspotProtocol : public ::testing::TestWithParam<ProtocolCase> {
@@ -96,30 +96,66 @@ TEST_P(HotspotProtocol, RunsTheRecordsCallbacks) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HotspotProtocol,
     ::testing::Values(
-        ProtocolCase{"press and release click once on the release", {{WM_LBUTTONDOWN, 15, 15}, {WM_LBUTTONUP, 15, 15}},
-                     "click0 ", true, -1, -1},
+        ProtocolCase{"press and release click once on the release",
+                     {{WM_LBUTTONDOWN, 15, 15}, {WM_LBUTTONUP, 15, 15}},
+                     "click0 ",
+                     true,
+                     -1,
+                     -1},
         ProtocolCase{"the press alone clicks nothing and holds", {{WM_LBUTTONDOWN, 15, 15}}, "", false, 0, 0},
         ProtocolCase{"fire on press clicks on the press only",
-                     {{WM_LBUTTONDOWN, 45, 15}, {WM_LBUTTONUP, 45, 15}}, "click1 ", true, -1, -1},
+                     {{WM_LBUTTONDOWN, 45, 15}, {WM_LBUTTONUP, 45, 15}},
+                     "click1 ",
+                     true,
+                     -1,
+                     -1},
         ProtocolCase{"auto repeat ticks click a fire on press record",
                      {{WM_LBUTTONDOWN, 45, 15}, {SCAN_AUTO_REPEAT, 45, 15}, {SCAN_AUTO_REPEAT, 45, 15}},
-                     "click1 click1 click1 ", true, 1, 1},
-        ProtocolCase{"auto repeat ticks do not click a plain record", {{SCAN_AUTO_REPEAT, 15, 15}}, "", true, -1, -1},
-        ProtocolCase{"a disabled record takes no click", {{WM_LBUTTONDOWN, 75, 15}, {WM_LBUTTONUP, 75, 15}}, "",
-                     false, -1, -1},
+                     "click1 click1 click1 ",
+                     true,
+                     1,
+                     1},
+        ProtocolCase{
+            "auto repeat ticks do not click a plain record", {{SCAN_AUTO_REPEAT, 15, 15}}, "", true, -1, -1},
+        ProtocolCase{"a disabled record takes no click",
+                     {{WM_LBUTTONDOWN, 75, 15}, {WM_LBUTTONUP, 75, 15}},
+                     "",
+                     false,
+                     -1,
+                     -1},
         ProtocolCase{"a disabled record takes no right click", {{WM_RBUTTONDOWN, 75, 15}}, "", false, -1, -1},
-        ProtocolCase{"a disabled record still shows its hover", {{WM_MOUSEMOVE, 75, 15}}, "hover2 ", true, -1, -1},
+        ProtocolCase{
+            "a disabled record still shows its hover", {{WM_MOUSEMOVE, 75, 15}}, "hover2 ", true, -1, -1},
         ProtocolCase{"a right click runs on the press", {{WM_RBUTTONDOWN, 15, 15}}, "right0 ", true, -1, -1},
-        ProtocolCase{"pass through hover reaches the record beneath", {{WM_MOUSEMOVE, 105, 15}}, "hover4 ", true, -1,
+        ProtocolCase{"pass through hover reaches the record beneath",
+                     {{WM_MOUSEMOVE, 105, 15}},
+                     "hover4 ",
+                     true,
+                     -1,
                      -1},
         ProtocolCase{"a held slider keeps the moves over another record",
-                     {{WM_LBUTTONDOWN, 135, 15}, {WM_MOUSEMOVE, 15, 15}}, "hover5 ", true, 5, 5},
+                     {{WM_LBUTTONDOWN, 135, 15}, {WM_MOUSEMOVE, 15, 15}},
+                     "hover5 ",
+                     true,
+                     5,
+                     5},
         ProtocolCase{"a held plain button hands the press over",
-                     {{WM_LBUTTONDOWN, 15, 15}, {WM_MOUSEMOVE, 45, 15}}, "hover1 ", true, 1, 1},
+                     {{WM_LBUTTONDOWN, 15, 15}, {WM_MOUSEMOVE, 45, 15}},
+                     "hover1 ",
+                     true,
+                     1,
+                     1},
         ProtocolCase{"a release over nothing leaves the record held",
-                     {{WM_LBUTTONDOWN, 15, 15}, {WM_LBUTTONUP, 300, 300}}, "", false, 0, 0},
+                     {{WM_LBUTTONDOWN, 15, 15}, {WM_LBUTTONUP, 300, 300}},
+                     "",
+                     false,
+                     0,
+                     0},
         ProtocolCase{"the next move outside every record lets it go",
-                     {{WM_LBUTTONDOWN, 15, 15}, {WM_LBUTTONUP, 300, 300}, {WM_MOUSEMOVE, 300, 300}}, "", false, -1,
+                     {{WM_LBUTTONDOWN, 15, 15}, {WM_LBUTTONUP, 300, 300}, {WM_MOUSEMOVE, 300, 300}},
+                     "",
+                     false,
+                     -1,
                      -1}),
     [](const auto& info) { return CaseName(info.param.name); });
 
@@ -207,7 +243,7 @@ struct KeyCase {
     u8 modifiers;
     bool localTurn;
     bool network;
-    i16 button;   // gActiveButton afterwards (-1: no command-bar click)
+    i16 button;  // gActiveButton afterwards (-1: no command-bar click)
     i32 modeAfter;
 };
 
@@ -268,23 +304,27 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"N elsewhere does nothing", MODE_ROSTER, 'N', 0, true, false, -1, MODE_ROSTER},
         KeyCase{"N on another players turn does nothing", MODE_MAP, 'N', 0, false, true, -1, MODE_MAP},
         KeyCase{"Shift E ends the turn", MODE_MAP, 'E', kModShift, true, false, 12, MODE_MAP},
-        KeyCase{"Shift R outside an e mail game does nothing", MODE_MAP, 'R', kModShift, true, false, -1, MODE_MAP},
+        KeyCase{"Shift R outside an e mail game does nothing", MODE_MAP, 'R', kModShift, true, false, -1,
+                MODE_MAP},
         KeyCase{"X without a move to undo does nothing", MODE_MAP, 'X', 0, true, false, -1, MODE_MAP},
         KeyCase{"C opens the chat in a network game", MODE_MAP, 'C', 0, true, true, 9, MODE_MAP},
         KeyCase{"C does nothing outside a network game", MODE_MAP, 'C', 0, true, false, -1, MODE_MAP},
-        KeyCase{"C on another players turn opens the chat on the map", MODE_MAP, 'C', 0, false, true, 9, MODE_MAP},
+        KeyCase{"C on another players turn opens the chat on the map", MODE_MAP, 'C', 0, false, true, 9,
+                MODE_MAP},
         KeyCase{"C on another players turn elsewhere does nothing", MODE_ROSTER, 'C', 0, false, true, -1,
                 MODE_ROSTER},
-        KeyCase{"Escape on the map opens the game menu", MODE_MAP, platform::VK_ESCAPE, 0, true, false, 13, MODE_MAP},
-        KeyCase{"Escape while choosing a landing hex gives it up", MODE_CHOOSE_LANDING, platform::VK_ESCAPE, 0, true,
-                false, -1, MODE_MAP},
-        KeyCase{"Escape on the high scores goes to the start", MODE_HIGH_SCORES, platform::VK_ESCAPE, 0, true, false,
-                -1, MODE_START},
-        KeyCase{"Escape on the information screen goes back", MODE_INFO, platform::VK_ESCAPE, 0, true, false, -1,
-                MODE_ROSTER},
-        KeyCase{"Escape on the start screen is its exit button", MODE_START, platform::VK_ESCAPE, 0, true, false, 9,
-                MODE_START},
-        KeyCase{"Escape in a pause does nothing", MODE_PAUSE, platform::VK_ESCAPE, 0, true, false, -1, MODE_PAUSE},
+        KeyCase{"Escape on the map opens the game menu", MODE_MAP, platform::VK_ESCAPE, 0, true, false, 13,
+                MODE_MAP},
+        KeyCase{"Escape while choosing a landing hex gives it up", MODE_CHOOSE_LANDING, platform::VK_ESCAPE,
+                0, true, false, -1, MODE_MAP},
+        KeyCase{"Escape on the high scores goes to the start", MODE_HIGH_SCORES, platform::VK_ESCAPE, 0, true,
+                false, -1, MODE_START},
+        KeyCase{"Escape on the information screen goes back", MODE_INFO, platform::VK_ESCAPE, 0, true, false,
+                -1, MODE_ROSTER},
+        KeyCase{"Escape on the start screen is its exit button", MODE_START, platform::VK_ESCAPE, 0, true,
+                false, 9, MODE_START},
+        KeyCase{"Escape in a pause does nothing", MODE_PAUSE, platform::VK_ESCAPE, 0, true, false, -1,
+                MODE_PAUSE},
         KeyCase{"Escape in a question does nothing", MODE_QUESTION, platform::VK_ESCAPE, 0, true, false, -1,
                 MODE_QUESTION},
         KeyCase{"Escape in the text box does nothing", MODE_TEXT_BOX, platform::VK_ESCAPE, 0, true, false, -1,
