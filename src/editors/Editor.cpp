@@ -14,7 +14,7 @@ bool DrawMapEditor() { return true; }
 bool DrawScenarioEditor() { return true; }
 bool DrawUnitEdit() { return true; }
 
-// Least enter functions and actions: the editors set themselves up once they are built.
+// STANDIN(editors): enter functions and actions that do nothing until the editors are built.
 void EnterLoadMapScreen() {}
 void EnterScenarioSettings() {}
 void EnterPrestigeScreen() {}

@@ -19,7 +19,7 @@ void SendGameMessage(u32 /*destination*/, i16 /*id*/, i16 /*length*/, const u8* 
 }
 
 void ReceiveMessages() {
-    // Nothing arrives until the session transport is in.
+    // STANDIN(message transport): nothing arrives until the session transport is in.
 }
 
 void CloseSession() {

@@ -53,7 +53,7 @@ bool DrawRosterScreen() { return true; }
 
 i16 gLastPlacedUnit = -1;
 
-// Least enter functions and actions: the screens set themselves up once they are built.
+// STANDIN(roster and deployment panel): they do nothing until the screen is built.
 void EnterRosterScreen() {}
 void EnterDeployMode(i16 /*player*/) {}
 void RosterDone() {}

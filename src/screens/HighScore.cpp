@@ -12,6 +12,6 @@ void AddHighScore() {
 // Least draw functions: the screens draw themselves once they are built.
 bool DrawHighScoreScreen() { return true; }
 
-// Least enter function: the screen sets itself up once it is built.
+// STANDIN(high scores): the enter function does nothing until the screen is built.
 void EnterHighScoreScreen() {}
 void HighScoreDone() { SetGameMode(MODE_START, true); }

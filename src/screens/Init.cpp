@@ -216,8 +216,9 @@ void ReleaseGraphics() {
 }
 
 void endgame(i32 line, const char* file) {
-    // Saving the settings, the replay, the session, the sound and the display come with
-    // start-up and shutdown; the helper thread stops before anything it draws into goes.
+    // STANDIN(start-up and shutdown): the settings, the replay, the session, the sound and the
+    // display are put away once shutdown is built; the helper thread stops before anything it
+    // draws into goes.
     DebugLog("endgame from %s line %d \n", file ? file : "", line);
     gAppActive = 0;
     StopUiThread();

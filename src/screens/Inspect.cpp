@@ -9,7 +9,7 @@ bool DrawInspectScreen() { return true; }
 
 Unit* gInspectUnitPtr = nullptr;
 
-// Least enter functions and actions: the screens set themselves up once they are built.
+// STANDIN(inspect screen and dossier): they do nothing until the screen is built.
 void EnterDossierScreen() {}
 void EnterInspectScreen() {}
 void DossierDone() {}

@@ -8,7 +8,7 @@ bool DrawGameMenu() { return true; }
 
 i32 gLoadSaveReturnMode = MODE_START;
 
-// Least enter functions and actions: the screens set themselves up once they are built.
+// STANDIN(load/save screen and game menu): they do nothing until the screen is built.
 void EnterLoadSaveScreen() {}
 void EnterGameMenu() {}
 void SaveListCancel() {}
@@ -17,6 +17,6 @@ void SaveListScrollDown() {}
 void GameMenuBack() {}
 
 bool QuickSave() {
-    // The fixed-name save comes with the load/save screen; until then nothing is written.
+    // STANDIN(load/save screen): nothing is written until the fixed-name save is in.
     return false;
 }

@@ -42,11 +42,11 @@ bool DrawMainScreen() {
     return true;
 }
 
-// Least enter function and actions: the screen sets itself up once it is built.
+// STANDIN(main map screen): they do nothing until the screen is built.
 void EnterMainScreen() {}
 
 void MainButtonHandler() {
-    // The command bar's commands come with the main map screen.
+    // STANDIN(main map screen): the command bar's commands come with the screen.
 }
 
 bool CanUndoMove() {
@@ -59,14 +59,14 @@ bool CanUndoMove() {
 
 bool IsMultiplayerGame() { return gMultiplayer != 0; }
 
-// The unit panel's tests come with the unit panel; until then no action is offered.
+// STANDIN(unit panel): no action is offered until the panel's tests are in.
 bool InspectButtonTest1(Unit* /*unit*/) { return false; }
 bool InspectButtonTest2(Unit* /*unit*/) { return false; }
 bool InspectButtonTest3(Unit* /*unit*/) { return false; }
 bool InspectButtonTest4(Unit* /*unit*/) { return false; }
 
 void ToggleSoundEffects() {
-    // The switches come with the settings and the volume panel.
+    // STANDIN(main map panels): the switches come with the settings and the volume panel.
 }
 
 void ToggleMusic() {
@@ -74,9 +74,9 @@ void ToggleMusic() {
 }
 
 void ToggleFullMap() {
-    // The full-screen map comes with the main map screen's panels.
+    // STANDIN(main map panels): the full-screen map comes with the panels.
 }
 
 void LeaveFinishedGame() {
-    // Comes with the main map screen's panels.
+    // STANDIN(main map panels): comes with the panels.
 }

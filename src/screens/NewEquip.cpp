@@ -16,6 +16,6 @@ void ShowNewEquipment(u8 country, i16 fromYear, i16 fromMonth, i16 toYear, i16 t
 // Least draw functions: the screens draw themselves once they are built.
 bool DrawNewEquipmentScreen() { return true; }
 
-// Least enter function and action: the screen sets itself up once it is built.
+// STANDIN(new-equipment screen): they do nothing until the screen is built.
 void EnterNewEquipmentMode() {}
 void LeaveNewEquipment() {}

@@ -48,7 +48,7 @@ bool DrawTurnPanel() { return true; }
 bool DrawResultPanel() { return true; }
 bool DrawUnitPanel() { return true; }
 
-// Least enter functions and actions: the panels set themselves up once they are built.
+// STANDIN(panels): they do nothing until the screen is built.
 void EnterTurnPanel() {}
 void EnterResultPanel() {}
 void EnterUnitPanel() {}

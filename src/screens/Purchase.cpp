@@ -3,6 +3,6 @@
 // Least draw function: the screen draws itself once it is built.
 bool DrawPurchaseScreen() { return true; }
 
-// Least enter function and actions: the screen sets itself up once it is built.
+// STANDIN(purchase screen): they do nothing until the screen is built.
 void EnterPurchaseScreen() {}
 void PurchaseDone() {}

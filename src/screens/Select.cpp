@@ -4,7 +4,7 @@
 bool DrawScenarioSelectScreen() { return true; }
 bool DrawCampaignScreen() { return true; }
 
-// Least enter functions and actions: the screens set themselves up once they are built.
+// STANDIN(scenario and campaign selection): they do nothing until the screen is built.
 void EnterScenarioSelectScreen() {}
 void EnterCampaignScreen() {}
 void ScenarioSelectBack() {}

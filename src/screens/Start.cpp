@@ -37,19 +37,19 @@ void FreeTextFile() {
 bool DrawStartScreen() { return true; }
 bool DrawInfoScreen() { return true; }
 
-// Least enter functions and actions: the screens set themselves up once they are built.
+// STANDIN(start screen): they do nothing until the screen is built.
 void EnterStartScreen() {}
 void EnterInfoScreen() {}
 
 void PlayIntroMovie() {
-    // The introduction plays once the movie player is in; the start screen follows it.
+    // STANDIN(movies): the introduction plays once the movie player is in; the start screen follows it.
     gGameMode = MODE_START;
     StopMusic();
     EnterStartScreen();
 }
 
 void StartScreenClick() {
-    // The start menu's buttons come with the start screen.
+    // STANDIN(start screen): the start menu's buttons come with the screen.
 }
 
 void InfoScreenOk() {

@@ -17,7 +17,7 @@ void PlayMusic(u8 track) {
 }
 
 u32 PlaySoundEffect(u16 soundId) {
-    // The samples play once the sound library is in; the re-seed keeps the dice in step
+    // STANDIN(sound library): the samples play once the library is in; the re-seed keeps the dice in step
     // with machines that hear them.
     (void)soundId;
     SeedRandom(gLastSeed);
@@ -25,7 +25,7 @@ u32 PlaySoundEffect(u16 soundId) {
 }
 
 void StopSoundEffect(u32 /*instance*/) {
-    // Nothing plays until the sound library is in.
+    // STANDIN(sound library): nothing plays until the library is in.
 }
 
 void StopMusic() {
@@ -35,7 +35,7 @@ void StopMusic() {
 }
 
 void UpdateMusic() {
-    // Nothing plays until the sound library is in, so no track ends.
+    // STANDIN(sound library): nothing plays until the library is in, so no track ends.
 }
 
 void PlayVoice(const char* fileName) {

@@ -155,7 +155,7 @@ void DeselectMapObject(i16 object) {
 }
 
 void SetObjectFacing(MapObject* object, u8 facing) {
-    // The unit's picture for the facing comes with the movement animation.
+    // STANDIN(movement animation): the unit's picture for the facing comes with it.
     if (!object || object->facing == facing) return;
     if (facing >= gFacingCount) facing = 0;
     object->facing = facing;

@@ -38,7 +38,7 @@ i16 gButtonFrameUp = 0, gButtonFrameDown = 0, gButtonFrameGreyed = 0;
 i16 gToggleAnimButton = -1, gToggleAnimStep = 0;
 
 void StartButtonToggleAnim(i16 record, i16 steps, bool forward) {
-    // The steps are advanced once the button effects are in; the first step shows.
+    // STANDIN(button effects): the steps are advanced once the effects are in; the first step shows.
     gToggleAnimButton = record;
     gToggleAnimStep = forward ? 0 : static_cast<i16>(steps - 1);
 }

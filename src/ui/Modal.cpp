@@ -318,6 +318,7 @@ void DrawTextBox() {
     DrawTextBoxFrame(4, left, top + f[0].height, right, bottom - f[2].height, 0, 0);
     DrawTextBoxFrame(5, right - f[5].width, top + f[1].height, right, bottom - f[3].height, 0, 0);
     if (gTextBoxText[0]) {
+        // STANDIN(fonts and text slots): one line until the text is word-wrapped into the box.
         DrawBuffer box = {&gMainBitmap, left + 10, top + 10, right - 10, bottom - 10};
         SetTextColor(232);
         DrawTextAt(0, 0, &box, "%s", gTextBoxText);
@@ -602,7 +603,7 @@ bool DrawQuestionBox() {
     if (!DrawShape(&gScreenBuffer, &gLoadSaveShapes, 2, kQuestionX, kQuestionY)) return false;
     if (gQuestionAsk)
         DrawTextAt(167, 85, &gScreenBuffer, "%s", gQuestionText);
-    else
+    else  // STANDIN(fonts and text slots): at the box's corner until it can be centred.
         DrawTextAt(kQuestionX, kQuestionY, &gScreenBuffer, "%s", gQuestionText);
     DrawButtons(QuestionHotspots);
     return true;
@@ -632,7 +633,7 @@ void QuestionButtonBackground(i16 index) {
 }
 
 void ShowMessageBox(const char* text) {
-    // The box is as large as the text; it is measured once the font is in.
+    // STANDIN(fonts and text slots): the box is as large as the text, measured once the font is in.
     (void)text;
 }
 

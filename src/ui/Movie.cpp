@@ -12,5 +12,5 @@ void PlaySmack(const char* path, bool returnToPrevious) {
 }
 
 void SaveScreenshot(const u8* /*pixels*/) {
-    // Screenshots are written once the picture writer is in.
+    // STANDIN(screenshots): nothing is written until the picture writer is in.
 }
