@@ -1,28 +1,283 @@
-// Program entry.
+#include "screens/Main.h"
+
 #include <cstdio>
 
-#include "world/Archive.h"
-#include "world/DataFiles.h"
-#include "world/Strings.h"
+#include "base/Debug.h"
+#include "editors/Editor.h"
+#include "net/Mplay.h"
+#include "net/Remote.h"
+#include "platform/Clock.h"
+#include "platform/Instance.h"
+#include "platform/Platform.h"
+#include "screens/Init.h"
+#include "sound/Sound.h"
+#include "ui/Animate.h"
+#include "ui/Cursor.h"
+#include "ui/Display.h"
+#include "ui/Effects.h"
+#include "ui/Hotspot.h"
+#include "ui/Modal.h"
+#include "ui/Movie.h"
+#include "ui/Text.h"
+#include "world/Ai.h"
+#include "world/Mount.h"
+#include "world/Phase.h"
+#include "world/Unit.h"
+#include "world/Victory.h"
 
-int main() {
-    if (!InitDataPaths()) {
-        std::fprintf(stderr, "tolvar2: cannot find the program folder\n");
-        return 1;
+const char gAppName[] = "Tolvar2";
+const char gWindowClassName[] = "Tolvar2Class";
+const platform::Accelerator* gAccelTable = nullptr;
+i32 gAccelCount = 0;
+
+i16 gMouseX = 0;
+i16 gMouseY = 0;
+u32 gLeftButtonDown = 0;
+u32 gRightButtonDown = 0;
+u8 gEdgeScrollStep = 8;
+std::atomic<u8> gTurnTimeUp{0};
+std::atomic<u8> gButtonRepeat{0};
+u32 gNow = 0;
+
+namespace {
+
+// The longest an idle main loop waits before it looks at the clock again: button flashes
+// and blinking poll it, and the helper thread's flags need no message to be seen.
+constexpr u32 kIdleWaitMs = 10;
+
+bool IsMapScreen(i32 mode) {
+    switch (mode) {
+    case MODE_MAP:
+    case MODE_TURN_PANEL:
+    case MODE_RESULT_PANEL:
+    case MODE_MAP_DECIDED:
+    case MODE_DEPLOY: return true;
+    default: return mode >= MODE_HEX_DATA_EDITOR;
     }
-    char archive[kPathSize];
-    MakeGamePath("tolvar2.dat", archive);
-    if (!ArchiveOpen(archive, 10)) {
-        std::fprintf(stderr, "tolvar2: cannot open the data archive %s\n", archive);
-        return 1;
+}
+
+// The text slot a screen shows its help line in, -1 none.
+i16 HelpSlotOf(i32 mode) {
+    switch (mode) {
+    case MODE_CHOOSE_LANDING:
+    case MODE_MAP: return 2;
+    case MODE_PURCHASE:
+    case MODE_UPGRADE:
+    case MODE_EDITOR_PURCHASE: return 9;
+    case MODE_INSPECT: return 84;
+    case MODE_ROSTER: return 129;
+    default: return -1;
     }
-    if (!InitGlobalText()) {
-        std::fprintf(stderr, "tolvar2: cannot load the texts in %s\n", gGameDir);
-        ArchiveClose();
-        return 1;
+}
+
+platform::WindowProc ModeWindowProc(i32 mode) {
+    switch (mode) {
+    case MODE_PAUSE: return PauseWndProc;
+    case MODE_ENTRY_FIELD: return TextFieldWndProc;
+    case MODE_MOVIE: return MovieWndProc;
+    case MODE_MAP_EDITOR: return MapEditorWndProc;
+    default: return MainWndProc;
     }
-    std::printf("tolvar2: data archive and texts loaded from %s\n", gGameDir);
-    FreeAllStrings();
-    ArchiveClose();
-    return 0;
+}
+
+void SaveScreenshotOfBackBuffer() {
+    const bool wasLocked = gMainBufferLocked != 0;
+    if (!LockMainBuffer()) return;
+    SaveScreenshot(gMainBitmap.pixels, gMainBitmap.maxX + 1);
+    if (!wasLocked) UnlockMainBuffer();
+}
+
+}  // namespace
+
+u32 ActivateRunningInstance() {
+    // The lock is the whole check: another instance holds it while it runs.
+    return platform::AcquireInstanceLock("tolvar2") ? 1u : 0u;
+}
+
+int32_t WndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
+    const platform::WindowProc proc = ModeWindowProc(gGameMode);
+    if (proc != MainWndProc) {
+        // A mode with its own procedure still lets the program learn that it lost or got
+        // the focus and that its window closes.
+        if (msg == platform::WM_ACTIVATEAPP) MainWndProc(msg, wParam, lParam);
+        if (msg == platform::WM_CLOSE || msg == platform::WM_DESTROY) return MainWndProc(msg, wParam, lParam);
+    }
+    return proc(msg, wParam, lParam);
+}
+
+int32_t MainWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
+    using namespace platform;
+    switch (msg) {
+    case WM_CREATE:
+    case WM_QUIT: return 0;
+    case WM_DESTROY: endgame(__LINE__, "Tolvar97"); return 0;
+    case WM_PAINT: MoviePaint(); return 0;
+    case WM_ACTIVATEAPP:
+        gAppActive = static_cast<u8>(wParam & 0xFF);
+        // Nothing is drawn while inactive: coming back, the whole screen is drawn again.
+        if (gAppActive) InvalidateScreen();
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_F11) SaveScreenshotOfBackBuffer();
+        return 0;
+    case WM_SYSKEYUP: ScanHotKeys(msg, wParam); return 0;
+    case WM_COMMAND: HandleAcceleratorCommand(wParam & 0xFFFF); return 0;
+    case WM_MOUSEMOVE:
+        gMouseX = static_cast<i16>(MouseX(lParam));
+        gMouseY = static_cast<i16>(MouseY(lParam));
+        if (!scanbuttons(msg, gMouseX, gMouseY)) {
+            SetMouseShape(0);
+            if (gHoverButton != -1) {
+                HidePopupText();
+                SetHoverButton(-1);
+                if (const i16 slot = HelpSlotOf(gGameMode); slot >= 0) ClearTextSlot(slot);
+            }
+        }
+        return 0;
+    // Button messages act where the last move left the pointer.
+    case WM_LBUTTONDOWN:
+        gLeftButtonDown = 1;
+        scanbuttons(msg, gMouseX, gMouseY);
+        return 0;
+    case WM_LBUTTONUP:
+        gLeftButtonDown = 0;
+        scanbuttons(msg, gMouseX, gMouseY);
+        return 0;
+    case WM_RBUTTONDOWN:
+        gRightButtonDown = 1;
+        scanbuttons(msg, gMouseX, gMouseY);
+        return 0;
+    case WM_RBUTTONUP:
+        gRightButtonDown = 0;
+        scanbuttons(msg, gMouseX, gMouseY);
+        return 0;
+    default: return DefWindowProc(msg, wParam, lParam);
+    }
+}
+
+bool NeedRedraw() {
+    if (!IsMapScreen(gGameMode)) return gNeedRedraw || gMoveAnimState == 2;
+    const bool atEdge = gMouseX == 0 || gMouseX == kScreenW - 1 || gMouseY == 0 || gMouseY == kScreenH - 1;
+    if (!gNeedRedraw && gMoveAnimState != 2 && !atEdge && gPageScrollX[0] == gPageScrollX[1] &&
+        gPageScrollY[0] == gPageScrollY[1])
+        return false;
+    const i32 step = gEdgeScrollStep;
+    const i32 lastX = gMapPixelWidth - (gViewRect.x2 - gViewRect.x1 + 1) - 1;
+    const i32 lastY = gMapPixelHeight - (gViewRect.y2 - gViewRect.y1 + 1) - 1;
+    if (gMouseX == 0 && gScrollX > 0) gScrollX = static_cast<i16>(gScrollX - step < 0 ? 0 : gScrollX - step);
+    if (gMouseX == kScreenW - 1 && gScrollX < lastX)
+        gScrollX = static_cast<i16>(gScrollX + step > lastX ? lastX : gScrollX + step);
+    if (gMouseY == 0 && gScrollY > 0) gScrollY = static_cast<i16>(gScrollY - step < 0 ? 0 : gScrollY - step);
+    if (gMouseY == kScreenH - 1 && gScrollY < lastY)
+        gScrollY = static_cast<i16>(gScrollY + step > lastY ? lastY : gScrollY + step);
+    return true;
+}
+
+const MainLoopServices kMainLoopServices = {
+    SetGameMode,     MainButtonHandler, UpdateMusic,    AiMove,          EndPlayerTurn,
+    StartNewTurn,    AnimateObjects,    FinishUnitMove, AnimateButtons,  MPlayPollSessions,
+    ReceiveMessages, scanbuttons,       RedrawScreen,   DrawMouseCursor, UpdateScreen,
+};
+
+PassResult MainLoopPass(const MainLoopServices& s, i32* quitCode) {
+    bool busy = false;
+    // 1. The network turn clock ran out: the turn ends as if End turn had been clicked.
+    if (gTurnTimeUp.exchange(0)) {
+        s.setGameMode(MODE_MAP, true);
+        gActiveButton = 12;
+        s.mainButtonHandler();
+        busy = true;
+    }
+    // 2.
+    if (gGameMode != MODE_MOVIE) s.updateMusic();
+    // 3. A computer player's whole turn.
+    if (ValidPlayer(gActivePlayer) && !gMultiplayer && gPlayers[gActivePlayer].computer &&
+        gGameMode == MODE_MAP) {
+        s.aiMove(static_cast<u8>(gActivePlayer));
+        if (gVictoryLevel == VICTORY_UNDECIDED && s.endPlayerTurn(0) == -1)
+            s.startNewTurn(TURN_FULL, TURN_SENT);
+        busy = true;
+    }
+    // 4.
+    gNow = platform::Milliseconds();
+    // 5. The end of a unit's move animation finishes the move.
+    const u8 wasAnimating = gMoveAnimState;
+    gMoveAnimState = s.animateObjects();
+    if (gMoveAnimState == 0 && wasAnimating != 0)
+        s.finishUnitMove(
+            ValidPlayer(gActivePlayer) ? GetUnit(static_cast<u8>(gActivePlayer), gActiveUnit) : nullptr,
+            FINISH_MOVE, FINISH_AMBUSH_CHECK);
+    if (gMoveAnimState != 0) busy = true;
+    // 6., 7.
+    s.animateButtons();
+    if (gGameMode == MODE_NETWORK_SETUP) s.pollSessions();
+    // 8. At most one window message.
+    platform::Message msg;
+    if (platform::PeekMessage(&msg, false)) {
+        if (!platform::GetMessage(&msg)) {
+            if (quitCode) *quitCode = static_cast<i32>(msg.wParam);
+            return PassResult::Quit;
+        }
+        if (!platform::TranslateAccelerator(gAccelTable, gAccelCount, &msg)) {
+            platform::TranslateMessage(&msg);
+            platform::DispatchMessage(&msg);
+        }
+        busy = true;
+    }
+    // 9., 10.
+    s.receiveMessages();
+    if (gButtonRepeat.exchange(0)) {
+        s.scanbuttons(1, gMouseX, gMouseY);
+        busy = true;
+    }
+    // 11.
+    if (NeedRedraw()) {
+        if (gNeedRedraw) gPageScrollX[0] = gPageScrollX[1] = -1;
+        s.redrawScreen();
+        busy = true;
+    } else {
+        s.drawMouseCursor();
+        s.updateScreen(false);
+    }
+    return busy ? PassResult::Busy : PassResult::Idle;
+}
+
+i32 RunMainLoop() {
+    i32 code = 0;
+    for (;;) {
+        const PassResult r = MainLoopPass(kMainLoopServices, &code);
+        if (r == PassResult::Quit) return code;
+        if (r == PassResult::Idle) platform::WaitForInput(kIdleWaitMs);
+    }
+}
+
+i32 WinMain(i32 showCommand) {
+    if (!ActivateRunningInstance()) {
+        std::fprintf(stderr, "tolvar2: the game is running already\n");
+        return 0;
+    }
+    if (!platform::PlatformRunning()) {
+        platform::PlatformOptions options;
+        options.backend = platform::Backend::Sdl;
+        if (!platform::InitPlatform(options)) {
+            std::fprintf(stderr, "tolvar2: no display could be opened\n");
+            return kExitNoDisplay;
+        }
+    }
+    if (!DoInit(showCommand)) {
+        std::fprintf(
+            stderr,
+            "tolvar2: cannot start: the window or the data archive in the program folder is missing\n");
+        platform::ShutdownPlatform();
+        return kExitFatal;
+    }
+    const bool active = gAppActive != 0;
+    StartUiThread();
+    PlayMusic(0);
+    // A program that lost the focus during start-up still ends the orderly way.
+    if (!active) endgame(__LINE__, "Tolvar97");
+    const i32 code = RunMainLoop();
+    // A quit that did not come through endgame still saves and releases everything.
+    endgame(__LINE__, "Tolvar97");
+    return code;
 }

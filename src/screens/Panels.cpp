@@ -48,9 +48,6 @@ bool DrawTurnPanel() { return true; }
 bool DrawResultPanel() { return true; }
 bool DrawUnitPanel() { return true; }
 
-// STANDIN(panels): they do nothing until the screen is built.
-void EnterTurnPanel() {}
-void EnterResultPanel() {}
-void EnterUnitPanel() {}
-void AfterInfoPanel() {}
-void CloseUnitPanel() {}
+void InitVolumeSliders() {
+    // STANDIN(volume panel): the thumbs are placed when it is drawn.
+}

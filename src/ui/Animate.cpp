@@ -154,9 +154,6 @@ void DeselectMapObject(i16 object) {
     RefreshObjectVisibility(kRebuildMapImage, kSkipShadeCallback);
 }
 
-void SetObjectFacing(MapObject* object, u8 facing) {
-    // STANDIN(movement animation): the unit's picture for the facing comes with it.
-    if (!object || object->facing == facing) return;
-    if (facing >= gFacingCount) facing = 0;
-    object->facing = facing;
-}
+// STANDIN(movement animation): moves finish at once, so no
+// animation is ever running.
+u8 AnimateObjects() { return gMoveAnimState; }
