@@ -1,7 +1,5 @@
 #include "editors/Editor.h"
 
-#include "platform/Window.h"
-
 u8 gScenarioSettingsMode = 0;
 
 i32 gHexEditMode = 5;
@@ -16,7 +14,15 @@ bool DrawMapEditor() { return true; }
 bool DrawScenarioEditor() { return true; }
 bool DrawUnitEdit() { return true; }
 
-int32_t MapEditorWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
-    // STANDIN(map editor): every message goes to the default handling.
-    return platform::DefWindowProc(msg, wParam, lParam);
-}
+// STANDIN(editors): enter functions and actions that do nothing until the editors are built.
+void EnterLoadMapScreen() {}
+void EnterScenarioSettings() {}
+void EnterPrestigeScreen() {}
+void EnterUnitEdit() {}
+void EnterHexEditScreen() {}
+void EnterEditMenu() {}
+void EnterMapEditor() {}
+void EnterScenarioEditor() {}
+void LoadMapCancel() {}
+void LoadMapScrollUp() {}
+void LoadMapScrollDown() {}

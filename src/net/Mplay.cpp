@@ -71,6 +71,6 @@ void AddChatLine(const char* text, u8 sender) {
 // Least draw functions: the screens draw themselves once they are built.
 bool DrawMPlayScreen() { return true; }
 
-void MPlayPollSessions() {
-    // STANDIN(session list): nothing to refresh.
-}
+// STANDIN(multiplayer set-up): the enter function and the start do nothing until the screen is built.
+void EnterMPlayScreen() {}
+void MPlayStartGameClick() {}

@@ -4,6 +4,7 @@ ReceiptSlot gReceipts[kMaxReceipts];
 u32 gSendCount = 0;
 i32 gLastSerial[4] = {-1, -1, -1, -1};
 u32 gPlayerID = 0;
+u8 gIsHost = 0;
 
 u32 MessageChecksum(i16 length, const u8* body) {
     u32 sum = 0;
@@ -17,11 +18,11 @@ void SendGameMessage(u32 /*destination*/, i16 /*id*/, i16 /*length*/, const u8* 
     // sends nothing.
 }
 
+void ReceiveMessages() {
+    // STANDIN(message transport): nothing arrives until the session transport is in.
+}
+
 void CloseSession() {
     // STANDIN(session transport): Sessions come with the session transport; until then there is none to
     // close.
-}
-
-void ReceiveMessages() {
-    // STANDIN(session transport): without a session nothing arrives.
 }

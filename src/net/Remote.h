@@ -19,13 +19,15 @@ extern u32 gSendCount;
 extern i32 gLastSerial[4];
 // This machine's player id in the session, 0 none.
 extern u32 gPlayerID;
+// This machine hosts the session.
+extern u8 gIsHost;
 
 // The sum of the body bytes, each taken as a signed 8-bit value.
 u32 MessageChecksum(i16 length, const u8* body);
 // Sends a message to one player (destination: its id) or to every other player (0) and
 // waits for the receipts.
 void SendGameMessage(u32 destination, i16 id, i16 length, const u8* body);
+// Applies the game messages that arrived from the session.
+void ReceiveMessages();
 // Leaves the network session.
 void CloseSession();
-// Applies the game messages that arrived.
-void ReceiveMessages();

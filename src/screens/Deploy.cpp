@@ -50,3 +50,11 @@ void RefreshDeployList() {
 
 // Least draw functions: the screens draw themselves once they are built.
 bool DrawRosterScreen() { return true; }
+
+i16 gLastPlacedUnit = -1;
+
+// STANDIN(roster and deployment panel): they do nothing until the screen is built.
+void EnterRosterScreen() {}
+void EnterDeployMode(i16 /*player*/) {}
+void RosterDone() {}
+void LeaveDeployMode() {}

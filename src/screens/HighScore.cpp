@@ -1,5 +1,7 @@
 #include "screens/HighScore.h"
 
+#include "ui/Hotspot.h"
+
 i32 gHighScoresAdded = 0;
 
 void AddHighScore() {
@@ -10,7 +12,6 @@ void AddHighScore() {
 // Least draw functions: the screens draw themselves once they are built.
 bool DrawHighScoreScreen() { return true; }
 
-bool LoadHighScores() {
-    // STANDIN(high-score table): nothing is read.
-    return false;
-}
+// STANDIN(high scores): the enter function does nothing until the screen is built.
+void EnterHighScoreScreen() {}
+void HighScoreDone() { SetGameMode(MODE_START, true); }

@@ -5,6 +5,3 @@
 
 // Scores entered since start-up.
 extern i32 gHighScoresAdded;
-
-// Loads "high.scr"; false, with the table cleared, when it cannot be read.
-bool LoadHighScores();

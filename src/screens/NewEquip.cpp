@@ -15,3 +15,7 @@ void ShowNewEquipment(u8 country, i16 fromYear, i16 fromMonth, i16 toYear, i16 t
 
 // Least draw functions: the screens draw themselves once they are built.
 bool DrawNewEquipmentScreen() { return true; }
+
+// STANDIN(new-equipment screen): they do nothing until the screen is built.
+void EnterNewEquipmentMode() {}
+void LeaveNewEquipment() {}

@@ -48,6 +48,9 @@ bool DrawTurnPanel() { return true; }
 bool DrawResultPanel() { return true; }
 bool DrawUnitPanel() { return true; }
 
-void InitVolumeSliders() {
-    // STANDIN(volume panel): the thumbs are placed when it is drawn.
-}
+// STANDIN(panels): they do nothing until the screen is built.
+void EnterTurnPanel() {}
+void EnterResultPanel() {}
+void EnterUnitPanel() {}
+void AfterInfoPanel() {}
+void CloseUnitPanel() {}

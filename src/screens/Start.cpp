@@ -4,11 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screens/Init.h"
 #include "sound/Sound.h"
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
-#include "ui/Movie.h"
 #include "ui/Text.h"
 #include "world/DataFiles.h"
 
@@ -35,23 +33,26 @@ void FreeTextFile() {
     gTextFileData = nullptr;
 }
 
+// Least draw functions: the screens draw themselves once they are built.
+bool DrawStartScreen() { return true; }
+bool DrawInfoScreen() { return true; }
+
+// STANDIN(start screen): they do nothing until the screen is built.
+void EnterStartScreen() {}
+void EnterInfoScreen() {}
+
 void PlayIntroMovie() {
-    // The start screen is what the movie returns to.
+    // STANDIN(movies): the introduction plays once the movie player is in; the start screen follows it.
     gGameMode = MODE_START;
     StopMusic();
-    char path[kPathSize];
-    MakeSmackPath("introfnl.smk", path);
-    PlaySmack(path, true);
-    gMouseX = 320;
-    gMouseY = 200;
+    EnterStartScreen();
 }
 
-// STANDIN(start screen): the picture alone, without its buttons and text.
-bool DrawStartScreen() {
-    if (gRedrawFrame) {
-        if (LoadStartPicture()) DrawShape(&gScreenBuffer, &gStartPicture, 0, 0, 0);
-        gRedrawFrame = 0;
-    }
-    return true;
+void StartScreenClick() {
+    // STANDIN(start screen): the start menu's buttons come with the screen.
 }
-bool DrawInfoScreen() { return true; }
+
+void InfoScreenOk() {
+    RestorePrevGameMode();
+    InvalidateScreen(true);
+}

@@ -1,7 +1,6 @@
 #include "sound/Sound.h"
 
 #include "base/Debug.h"
-#include "ui/ScreenActions.h"
 #include "world/Random.h"
 
 u8 gMusicTrack = kNoMusicTrack;
@@ -17,10 +16,26 @@ void PlayMusic(u8 track) {
     SeedRandom(gLastSeed);
 }
 
+u32 PlaySoundEffect(u16 soundId) {
+    // STANDIN(sound library): the samples play once the library is in; the re-seed keeps the dice in step
+    // with machines that hear them.
+    (void)soundId;
+    SeedRandom(gLastSeed);
+    return 0;
+}
+
+void StopSoundEffect(u32 /*instance*/) {
+    // STANDIN(sound library): nothing plays until the library is in.
+}
+
 void StopMusic() {
     // STANDIN(sound library): No stream plays until the sound library is in; the re-seed keeps the dice in
     // step with machines that hear the music.
     SeedRandom(gLastSeed);
+}
+
+void UpdateMusic() {
+    // STANDIN(sound library): nothing plays until the library is in, so no track ends.
 }
 
 void PlayVoice(const char* fileName) {
@@ -29,26 +44,4 @@ void PlayVoice(const char* fileName) {
     // STANDIN(sound library): The stream itself starts once the sound library is in.
     DebugLog("PlayVoice = %s \n", fileName ? fileName : "");
     SeedRandom(gLastSeed);
-}
-
-// STANDIN(sound library): no stream plays and no device opens.
-void UpdateMusic() {}
-bool InitSoundSystem() { return true; }
-void ShutdownSoundSystem() {}
-
-namespace {
-i16 LibraryVolume(i16 percent) {
-    const i32 v = percent * 127 / 100;
-    return static_cast<i16>(v > 127 ? 127 : (v < 0 ? 0 : v));
-}
-}  // namespace
-
-void SetMusicVolume(i16 percent) {
-    gSettings.musicVolume = percent;
-    gSettings.musicLibVolume = LibraryVolume(percent);
-}
-
-void SetEffectsVolume(i16 percent) {
-    gSettings.effectsVolume = percent;
-    gSettings.effectsLibVolume = LibraryVolume(percent);
 }

@@ -154,6 +154,9 @@ void DeselectMapObject(i16 object) {
     RefreshObjectVisibility(kRebuildMapImage, kSkipShadeCallback);
 }
 
-// STANDIN(movement animation): moves finish at once, so no
-// animation is ever running.
-u8 AnimateObjects() { return gMoveAnimState; }
+void SetObjectFacing(MapObject* object, u8 facing) {
+    // STANDIN(movement animation): the unit's picture for the facing comes with it.
+    if (!object || object->facing == facing) return;
+    if (facing >= gFacingCount) facing = 0;
+    object->facing = facing;
+}

@@ -2,7 +2,13 @@
 #pragma once
 #include "base/Types.h"
 
+struct MapObject;
 struct Unit;
+
+// The facings of a unit picture.
+constexpr i32 gFacingCount = 16;
+// Turns an object to a facing (a facing of 16 or more becomes 0).
+void SetObjectFacing(MapObject* object, u8 facing);
 
 constexpr int kMotionTracks = 10;
 constexpr int kMotionTrackSteps = 1000;
@@ -45,6 +51,3 @@ extern u8 gMoveAnimState;
 // gActiveObjects, else the first free slot of 1..9.
 void SelectMapObject(i16 object, bool exclusive);
 void DeselectMapObject(i16 object);
-
-// Advances the running movement animations by the clock; the new gMoveAnimState.
-u8 AnimateObjects();

@@ -1,28 +1,335 @@
 #include "ui/Cursor.h"
 
+#include "base/Debug.h"
+#include "platform/Clock.h"
+#include "platform/Threads.h"
+#include "ui/Display.h"
+#include "ui/Hotspot.h"
+#include "ui/MapObject.h"
+#include "ui/ScreenActions.h"
+#include "ui/Text.h"
+#include "world/Combat.h"
+#include "world/ShapeNames.h"
+#include "world/Unit.h"
+
+i32 gMouseX = 0;
+i32 gMouseY = 0;
+
+i16 gMouseShape = -1;
+i16 gCursorHotX = 0, gCursorHotY = 0;
+platform::Rect gCursorImageRect = {0, 0, 0, 0};
+platform::Rect gCursorRect = {0, 0, 0, 0};
+platform::Rect gCursorSaveRect = {0, 0, 0, 0};
+u8 gCursorDrawn = 0;
+platform::Rect gLabelImageRect = {0, 0, 200, 60};
+platform::Rect gLabelRect = {0, 0, 0, 0};
+platform::Rect gLabelSaveRect = {0, 0, 0, 0};
+u8 gLabelDrawn = 0;
+
+namespace {
+
+constexpr i32 kCursorSaveW = 80, kCursorSaveH = 60;
+// The cursor surface and its save-under.
+constexpr i32 kCursorSurfaceW = 90, kCursorSurfaceH = 70;
+
+// An area of the screen from (x, y) of size w x h, cut to the screen, with the matching part
+// of a save-under that starts at its own (0, 0). False when nothing of it is on the screen.
+bool ClipToScreen(i32 x, i32 y, i32 w, i32 h, platform::Rect* screen, platform::Rect* save) {
+    *screen = {x, y, x + w, y + h};
+    *save = {0, 0, w, h};
+    if (screen->left < 0) {
+        save->left = -screen->left;
+        screen->left = 0;
+    }
+    if (screen->top < 0) {
+        save->top = -screen->top;
+        screen->top = 0;
+    }
+    if (screen->right > kScreenW) {
+        save->right -= screen->right - kScreenW;
+        screen->right = kScreenW;
+    }
+    if (screen->bottom > kScreenH) {
+        save->bottom -= screen->bottom - kScreenH;
+        screen->bottom = kScreenH;
+    }
+    return screen->right > screen->left && screen->bottom > screen->top;
+}
+
+// Copies the back buffer's area into a save-under.
+void SaveUnder(platform::Surface* saveSurface, const platform::Rect& screen, const platform::Rect& save) {
+    const platform::Result r = platform::BltFast(saveSurface, save.left, save.top, gBackSurface, &screen, 0);
+    if (r != platform::Result::Ok)
+        DebugLog("%d,%d %d,%d\n", screen.left, screen.top, screen.right, screen.bottom);
+}
+
+// Puts a save-under back over its area and marks the area for copying.
+void RestoreUnder(platform::Surface* saveSurface, const platform::Rect& screen, const platform::Rect& save) {
+    platform::BltFast(gBackSurface, screen.left, screen.top, saveSurface, &save, 0);
+    AddDirtyRect(screen.left, screen.top, screen.right - 1, screen.bottom - 1);
+}
+
+bool CanDraw() { return gAppActive && DisplayIsUp() && gCursorSurface && gCursorSaveSurface; }
+
+// The cursor surface as a drawing target, locked; false (logged) when it cannot be locked.
+bool LockCursorSurface(Bitmap* bitmap, DrawBuffer* target) {
+    platform::LockedSurface locked;
+    if (!gCursorSurface || platform::LockSurface(gCursorSurface, &locked) != platform::Result::Ok) {
+        DebugLog("DrawMouseShapeOnSurface : could not lock mouse surface \n");
+        return false;
+    }
+    *bitmap = {locked.pixels, locked.pitch - 1, locked.height - 1, 0, 0};
+    *target = {bitmap, 0, 0, locked.width - 1, locked.height - 1};
+    platform::FillRect(gCursorSurface, nullptr, 255);
+    return true;
+}
+
+void SetCursorImageRect(i16 shape) {
+    u16 w = 0, h = 0;
+    GetShapeFrameSize(shape, &gMouseShapes, &w, &h);
+    gCursorImageRect = {0, 0, w > kCursorSurfaceW ? kCursorSurfaceW : w,
+                        h > kCursorSurfaceH ? kCursorSurfaceH : h};
+}
+
+}  // namespace
+
+void DrawMouseCursor() {
+    platform::DisplayLockGuard lock;
+    if (!CanDraw()) return;
+    if (!gCursorDrawn) {
+        // The save-under covers the whole image, also when a frame is larger than usual.
+        const i32 w = gCursorImageRect.right > kCursorSaveW ? gCursorImageRect.right : kCursorSaveW;
+        const i32 h = gCursorImageRect.bottom > kCursorSaveH ? gCursorImageRect.bottom : kCursorSaveH;
+        if (ClipToScreen(gMouseX - gCursorHotX, gMouseY - gCursorHotY, w, h, &gCursorRect, &gCursorSaveRect))
+            SaveUnder(gCursorSaveSurface, gCursorRect, gCursorSaveRect);
+    }
+    if (gPopupTexts[0].active && !gLabelDrawn && gLabelSurface && gLabelSaveSurface) {
+        if (ClipToScreen(gPopupTexts[0].x, gPopupTexts[0].y, 200, 60, &gLabelRect, &gLabelSaveRect)) {
+            SaveUnder(gLabelSaveSurface, gLabelRect, gLabelSaveRect);
+            platform::Rect image = gLabelImageRect;
+            BltClipped(gPopupTexts[0].x, gPopupTexts[0].y, gLabelSurface, &image, platform::kBltSourceKey);
+            AddDirtyRect(gLabelRect.left, gLabelRect.top, gLabelRect.right - 1, gLabelRect.bottom - 1);
+            gLabelDrawn = 1;
+        }
+    }
+    if (!gCursorDrawn && gCursorRect.right > gCursorRect.left) {
+        // Drawn where the pointer is: a cursor cut at the top or left edge shows its visible
+        // part, so that its hot spot stays on the pointer.
+        platform::Rect image = gCursorImageRect;
+        BltClipped(gMouseX - gCursorHotX, gMouseY - gCursorHotY, gCursorSurface, &image,
+                   platform::kBltSourceKey);
+        // The idle step copies only what is dirty: the cursor must reach the screen too.
+        AddDirtyRect(gCursorRect.left, gCursorRect.top, gCursorRect.right - 1, gCursorRect.bottom - 1);
+        gCursorDrawn = 1;
+    }
+}
+
+void EraseFloatingLabel() {
+    platform::DisplayLockGuard lock;
+    if (!CanDraw() || !gLabelDrawn) return;
+    RestoreUnder(gLabelSaveSurface, gLabelRect, gLabelSaveRect);
+    gLabelDrawn = 0;
+}
+
+void EraseMouseCursor() {
+    platform::DisplayLockGuard lock;
+    if (!CanDraw()) return;
+    EraseFloatingLabel();
+    if (!gCursorDrawn) return;
+    RestoreUnder(gCursorSaveSurface, gCursorRect, gCursorSaveRect);
+    gCursorDrawn = 0;
+}
+
+void DrawMouseShapeOnSurface(i16 shape) {
+    if (!gMouseShapes.data || !DisplayIsUp()) return;
+    platform::DisplayLockGuard lock;
+    Bitmap bitmap{};
+    DrawBuffer target{};
+    if (!LockCursorSurface(&bitmap, &target)) return;
+    DrawShape(&target, &gMouseShapes, shape, 0, 0);
+    platform::UnlockSurface(gCursorSurface);
+    SetCursorImageRect(shape);
+}
+
+void SetMouseShape(i16 shape) {
+    platform::DisplayLockGuard lock;
+    if (shape == gMouseShape) return;
+    DrawMouseShapeOnSurface(shape);
+    gMouseShape = shape;
+    switch (shape) {
+    case CURSOR_ATTACK:
+    case CURSOR_MOUNT_ALLIED:
+    case CURSOR_MOUNT_AXIS:
+    case CURSOR_BRIDGE_ARMED:
+    case CURSOR_BRIDGE_BLOWN: {
+        u16 w = 0, h = 0;
+        GetShapeFrameSize(shape, &gMouseShapes, &w, &h);
+        gCursorHotX = static_cast<i16>(w / 2);
+        gCursorHotY = static_cast<i16>(h / 2);
+        break;
+    }
+    default:
+        gCursorHotX = 0;
+        gCursorHotY = 0;
+        break;
+    }
+}
+
+void ShowWaitCursor() {
+    if (gMouseShape >= CURSOR_WAIT_FIRST && gMouseShape <= CURSOR_WAIT_LAST) return;
+    gMouseX = 320;
+    gMouseY = 200;
+    SetMouseShape(CURSOR_WAIT_FIRST);
+    DrawMouseCursor();
+    UpdateScreen(false);
+}
+
+void RenderCombatCursor(Unit* attacker, Unit* defender) {
+    if (!attacker || !defender || !gMouseShapes.data || !DisplayIsUp()) return;
+    platform::DisplayLockGuard lock;
+    Bitmap bitmap{};
+    DrawBuffer target{};
+    if (!LockCursorSurface(&bitmap, &target)) return;
+    if (attacker->nation != 0) DrawShape(&target, &gFlagShapes, attacker->nation - 1, 4, 9);
+    if (defender->nation != 0) DrawShape(&target, &gFlagShapes, defender->nation - 1, 34, 9);
+    const i32 attackerLoss = attacker->strength - gCombatants[0].unit.strength;
+    const i32 defenderLoss = defender->strength - gCombatants[1].unit.strength;
+    if (attackerLoss >= 0 && attackerLoss <= 15)
+        DrawShape(&target, &gMouseShapes, CURSOR_DIGIT_ZERO + attackerLoss, 10, 27);
+    if (defenderLoss >= 0 && defenderLoss <= 15)
+        DrawShape(&target, &gMouseShapes, CURSOR_DIGIT_ZERO + defenderLoss, 41, 27);
+    DrawShape(&target, &gMouseShapes, CURSOR_ATTACK, 0, 0);
+    platform::UnlockSurface(gCursorSurface);
+    SetCursorImageRect(CURSOR_ATTACK);
+    gCursorHotX = static_cast<i16>((gCursorImageRect.right - 1) / 2);
+    gCursorHotY = static_cast<i16>((gCursorImageRect.bottom - 1) / 2);
+    gMouseShape = CURSOR_ATTACK;
+}
+
+// The turn clock ------------------------------------------------------------------------
+
 i32 gTurnClockMinutes = 0;
 i32 gTurnClockSeconds = 0;
 i32 gTurnClockRunning = 0;
 u32 gTurnClockStamp = 0;
 
 void StartTurnClock(i32 minutes) {
-    // STANDIN(turn clock thread): The helper thread counts it down once it is in.
     if (minutes == 0) return;
+    platform::DisplayLockGuard lock;
     gTurnClockMinutes = minutes - 1;
     gTurnClockSeconds = 60;
     gTurnClockStamp = 0;
     gTurnClockRunning = minutes;
 }
 
-void DrawMouseCursor() {
-    // STANDIN(software cursor): The cursor image and its save-under come with the software cursor.
+// The helper thread ---------------------------------------------------------------------
+
+i16 gRepeatButton = -1;
+std::atomic<u8> gTurnTimeUp{0};
+std::atomic<u8> gButtonRepeat{0};
+
+namespace {
+
+// The chat button of the main screen's command bar.
+constexpr i16 kChatButton = 9;
+constexpr u32 kClockPassMs = 1000, kFirstRepeatMs = 400, kRepeatMs = 100, kWaitFrameMs = 100;
+
+// The sleep chosen last; it stays until another is chosen.
+u32 gUiSleep = kClockPassMs;
+
+void CountTurnClock() {
+    const u32 now = platform::Milliseconds();
+    if (gTurnClockStamp == 0) {
+        gTurnClockStamp = now;
+        return;
+    }
+    const u32 passed = now - gTurnClockStamp;
+    if (passed < 1000) return;
+    gTurnClockStamp += passed / 1000 * 1000;
+    gTurnClockSeconds -= static_cast<i32>(passed / 1000);
+    while (gTurnClockSeconds < 0) {
+        --gTurnClockMinutes;
+        gTurnClockSeconds += 60;
+    }
+    if (gTurnClockMinutes < 0) {
+        gTurnClockRunning = 0;
+        gTurnTimeUp = 1;
+        return;
+    }
+    if (gGameMode == MODE_CHOOSE_LANDING || gGameMode == MODE_MAP) {
+        ClearTextSlot(3);
+        DrawTextSlot(8, 0, 19, "%d:%02d", gTurnClockMinutes, gTurnClockSeconds);
+    }
 }
 
-void EraseMouseCursor() {
-    // As DrawMouseCursor: nothing is drawn, so nothing is taken off.
+void TimeAutoRepeat() {
+    if (!gLeftButtonDown) {
+        gRepeatButton = -1;
+        return;
+    }
+    if (!gHotspotTable || gActiveButton < 0 || gActiveButton >= gHotspotCount) {
+        gRepeatButton = -1;
+        return;
+    }
+    if (gActiveButton == gRepeatButton) {
+        if (gHotspotTable[gActiveButton].flags & HS_FIRE_ON_PRESS) gButtonRepeat = 1;
+        gUiSleep = kRepeatMs;
+    } else {
+        gRepeatButton = gActiveButton;
+        gUiSleep = kFirstRepeatMs;
+    }
 }
 
-// STANDIN(software cursor, helper thread): nothing is drawn and no thread runs.
-void SetMouseShape(i16 /*shape*/) {}
-void StartUiThread() {}
-void StopUiThread() {}
+platform::Thread* gUiThread = nullptr;
+std::atomic<bool> gUiThreadStop{false};
+
+void UiThreadProc(void*) {
+    while (!gUiThreadStop) {
+        bool active;
+        {
+            platform::DisplayLockGuard lock;
+            active = gAppActive != 0;
+        }
+        // Switched away: nothing to draw or time until the program is active again.
+        platform::Sleep(active ? UiThreadPass() : kClockPassMs);
+    }
+}
+
+}  // namespace
+
+u32 UiThreadPass() {
+    platform::DisplayLockGuard lock;
+    if (gMouseShape >= CURSOR_WAIT_FIRST && gMouseShape <= CURSOR_WAIT_LAST) {
+        SetMouseShape(
+            static_cast<i16>(gMouseShape == CURSOR_WAIT_LAST ? CURSOR_WAIT_FIRST : gMouseShape + 1));
+        DrawMouseCursor();
+        UpdateScreen(false);
+        return kWaitFrameMs;
+    }
+    if (gMultiplayer && gTurnClockRunning && gLocalPlayer == gActivePlayer) {
+        CountTurnClock();
+        gUiSleep = kClockPassMs;
+    }
+    TimeAutoRepeat();
+    if (gGameMode == MODE_MAP && gMultiplayer && gGotChatMessage && !gFullMap && gHotspotTable &&
+        kChatButton < gHotspotCount)
+        DrawButton(gHotspotTable, kChatButton);
+    return gUiSleep;
+}
+
+void StartUiThread() {
+    if (gUiThread) return;
+    gUiThreadStop = false;
+    gUiSleep = kClockPassMs;
+    gUiThread = platform::StartThread(UiThreadProc, nullptr);
+    if (!gUiThread) DebugLog("could not start the interface thread \n");
+}
+
+void StopUiThread() {
+    if (!gUiThread) return;
+    gUiThreadStop = true;
+    platform::JoinThread(gUiThread);
+    gUiThread = nullptr;
+}
+
+bool UiThreadRunning() { return gUiThread != nullptr; }

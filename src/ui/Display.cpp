@@ -5,6 +5,7 @@
 
 #include "base/Debug.h"
 #include "platform/Display.h"
+#include "platform/Threads.h"
 #include "ui/Cursor.h"
 #include "ui/Effects.h"
 #include "ui/Hex.h"
@@ -53,24 +54,9 @@ u8 gNeedRedraw = 0;
 i16 gPageScrollX[2] = {-1, -1};
 i16 gPageScrollY[2] = {-1, -1};
 
-u16 gRedrawFrame = 2;
-
 bool InvalidateScreen(bool now) {
     gNeedRedraw = 1;
-    gRedrawFrame = 1;
     return now ? RedrawScreen() : true;
-}
-
-platform::PaletteEntry gGamePalette[256];
-
-void OutputError(i32 result, i32 line, const char* file) {
-    char text[64];
-    const i32 r = result - kDisplayResultCode;
-    if (r >= 0 && r <= static_cast<i32>(platform::Result::NoDisplay))
-        std::snprintf(text, sizeof text, "%s\n", platform::ResultName(static_cast<platform::Result>(r)));
-    else
-        std::snprintf(text, sizeof text, "Confused = %i \n", result);
-    DebugLog("OutputError : %s at %d from %s\n", text, line, file ? file : "");
 }
 
 // Locking --------------------------------------------------------------------------------
@@ -170,6 +156,8 @@ void ClearDirtyRects() {
 
 bool UpdateScreen(bool afterFlip) {
     if (!DisplayIsUp()) return false;
+    // The helper thread draws into the same pages and dirty list.
+    platform::DisplayLockGuard lock;
     if (gDirtyCount == 0 && !gFullScreenDirty) {
         EraseMouseCursor();
         return true;
@@ -210,6 +198,7 @@ bool UpdateScreen(bool afterFlip) {
 
 void FlipSurface() {
     if (!DisplayIsUp()) return;
+    platform::DisplayLockGuard lock;
     DrawMouseCursor();
     ++gFrameCount;
     // Flipping needs the back buffer unlocked.
@@ -296,6 +285,7 @@ DrawRoutine DrawRoutineOf(i32 mode) {
 
 bool RedrawScreen() {
     if (!gAppActive) return false;
+    platform::DisplayLockGuard lock;
     DrawRoutineOf(ScreenModeToDraw(gGameMode, gPrevGameMode))();
     switch (gGameMode) {
     case MODE_GAME_MENU: DrawGameMenu(); break;
@@ -370,12 +360,13 @@ i16 gScrollY = 0;
 void ClampScroll() {
     const i32 vw = gViewRect.x2 - gViewRect.x1 + 1;
     const i32 vh = gViewRect.y2 - gViewRect.y1 + 1;
-    auto clamp = [](i32 v, i32 most) {
-        if (v > most) v = most;
-        return static_cast<i16>(v < 0 ? 0 : v);
-    };
-    gScrollX = clamp(gScrollX, gMapPixelWidth - vw - 1);
-    gScrollY = clamp(gScrollY, gMapPixelHeight - vh - 1);
+    gScrollX = ScrollWithin(gScrollX, gMapPixelWidth - vw - 1);
+    gScrollY = ScrollWithin(gScrollY, gMapPixelHeight - vh - 1);
+}
+
+i16 ScrollWithin(i32 value, i32 most) {
+    if (value > most) value = most;
+    return static_cast<i16>(value < 0 ? 0 : value);
 }
 
 i16 gCurrentMap = -1;

@@ -6,7 +6,10 @@
 #include "drawlib/Gfx.h"
 #include "base/Types.h"
 
-#include "platform/Display.h"
+namespace platform {
+struct Surface;
+struct Rect;
+}  // namespace platform
 
 struct ShapeTable;
 struct HotspotRecord;
@@ -58,22 +61,9 @@ extern u8 gNeedRedraw;
 extern i16 gPageScrollX[2];
 extern i16 gPageScrollY[2];
 
-// The screen frame and panels must be drawn again (2 at start-up); the screens clear it.
-extern u16 gRedrawFrame;
-// Asks for a full redraw with the frame; with now the redraw runs at once and its result
-// is returned.
+// Asks for a full redraw on the next frame; with now the screen is drawn at once, and the
+// result is RedrawScreen's (true otherwise).
 bool InvalidateScreen(bool now = false);
-
-// The game's palette {red, green, blue, flags}, loaded once at start-up.
-extern platform::PaletteEntry gGamePalette[256];
-
-// Display results travel in error codes as kDisplayResultCode + the result, apart from the
-// small codes of start-up's other failures.
-constexpr i32 kDisplayResultCode = 0x8876'0000;
-inline i32 DisplayResultCode(platform::Result r) { return kDisplayResultCode + static_cast<i32>(r); }
-// Logs the name of a display result ("DDERR_SURFACELOST") or "Confused = %i" for any other
-// code, with the caller's line and module.
-void OutputError(i32 result, i32 line, const char* file);
 
 // True when the back buffer is (or already was) locked; false without a display. A lock
 // that fails ends the program.
@@ -133,6 +123,8 @@ extern i16 gScrollY;
 // Keeps the scroll origin inside the map picture, from above and from below: a picture
 // smaller than the view shows from its corner.
 void ClampScroll();
+// A scroll origin kept at most at "most" and not below 0.
+i16 ScrollWithin(i32 value, i32 most);
 
 // The map whose tiles were last requested (-1 none) and the size of its picture.
 extern i16 gCurrentMap;

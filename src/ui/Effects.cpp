@@ -37,6 +37,12 @@ void RedrawDestroyedBridges() {
 i16 gButtonFrameUp = 0, gButtonFrameDown = 0, gButtonFrameGreyed = 0;
 i16 gToggleAnimButton = -1, gToggleAnimStep = 0;
 
+void StartButtonToggleAnim(i16 record, i16 steps, bool forward) {
+    // STANDIN(button effects): the steps are advanced once the effects are in; the first step shows.
+    gToggleAnimButton = record;
+    gToggleAnimStep = forward ? 0 : static_cast<i16>(steps - 1);
+}
+
 namespace {
 struct ButtonSheet {
     i16 first, last;
@@ -84,6 +90,3 @@ void SetMapViewRect(i16 x1, i16 y1, i16 x2, i16 y2, bool redraw) {
         RedrawScreen();
     }
 }
-
-// STANDIN(button animations): nothing runs.
-void AnimateButtons() {}

@@ -23,6 +23,8 @@ struct ShapeTable;
 extern i16 gButtonFrameUp, gButtonFrameDown, gButtonFrameGreyed;
 // The record whose press animation runs (-1 none) and its step.
 extern i16 gToggleAnimButton, gToggleAnimStep;
+// Starts the press animation of a record of the current table.
+void StartButtonToggleAnim(i16 record, i16 steps, bool forward);
 // The sheet of a button-shape index, with *index turned into the frame in it; null (and
 // *index left alone) for an index without a picture.
 const ShapeTable* GetButtonShape(i16* index);
@@ -30,6 +32,3 @@ const ShapeTable* GetButtonShape(i16* index);
 // Sets the map view rectangle (corners ordered; one reaching off the screen is ignored),
 // keeps the scroll origin inside the map, and with redraw redraws at once.
 void SetMapViewRect(i16 x1, i16 y1, i16 x2, i16 y2, bool redraw);
-
-// Advances button press animations and blinking by the clock.
-void AnimateButtons();

@@ -1,14 +1,28 @@
-// Game modes: the current screen and the one before the last switch.
+// The hotspot framework: the button records of every screen, the hit test that turns mouse
+// messages into their callbacks, the game-mode switch with the enter function of every mode,
+// and the keyboard's accelerator table with its command handler.
 #pragma once
+#include <atomic>
+
 #include "base/Types.h"
-#include "platform/Window.h"
 #include "ui/Modes.h"  // the values of gGameMode
+
+namespace platform {
+struct Accelerator;
+}
 
 extern i32 gGameMode;
 extern i32 gPrevGameMode;
 
-// Switches to a game mode (nothing when it is the current one); the previous one is kept.
+// Switches to a game mode (nothing when it is the current one): the whole screen is due, the
+// cursor becomes the arrow, the tooltip goes, the mode's enter function runs, and with redraw
+// the screen is drawn at once.
 void SetGameMode(i32 mode, bool redraw);
+// Returns from an overlay: the mode before it comes back and the overlay becomes the
+// previous mode. Callers redraw themselves.
+void RestorePrevGameMode();
+// Runs the enter function of a mode (the main screen's for a mode outside 1..42).
+void RunModeEnter(i32 mode);
 
 // Hotspot record flags.
 enum : u16 {
@@ -40,7 +54,7 @@ struct HotspotRecord {
     i16 x1, y1, x2, y2;  // inclusive
     i16 shape;           // button-shape index, -1 none
     i16 textId;          // interface text, -1 none
-    u16 key;
+    u16 key;             // hot key character; nothing dispatches on it
     HotspotDrawProc preDraw;
     HotspotDrawProc customDraw;
     HotspotProc click;
@@ -51,17 +65,46 @@ struct HotspotRecord {
 // The current table and its records before the end record.
 extern HotspotRecord* gHotspotTable;
 extern i16 gHotspotCount;
-// The record hit by the last scan, -1 none.
+// The record hit by the last scan, -1 none; callbacks read it.
 extern i16 gActiveButton;
-// Makes a table (closed by an HS_END record) the current one.
+// The record the left button holds down, -1 none.
+extern i16 gLastPressedButton;
+// The mouse buttons as the window procedures last saw them. The helper thread reads the left
+// one to time auto-repeat.
+extern std::atomic<u32> gLeftButtonDown;
+extern std::atomic<u32> gRightButtonDown;
+
+// Makes a table (closed by an HS_END record) the current one; a record held down in the old
+// table is let go. Installing the current table again changes nothing.
 void SetHotspotTable(HotspotRecord* table);
 
-// Hit-tests the current table and runs the hit record's callbacks for a mouse message (or
-// 1 auto-repeat, 2 hit test only); true when a record took it.
+// Synthetic scan codes beside the window messages.
+enum : u32 { SCAN_AUTO_REPEAT = 1, SCAN_HIT_TEST = 2 };
+// Hit-tests the current table at (x, y) and runs the hit record's callback for the message
+// (mouse move, left down and up, right down, or a synthetic code). True when a callback took
+// it (for the hit test: a record is there).
 bool scanbuttons(u32 msg, i16 x, i16 y);
-// Acts on no record; the window procedures call it for WM_SYSKEYUP.
+// Key releases with Alt: no record acts on them.
 bool ScanHotKeys(u32 msg, u32 key);
-// The keyboard commands of the accelerator table.
+
+// Record states of the current table, without redrawing unless said.
+void ToggleButtonChecked(i32 index);  // redraws the record
+void SetButtonEnabled(i32 index, bool on);
+void SetTableButtonEnabled(HotspotRecord* table, i32 index, bool on);
+void SetButtonVisible(i32 index, bool on);
+
+// Accelerator table 138: the game's keys and their commands.
+extern const platform::Accelerator kAcceleratorTable138[];
+extern const int kAcceleratorTable138Count;
+enum : u32 {
+    CMD_NEXT_UNIT = 40008,
+    CMD_ESCAPE = 40046,
+    CMD_CHAT = 40019,
+    CMD_QUIT = 40038,
+    CMD_UP = 40042,
+    CMD_DOWN = 40043,
+    CMD_TURN_RIGHT = 40048,
+    CMD_TURN_LEFT = 40049,
+};
+// The command of a key of table 138 (WM_COMMAND's low word).
 void HandleAcceleratorCommand(u32 command);
-// The accelerator table resource of its number and its entry count; null when none.
-const platform::Accelerator* LoadAccelerators(i32 id, i32* count);

@@ -2,8 +2,6 @@
 // refreshes, and the few screen states a rule reads. The screens define them; rules, the
 // network and the sound front end reach the screens only through this header.
 #pragma once
-#include <atomic>
-
 #include "base/Types.h"
 
 struct PlaceListEntry;
@@ -25,10 +23,11 @@ void OpenUnitPanel(Unit* unit);
 // ---- Main map screen (screens/MapScreen) ----
 // Applies the command bar's enable rules and redraws its buttons.
 void UpdateMainButtons();
-// The command bar's click handler, by gActiveButton (keys fake clicks through it).
-void MainButtonHandler();
 // Forgets the last described hex so that the information is shown again.
 void ResetHexInfo();
+// Hovering a unit shows its information as a tooltip; the map fills the screen.
+extern u8 gUnitTooltips;
+extern u8 gFullMap;
 // A chat line arrived while the chat panel was closed.
 extern u8 gGotChatMessage;
 // Adds a line to the chat log shared with the network set-up screen.
@@ -56,43 +55,7 @@ extern char* gTextFileData;
 bool LoadTextFile(const char* name);
 void FreeTextFile();
 
-// ---- Main loop and window procedures (screens/Main) ----
-// The pointer position of the last mouse move, in screen pixels.
-extern i16 gMouseX;
-extern i16 gMouseY;
-// Button states kept by the window procedures.
-extern u32 gLeftButtonDown;
-extern u32 gRightButtonDown;
-// Pixels the map scrolls per pass at a screen edge.
-extern u8 gEdgeScrollStep;
-// Raised by the helper thread, consumed by the main loop: the turn clock ran out, and an
-// auto-repeat click is due.
-extern std::atomic<u8> gTurnTimeUp;
-extern std::atomic<u8> gButtonRepeat;
-// The millisecond clock as read at the start of the main loop's pass.
-extern u32 gNow;
-// The redraw test of the main loop and of every local loop; at a screen edge of a map
-// screen it scrolls the map.
-bool NeedRedraw();
-
-// ---- Start-up and shutdown (screens/Init) ----
-// The settings file "kq2.int": volumes and the music and sound switches. Stored: packed.
-#pragma pack(push, 1)
-struct GameSettings {
-    i16 musicVolume;     // percent 0..100
-    i16 effectsVolume;   // percent 0..100
-    i16 musicLibVolume;  // for the sound library 0..127, from the percent
-    i16 effectsLibVolume;
-    u8 musicOn;
-    u8 soundOn;
-    u8 reserved[30];
-};
-#pragma pack(pop)
-static_assert(sizeof(GameSettings) == 40);
-extern GameSettings gSettings;
-// The orderly shutdown (settings saved, display and sound released); ends the program.
-// Nothing while the display is not up.
-void endgame(i32 line, const char* file);
+// ---- Start-up (screens/Init) ----
 // Frees the loaded icon shapes, rebuilds the icon-name index and reads every icon's shape
 // file from the data archive (a missing one leaves its slot empty), then gives the
 // equipment its shape slots.
@@ -100,11 +63,8 @@ bool LoadIconShapes();
 // Brings lost display surfaces back and rebuilds what was drawn on them; 0, or the code of
 // the first surface that could not be restored.
 i32 RestoreSurfaces();
-// Logs the text, shuts down through endgame and ends the program with exit code 1.
+// Logs the text and ends the program with exit code 1.
 [[noreturn]] void ExitError(const char* text);
-
-// ---- Enter functions of the screens, by game mode (SetGameMode) ----
-void PlayIntroMovie();  // 42 (screens/Start)
 
 // ---- Draw functions of the screens, by game mode (RedrawScreen) ----
 bool DrawStartScreen();           // 1 (screens/Start)
@@ -134,6 +94,101 @@ bool DrawScenarioEditor();        // 41 (editors/Editor)
 // The map screens and every mode without a draw function of its own: the map view (blitted
 // again only when due) or the strategic overview, then the map objects (screens/MapScreen).
 bool DrawMainScreen();
+
+// ---- Enter functions of the screens, by game mode (SetGameMode) ----
+void EnterStartScreen();           // 1 (screens/Start)
+void EnterInfoScreen();            // 2 (screens/Start)
+void EnterMainScreen();            // 3, 4, 15, 32 and modes outside the table (screens/MapScreen)
+void EnterPurchaseScreen();        // 5, 6, 7 (screens/Purchase)
+void EnterLoadSaveScreen();        // 8, 9, 10 (screens/LoadSave)
+void EnterGameMenu();              // 11 (screens/LoadSave)
+void EnterTurnPanel();             // 13 (screens/Panels)
+void EnterResultPanel();           // 14 (screens/Panels)
+void EnterDossierScreen();         // 16 (screens/Inspect)
+void EnterHighScoreScreen();       // 17 (screens/HighScore)
+void EnterMPlayScreen();           // 18 (net/Mplay)
+void EnterInspectScreen();         // 19 (screens/Inspect)
+void EnterScenarioSelectScreen();  // 20, 21 (screens/Select)
+void EnterCampaignScreen();        // 22 (screens/Select)
+void EnterLoadMapScreen();         // 23 (editors/Editor)
+void EnterRosterScreen();          // 24 (screens/Deploy)
+void EnterDeployMode(i16 player);  // 25, 37, 40 (screens/Deploy)
+void EnterUnitPanel();             // 30 (screens/Panels)
+void EnterNewEquipmentMode();      // 31 (screens/NewEquip)
+void EnterScenarioSettings();      // 33 (editors/Editor)
+void EnterPrestigeScreen();        // 34 (editors/Editor)
+void EnterUnitEdit();              // 35 (editors/Editor)
+void EnterHexEditScreen();         // 36 (editors/Editor)
+void EnterEditMenu();              // 38 (editors/Editor)
+void EnterMapEditor();             // 39 (editors/Editor)
+void EnterScenarioEditor();        // 41 (editors/Editor)
+// 42: plays the introduction and lands on the start screen (screens/Start).
+void PlayIntroMovie();
+
+// ---- What the keys do on the screens (HandleAcceleratorCommand) ----
+// Start and information screens (screens/Start): the start menu's button gActiveButton, and
+// back from the information screen.
+void StartScreenClick();
+void InfoScreenOk();
+// The command bar's button gActiveButton (screens/MapScreen).
+void MainButtonHandler();
+// The command bar's enable tests (screens/MapScreen).
+bool CanUndoMove();
+bool IsMultiplayerGame();
+// The unit panel's tests for mount, embark, resupply and reinforce (screens/MapScreen).
+bool InspectButtonTest1(Unit* unit);
+bool InspectButtonTest2(Unit* unit);
+bool InspectButtonTest3(Unit* unit);
+bool InspectButtonTest4(Unit* unit);
+// The main map's switches and the finished game (screens/MapScreen).
+void ToggleSoundEffects();
+void ToggleMusic();
+void ToggleFullMap();
+void LeaveFinishedGame();
+// Purchase screen done (screens/Purchase).
+void PurchaseDone();
+// Load/save screen and game menu (screens/LoadSave); the mode the load/save screen goes back
+// to; a save of the running game under the fixed name.
+extern i32 gLoadSaveReturnMode;
+void SaveListCancel();
+void SaveListScrollUp();
+void SaveListScrollDown();
+void GameMenuBack();
+bool QuickSave();
+// Turn-start and result panels, unit panel (screens/Panels).
+void AfterInfoPanel();
+void CloseUnitPanel();
+// Dossier and inspect screens (screens/Inspect); the unit the inspect screen shows.
+extern Unit* gInspectUnitPtr;
+void DossierDone();
+void InspectDone();
+// High scores done (screens/HighScore).
+void HighScoreDone();
+// The network set-up screen's start button (net/Mplay).
+void MPlayStartGameClick();
+// Scenario and campaign selection (screens/Select).
+void ScenarioSelectBack();
+void ScenarioListScrollUp();
+void ScenarioListScrollDown();
+void CampaignScreenBack();
+// Map file selection (editors/Editor).
+void LoadMapCancel();
+void LoadMapScrollUp();
+void LoadMapScrollDown();
+// Roster and deployment panel (screens/Deploy); the active player's unit placed last, -1 none.
+extern i16 gLastPlacedUnit;
+void RosterDone();
+void LeaveDeployMode();
+// New-equipment screen done (screens/NewEquip).
+void LeaveNewEquipment();
+
+// ---- Main loop and shutdown (screens/MainLoop, screens/Init) ----
+// Pixels the map scrolls per pass at a screen edge and per arrow key.
+extern u8 gEdgeScrollStep;
+// The main loop's redraw test, with edge scrolling on the map screens.
+bool NeedRedraw();
+// Ends the program in order; line and file say who asked.
+void endgame(i32 line, const char* file);
 
 // ---- Editors (editors/Editor) ----
 // Set while the scenario editor is open: purchases there cost nothing and are not sent.

@@ -38,6 +38,10 @@ i16 GetTextWidth(const char* /*text*/) {
     return 0;
 }
 
-// STANDIN(font, tooltips): no font to load, no tooltip to hide.
-void HidePopupText() {}
-bool LoadFont() { return true; }
+PopupText gPopupTexts[kPopupTextCount];
+
+bool HidePopupText() {
+    const bool was = gPopupTexts[0].active != 0;
+    gPopupTexts[0].active = 0;
+    return was;
+}

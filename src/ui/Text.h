@@ -25,7 +25,19 @@ void DrawTextAt(i16 x, i16 y, DrawBuffer* buffer, const char* format, ...)
 // The sum of the glyph widths of the text.
 i16 GetTextWidth(const char* text);
 
-// Hides the tooltip (popup text slot 0).
-void HidePopupText();
-// Loads the game's font; false when it cannot be read.
-bool LoadFont();
+// A floating text (stored layout: packed). Slot 0 is the tooltip drawn with the cursor.
+#pragma pack(push, 1)
+struct PopupText {
+    u8 active;
+    i16 x, y;           // at least 2
+    i16 width, height;  // of the rendered label
+    char text[128];
+};
+#pragma pack(pop)
+static_assert(sizeof(PopupText) == 137);
+
+constexpr int kPopupTextCount = 10;
+extern PopupText gPopupTexts[kPopupTextCount];
+
+// Takes down the tooltip; true when it was shown.
+bool HidePopupText();

@@ -159,6 +159,7 @@ static void ResetReplayAndMessages() {
     gSendCount = 0;
     for (i32& serial : gLastSerial) serial = -1;
     gPlayerID = 0;
+    gIsHost = 0;
     Zero(gMPlaySlots);
     gTurnTimeLimit = 0;
     gSelectedScenario = -1;
@@ -178,6 +179,18 @@ static void ResetMapView() {
     gPrevGameMode = MODE_NONE;
     gTurnClockMinutes = gTurnClockSeconds = gTurnClockRunning = 0;
     gTurnClockStamp = 0;
+    gTurnTimeUp = 0;
+    gButtonRepeat = 0;
+    gRepeatButton = -1;
+    gHotspotTable = nullptr;
+    gHotspotCount = 0;
+    gActiveButton = -1;
+    gLastPressedButton = -1;
+    gLeftButtonDown = 0;
+    gRightButtonDown = 0;
+    gMouseX = gMouseY = 0;
+    gMouseShape = -1;
+    gCursorDrawn = gLabelDrawn = 0;
 }
 
 void ResetGameState() {

@@ -389,6 +389,24 @@ void LayOutTerrain(const RowBits* const (&blocked)[2]) {
     }
 }
 
+// A copy of the move map as a range leaves it. Only the cells of the largest map are kept:
+// a range writes nothing beyond them, so there every byte stays 0xFF.
+struct MoveMapImage {
+    MoveMapCell cells[kMapRows][kMapColumns];
+};
+
+void SaveImage(MoveMapImage& image) {
+    for (int y = 0; y < kMapRows; ++y) std::memcpy(image.cells[y], gMoveMap[y], sizeof image.cells[y]);
+}
+
+void RestoreImage(const MoveMapImage& image) {
+    for (int y = 0; y < kMapRows; ++y) {
+        std::memcpy(gMoveMap[y], image.cells[y], sizeof image.cells[y]);
+        std::memset(&gMoveMap[y][kMapColumns], 0xFF, sizeof(MoveMapCell) * (kMoveMapColumns - kMapColumns));
+    }
+    std::memset(&gMoveMap[kMapRows], 0xFF, sizeof(gMoveMap[0]) * (kMoveMapRows - kMapRows));
+}
+
 // ---- The last layout ----
 // Ranges in a row are mostly drawn for the same kinds of layer (the same unit, or units of one
 // kind), so the map as last laid out for the terrain is kept whole and copied.
@@ -400,7 +418,7 @@ struct LastLayout {
     u32 generation;
     bool has[2];
     TerrainKey key[2];
-    MoveMapCell map[kMoveMapRows][kMoveMapColumns];
+    MoveMapImage map;
 };
 LastLayout gLastLayout;
 
@@ -414,7 +432,7 @@ void LayOut(Unit* unit, const EquipmentRecord* const (&equip)[2]) {
     }
     if (l.valid && l.generation == gTerrainCache.generation && l.has[0] == has[0] && l.has[1] == has[1] &&
         (!has[0] || l.key[0] == key[0]) && (!has[1] || l.key[1] == key[1])) {
-        std::memcpy(gMoveMap, l.map, sizeof gMoveMap);
+        RestoreImage(l.map);
         return;
     }
     const RowBits* blocked[2] = {};
@@ -427,7 +445,7 @@ void LayOut(Unit* unit, const EquipmentRecord* const (&equip)[2]) {
         l.has[layer] = has[layer];
         l.key[layer] = key[layer];
     }
-    std::memcpy(l.map, gMoveMap, sizeof gMoveMap);
+    SaveImage(l.map);
 }
 
 // A unit standing on the map as the marks of a layer see it, gathered once for both layers.
@@ -778,7 +796,7 @@ struct LastRange {
     int count;
     Standing units[kMaxPlayers * kMaxUnits];
     // What the range left.
-    MoveMapCell map[kMoveMapRows][kMoveMapColumns];
+    MoveMapImage map;
     bool setsFullPoints;
     u16 fullPoints;
 };
@@ -838,14 +856,14 @@ void KeepRange(const Unit* unit, const Standing* units, int count) {
     CopyRecord(r.equipment[2], unit->current);
     r.count = count;
     std::memcpy(r.units, units, sizeof(Standing) * static_cast<size_t>(count));
-    std::memcpy(r.map, gMoveMap, sizeof gMoveMap);
+    SaveImage(r.map);
     r.setsFullPoints = gStartedLayer;
     r.fullPoints = gFullMovePoints;
 }
 
 void RecallRange() {
     const LastRange& r = gLastRange;
-    std::memcpy(gMoveMap, r.map, sizeof gMoveMap);
+    RestoreImage(r.map);
     if (r.setsFullPoints) gFullMovePoints = r.fullPoints;
 }
 

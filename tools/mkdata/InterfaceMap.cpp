@@ -65,7 +65,9 @@ Canvas HexOutline(bool filled) {
     return c;
 }
 
-// Badges: a small number plate under the unit, in the hex box (drawn at its corner).
+// Badges: a small number plate under the unit, in the hex box (drawn at its corner). Its
+// shadowed outline is the hex flag's own box (20 x 13, bottom on the hex's lower edge), so a
+// unit on a town hides the flag whole and an objective's frame rings the plate cleanly.
 struct PlateStyle {
     Colour face, ink;
 };
@@ -73,11 +75,12 @@ struct PlateStyle {
 Canvas Badge(int strength, const PlateStyle& s) {
     Canvas c(60, 50);
     const std::string text = std::to_string(strength);
-    const int w = std::max(13, TextWidth(text) + 5);
-    const int x1 = 30 - w / 2, y1 = 39;
-    FillRect(c, x1 - 1, y1 - 1, x1 + w + 1, y1 + 10, kShadow);
-    VGradient(c, x1, y1, x1 + w, y1 + 9, Mix(s.face, kWhite, 0.25f), s.face);
-    DrawTextCentred(c, x1, y1 + 1, x1 + w, y1 + 9, text, s.ink);
+    const int x1 = 20, y1 = 37, x2 = 38, y2 = 48;
+    FillRect(c, x1 - 1, y1 - 1, x2 + 1, y2 + 1, kShadow);
+    // A flat face with a lit top row: a gradient this short quantises into a stripe.
+    FillRect(c, x1, y1, x2, y2, s.face);
+    FillRect(c, x1, y1, x2, y1 + 1, Mix(s.face, kWhite, 0.35f));
+    DrawTextCentred(c, x1, y1 + 1, x2, y2, text, s.ink);
     return c;
 }
 
@@ -86,10 +89,10 @@ Canvas LeaderMark() {
     std::vector<float> star;
     for (int k = 0; k < 10; ++k) {
         const float a = -kPi / 2 + k * kPi / 5, r = k % 2 ? 1.8f : 4.4f;
-        star.push_back(15.5f + r * std::cos(a)), star.push_back(43.5f + r * std::sin(a));
+        star.push_back(13.5f + r * std::cos(a)), star.push_back(42.5f + r * std::sin(a));
     }
     FillPolygon(c, star, kShadow);
-    for (size_t i = 0; i < star.size(); i += 2) star[i] = 15.5f + (star[i] - 15.5f) * 0.7f, star[i + 1] = 43.5f + (star[i + 1] - 43.5f) * 0.7f;
+    for (size_t i = 0; i < star.size(); i += 2) star[i] = 13.5f + (star[i] - 13.5f) * 0.7f, star[i + 1] = 42.5f + (star[i + 1] - 42.5f) * 0.7f;
     FillPolygon(c, star, Rgba(255, 214, 80));
     return c;
 }
