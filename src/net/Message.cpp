@@ -473,6 +473,13 @@ bool PlaySetSeed(i32 length, const u8* body, i8 /*show*/) {
 bool PlayChangeMount(i32 length, const u8* body, i8 show) {
     MsgChangeMount m;
     if (!Unpack(MSG_CHANGE_MOUNT, length, body, &m)) return false;
+    // An attack's defender jumps off its trucks before the attack message's combat, which
+    // the receiver repeats itself; when that combat destroyed it, the mount change that
+    // follows the attack has nothing left to change.
+    if (m.player < kMaxPlayers && m.unit < kMaxUnits && gUnits[m.player][m.unit].state == UNIT_FREE) {
+        DebugLog("CHANGE_MOUNT of a unit that is gone: nothing to change \n");
+        return true;
+    }
     Unit* u = BodyUnit(MSG_CHANGE_MOUNT, m.player, m.unit, Need::Any);
     if (!u) return false;
     if (m.slot > EQUIP_SLOT_CARRIER) return Refuse(MSG_CHANGE_MOUNT, "equipment slot");

@@ -1,7 +1,10 @@
 #include "ui/Cursor.h"
 
+#include <utility>
+
 #include "base/Debug.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Threads.h"
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
@@ -122,6 +125,28 @@ void DrawMouseCursor() {
         AddDirtyRect(gCursorRect.left, gCursorRect.top, gCursorRect.right - 1, gCursorRect.bottom - 1);
         gCursorDrawn = 1;
     }
+}
+
+void RenderFloatingLabel(const char* text) {
+    u16 w = 0, h = 0;
+    GetTextExtent(text, &w, &h);
+    gPopupTexts[0].width = static_cast<i16>(w);
+    gPopupTexts[0].height = static_cast<i16>(h);
+    platform::DisplayLockGuard lock;
+    platform::LockedSurface l;
+    if (!gLabelSurface || platform::LockSurface(gLabelSurface, &l) != platform::Result::Ok) return;
+    Bitmap bitmap{l.pixels, static_cast<i32>(l.pitch) - 1, 59, 0, 0};
+    DrawBuffer label{&bitmap, 0, 0, 199, 59};
+    GfxFill(&label, 255);
+    // An outline of colour 15 around the text in colour 104.
+    SetTextColor(15);
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{1, 2}, std::pair{0, 1}})
+        DrawString(dx, dy, gGlyphColors, text, &label);
+    SetTextColor(104);
+    DrawString(1, 1, gGlyphColors, text, &label);
+    SetTextColor(kDefaultTextColor);
+    platform::UnlockSurface(gLabelSurface);
+    gLabelImageRect = {0, 0, 200, 60};
 }
 
 void EraseFloatingLabel() {

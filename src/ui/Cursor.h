@@ -43,6 +43,9 @@ void DrawMouseCursor();
 // Takes the label and then the cursor off the back buffer again.
 void EraseMouseCursor();
 void EraseFloatingLabel();
+// Draws a text with a one-pixel outline onto the label surface and records its size as pop-up
+// text 0's.
+void RenderFloatingLabel(const char* text);
 // Puts a frame of "mouse.shp" on the cursor surface.
 void DrawMouseShapeOnSurface(i16 shape);
 // Selects the cursor shape; the screen shows it at the next erase and draw.

@@ -416,8 +416,11 @@ u8 ResolveRetreat(u8 attackerSlot, u8 defenderSlot, u8 close) {
     // The move runs on the unit itself; the record then takes what it changed, so that the
     // copy-back at the end of the combat leaves the unit on its retreat hex.
     *real = B.unit;
-    MoveUnitAlongPath(real->player, real->index, x, y, PATH_DIRECT,
-                      gState.shown ? MOVE_ANIMATED : MOVE_UNANIMATED);
+    // A shown retreat glides to its hex; one not shown only moves.
+    if (gState.shown)
+        AnimateUnitMove(real, x, y);
+    else
+        MoveUnitAlongPath(real->player, real->index, x, y, PATH_DIRECT, MOVE_UNANIMATED);
     B.unit.x = real->x;
     B.unit.y = real->y;
     B.unit.fuel = real->fuel;

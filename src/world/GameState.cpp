@@ -171,8 +171,10 @@ static void ResetReplayAndMessages() {
 // What the toolkit keeps of the game on the map: its objects, the view and the mode.
 static void ResetMapView() {
     Zero(gMapObjects);
-    Zero(gMotionTracks);
-    Zero(gMotionStep);
+    for (u16 t = 0; t < kMotionTracks; ++t) ClearMotionTrack(t);
+    for (i16& a : gActiveObjects) a = -1;
+    gMoveAnimState = 0;
+    gSkipMoveAnim = 0;
     gScrollX = gScrollY = 0;
     gCurrentMap = -1;
     gGameMode = MODE_NONE;

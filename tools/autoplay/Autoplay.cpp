@@ -199,7 +199,8 @@ struct Digest {
 };
 
 // Units, scenario hexes, date and turn, prestige, weather and the dice. What only the view
-// decides (the spotted marks, the map object a unit is drawn with) is left out, and so is
+// decides (the spotted marks, the map object a unit is drawn with and the way it faces,
+// which follows the animations a game shows and a replay may not) is left out, and so is
 // what the computer opponent keeps for itself.
 uint64_t WorldDigest() {
     // TOLVAR2_DIGEST_PARTS shows what went into the digest, to find where two runs part.
@@ -215,6 +216,7 @@ uint64_t WorldDigest() {
             }
             u.flags &= ~UNIT_SPOTTED;
             u.object = 0;
+            u.facing = 0;
             // The computer opponent's own planning: its orders, and the may-move mark it
             // takes off units it decides to leave standing. Nobody else learns them and each
             // turn makes them afresh, so a replay that ends inside a turn cannot know them.
@@ -254,7 +256,10 @@ uint64_t WorldDigest() {
     d.Add(gPrecipitation);
     d.Add(gWeatherTurnsLeft);
     d.Add(gGroundCondition);
-    d.Add(RandomState());
+    // A game decided inside a turn may end after the computer drew dice for plans of its
+    // own, which no message carries and no replay can repeat: a decided game's dice are
+    // left out.
+    if (gVictoryLevel == VICTORY_UNDECIDED) d.Add(RandomState());
     d.Add(gLastSeed);
     return d.h;
 }
@@ -487,6 +492,8 @@ int PlayScenario(const Options& o) {
 int PlayLoaded(const Options& o) {
     CheckReadable(o.load, "saved game");
     if (!LoadGameFile(o.load.c_str(), WITHOUT_TAIL, WITH_TAIL)) BadInput(o.load, "not a saved game the game can load");
+    // A game saved after its end is over when it is loaded, as it was when it was saved.
+    if (CheckVictory(0) == VICTORY_UNDECIDED) CheckVictory(1);
     return PlayOn(o, gTurn);
 }
 

@@ -1,0 +1,152 @@
+// The text slots of every screen: where each fixed text field lies on its screen's picture,
+// the picture part that shows under it and how its text is aligned. Screens copy a slot
+// into the scratch slot 0 to place texts of their own.
+#include <array>
+
+#include "ui/Text.h"
+
+namespace {
+
+constexpr TextSlot Slot(i16 x1, i16 y1, i16 x2, i16 y2, i16 background, u8 sheet, u32 alignment) {
+    return TextSlot{x1, y1, x2, y2, background, sheet, alignment};
+}
+
+// The help or title line across the top of a full screen.
+constexpr TextSlot Title(i16 background, u8 sheet) {
+    return Slot(5, 5, 635, 15, background, sheet, ALIGN_CENTRED);
+}
+
+using Table = std::array<TextSlot, kTextSlotCount>;
+
+// Rows of fields of one line down a column of a screen: count slots from first, each
+// `step` pixels below the last.
+constexpr void Rows(Table& t, int first, int count, i16 x1, i16 y1, i16 x2, i16 step, i16 background,
+                    u8 sheet, u32 alignment) {
+    for (int k = 0; k < count; ++k)
+        t[first + k] = Slot(x1, static_cast<i16>(y1 + k * step), x2, static_cast<i16>(y1 + k * step + 7),
+                            background, sheet, alignment);
+}
+
+constexpr Table Build() {
+    Table t{};
+    t[0] = Slot(0, 0, 0, 0, -1, 0, ALIGN_LEFT);
+
+    // Main map screen: the top bar, the bottom bar, the message line and the turn clock.
+    t[1] = Slot(86, 11, 241, 18, 0, 1, ALIGN_LEFT);
+    t[2] = Slot(86, 11, 552, 18, 0, 1, ALIGN_CENTRED);
+    t[3] = Slot(410, 11, 552, 18, 0, 1, ALIGN_RIGHT);
+    t[4] = Slot(46, 457, 228, 464, 3, 1, ALIGN_CENTRED);
+    t[5] = Slot(228, 457, 410, 464, 3, 1, ALIGN_CENTRED);
+    t[6] = Slot(410, 457, 600, 464, 3, 1, ALIGN_CENTRED);
+    t[7] = Slot(118, 360, 534, 383, 7, 1, ALIGN_LEFT);
+    t[8] = Slot(560, 11, 600, 18, 0, 1, ALIGN_RIGHT);
+
+    // Purchase and upgrade: the help line, then the equipment figures in the right-hand
+    // panel (two columns of labels and values) and the prices under the lists.
+    t[9] = Slot(8, 462, 632, 469, 92, 2, ALIGN_LEFT);
+    Rows(t, 10, 9, 318, 106, 400, 11, 92, 2, ALIGN_LEFT);
+    t[19] = Slot(322, 82, 466, 89, 93, 2, ALIGN_CENTRED);
+    Rows(t, 20, 16, 402, 106, 488, 11, 92, 2, ALIGN_LEFT);
+    Rows(t, 36, 10, 318, 338, 400, 9, 92, 2, ALIGN_LEFT);
+    Rows(t, 46, 10, 402, 338, 488, 9, 92, 2, ALIGN_LEFT);
+    t[56] = Title(92, 2);
+
+    // Dossier: title, campaign results, the commander's record.
+    t[57] = Title(147, 3);
+    Rows(t, 58, 4, 200, 60, 330, 12, 147, 3, ALIGN_LEFT);
+    Rows(t, 62, 4, 340, 60, 420, 12, 147, 3, ALIGN_CENTRED);
+    Rows(t, 66, 18, 200, 120, 600, 12, 147, 3, ALIGN_LEFT);
+
+    // Inspect screen and unit panel: the help line, the unit's figures in two columns, the
+    // transport's figures and the awards.
+    t[84] = Title(165, 4);
+    Rows(t, 85, 20, 40, 60, 300, 11, 165, 4, ALIGN_LEFT);
+    Rows(t, 105, 10, 340, 60, 600, 11, 165, 4, ALIGN_LEFT);
+    Rows(t, 115, 5, 340, 200, 600, 11, 165, 4, ALIGN_CENTRED);
+    Rows(t, 120, 9, 340, 280, 600, 11, 165, 4, ALIGN_RIGHT);
+
+    // Forces (roster): the help line and the figures under the unit cards.
+    t[129] = Slot(20, 464, 530, 471, 198, 5, ALIGN_CENTRED);
+    for (int k = 0; k < 27; ++k) {
+        const i16 col = static_cast<i16>(k % 9), row = static_cast<i16>(k / 9);
+        t[130 + k] = Slot(static_cast<i16>(24 + col * 56), static_cast<i16>(413 + row * 15),
+                          static_cast<i16>(24 + col * 56 + 54), static_cast<i16>(420 + row * 15), 198, 5,
+                          ALIGN_CENTRED);
+    }
+
+    // Scenario selection: the scenario's figures, the description and the help line.
+    Rows(t, 157, 12, 372, 244, 538, 9, 223, 6, ALIGN_LEFT);
+    t[169] = Slot(38, 63, 313, 214, 223, 6, ALIGN_WRAPPED);
+    t[170] = Slot(421, 267, 452, 274, 223, 6, ALIGN_CENTRED);
+    t[171] = Slot(421, 319, 452, 326, 223, 6, ALIGN_CENTRED);
+    t[172] = Title(223, 6);
+
+    // Campaign selection.
+    Rows(t, 173, 5, 372, 244, 458, 9, 234, 7, ALIGN_LEFT);
+    t[178] = Slot(420, 267, 451, 274, -1, 7, ALIGN_CENTRED);
+    t[179] = Slot(38, 63, 313, 221, 234, 7, ALIGN_WRAPPED);
+    t[180] = Title(234, 7);
+
+    // Load/save panel (drawn from (137, 58)): the prompt, the file name, the description.
+    t[181] = Slot(150, 66, 494, 73, 185, 9, ALIGN_CENTRED);
+    t[182] = Slot(150, 80, 494, 87, 185, 9, ALIGN_LEFT);
+    t[183] = Slot(150, 94, 494, 101, 185, 9, ALIGN_LEFT);
+    t[184] = Slot(150, 370, 494, 410, 185, 9, ALIGN_WRAPPED);
+
+    // Multiplayer set-up: the player names on their plates, the turn time and the help lines.
+    t[185] = Slot(20, 40, 620, 110, 241, 8, ALIGN_WRAPPED);
+    t[186] = Slot(20, 120, 620, 127, 241, 8, ALIGN_CENTRED);
+    Rows(t, 187, 4, 330, 200, 460, 30, 242, 8, ALIGN_CENTRED);
+    t[191] = Slot(330, 330, 460, 337, 242, 8, ALIGN_CENTRED);
+    t[192] = Title(241, 8);
+    t[193] = Title(242, 8);
+
+    // Scenario editor screens.
+    t[194] = Title(260, 10);
+    Rows(t, 195, 7, 30, 50, 300, 12, 262, 10, ALIGN_LEFT);
+    t[202] = Slot(280, 210, 600, 217, 263, 10, ALIGN_LEFT);
+    t[203] = Slot(30, 220, 300, 227, 264, 10, ALIGN_LEFT);
+    t[204] = Slot(30, 232, 300, 239, 264, 10, ALIGN_LEFT);
+    t[205] = Title(264, 10);
+    t[206] = Slot(330, 40, 600, 47, 260, 10, ALIGN_CENTRED);
+    t[207] = Slot(330, 52, 600, 59, 260, 10, ALIGN_CENTRED);
+    t[208] = Slot(330, 64, 600, 71, 260, 10, ALIGN_RIGHT);
+    Rows(t, 209, 12, 330, 80, 600, 12, 260, 10, ALIGN_LEFT);
+
+    // Turn and result plates (the plate stands at (40, 303); its text field picture's hot
+    // spot goes to (137, 58)).
+    Rows(t, 221, 4, 150, 318, 490, 12, 233, 11, ALIGN_CENTRED);
+    Rows(t, 225, 3, 150, 366, 316, 12, 233, 11, ALIGN_LEFT);
+    Rows(t, 228, 3, 324, 366, 490, 12, 233, 11, ALIGN_RIGHT);
+
+    // Career (high scores): the help line, then name and score of each entry.
+    t[231] = Title(289, 12);
+    Rows(t, 232, 5, 110, 80, 330, 60, 290, 12, ALIGN_CENTRED);
+    Rows(t, 237, 5, 340, 80, 530, 60, 290, 12, ALIGN_CENTRED);
+    Rows(t, 242, 5, 110, 94, 530, 60, 290, 12, ALIGN_CENTRED);
+
+    // New equipment: the help line and one name under each of the four pictures.
+    t[247] = Slot(145, 84, 295, 91, 291, 14, ALIGN_CENTRED);
+    Rows(t, 248, 4, 318, 140, 432, 79, 291, 14, ALIGN_CENTRED);
+
+    // Hot-key help: a key and its action on each line, two columns, and the title.
+    Rows(t, 252, 21, 30, 40, 300, 19, 293, 15, ALIGN_LEFT);
+    Rows(t, 273, 21, 330, 40, 610, 19, 293, 15, ALIGN_LEFT);
+    t[294] = Title(293, 15);
+    return t;
+}
+
+constexpr Table kTextSlots = Build();
+
+}  // namespace
+
+TextSlot gTextSlots[kTextSlotCount] = {};
+
+namespace {
+// The table is static data; screens may change entries while the program runs.
+struct CopyTextSlots {
+    CopyTextSlots() {
+        for (int i = 0; i < kTextSlotCount; ++i) gTextSlots[i] = kTextSlots[i];
+    }
+} gCopyTextSlots;
+}  // namespace

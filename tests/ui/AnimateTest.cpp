@@ -1,0 +1,260 @@
+// Movement animation: motion tracks that end on their hex centres, facings and turning,
+// straight legs along hex sides, and unit moves that are settled once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DisplayFixture.h"
+#include "WorldFixture.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "ui/Animate.h"
+#include "ui/Hex.h"
+#include "world/Hex.h"
+#include "world/Move.h"
+#include "world/Phase.h"
+
+namespace {
+
+struct Sum {
+    int dx = 0, dy = 0;
+};
+Sum TrackSum(u16 t) {
+    Sum s;
+    for (int k = 0; k < gMotionTracks[t].steps; ++k)
+        s.dx += gMotionTracks[t].dx[k], s.dy += gMotionTracks[t].dy[k];
+    return s;
+}
+
+TEST(MotionTrack, EveryNeighbourIsReachedExactlyFromBothColumnParities) {
+    std::memset(&gGameMap, 0, sizeof gGameMap);
+    gGameMap.width = 20;
+    gGameMap.height = 20;
+    // The facing each direction's leg takes: north 8 (up), south 0 (down), the neighbours
+    // to the sides a sector from the horizontal (they lie 25 pixels up or down, 45 across).
+    const u8 facing[8] = {8, 5, 4, 3, 0, 13, 12, 11};
+    for (i16 col : {2, 3}) {
+        for (u8 dir : kHexDirections) {
+            u16 x = static_cast<u16>(col), y = 5;
+            ASSERT_TRUE(HexNeighbour(dir, &x, &y));
+            ClearMotionTrack(0);
+            AddHexMotionSegment(0, col, 5, static_cast<i16>(x), static_cast<i16>(y));
+            const Sum s = TrackSum(0);
+            EXPECT_EQ(s.dx, HexToPixelX(static_cast<i16>(x)) - HexToPixelX(col))
+                << "column " << col << " direction " << int(dir);
+            EXPECT_EQ(s.dy, HexToPixelY(static_cast<i16>(x), static_cast<i16>(y)) - HexToPixelY(col, 5))
+                << "column " << col << " direction " << int(dir);
+            EXPECT_GT(V(gMotionTracks[0].steps), 0);
+            EXPECT_EQ(gMotionTracks[0].facing[0], facing[dir])
+                << "column " << col << " direction " << int(dir);
+        }
+    }
+}
+
+TEST(MotionTrack, TheNorthEastLegOfAnEvenColumnAsItsStepsShowIt) {
+    // 45 right, 25 up: 11 steps of (+4, -2), the remainder spread over the track.
+    ClearMotionTrack(1);
+    AddMotionSegment(1, 30, 125, 75, 100);
+    ASSERT_EQ(V(gMotionTracks[1].steps), 11);
+    for (int k = 0; k < 11; ++k) {
+        EXPECT_EQ(gMotionTracks[1].dx[k], k == 0 ? 5 : 4) << k;
+        EXPECT_EQ(gMotionTracks[1].dy[k], (k == 0 || k == 2 || k == 5) ? -3 : -2) << k;
+    }
+}
+
+TEST(MotionTrack, AFullTrackTakesNoSegmentThatWouldOverflowIt) {
+    ClearMotionTrack(2);
+    gMotionTracks[2].steps = 990;
+    AddMotionSegment(2, 0, 0, 80, 0);  // 20 steps
+    EXPECT_EQ(V(gMotionTracks[2].steps), 990);
+    AddMotionSegment(2, 0, 0, 36, 0);  // 9 steps still fit
+    EXPECT_EQ(V(gMotionTracks[2].steps), 999);
+    ClearMotionTrack(2);
+}
+
+TEST(MotionTrack, DirectionSectorsRunCounterClockwiseFromTheRight) {
+    struct Case {
+        i16 x2, y2;
+        u8 sector;
+    } cases[] = {{10, 0, 0},   {10, -10, 2}, {0, -10, 4},  {-10, 0, 8}, {0, 10, 12},
+                 {10, 10, 14}, {0, 0, 0},    {10, -3, 0},  {10, -6, 1}, {10, -9, 1},
+                 {9, -10, 3},  {3, -10, 4},  {-10, -6, 7}, {-6, 10, 11}};
+    for (const Case& k : cases)
+        EXPECT_EQ(FacingFromVector(0, 0, k.x2, k.y2), k.sector) << k.x2 << "," << k.y2;
+}
+
+TEST(MotionTrack, TwoStepsAlongAHexSideBecomeOneStraightLeg) {
+    std::memset(&gGameMap, 0, sizeof gGameMap);
+    gGameMap.width = 20;
+    gGameMap.height = 20;
+    std::memset(gMapObjects, 0, sizeof gMapObjects);
+    Unit u{};
+    u.state = UNIT_ON_MAP;
+    u.object = 7;
+    // From (2, 2) north-east to (3, 1), then south-east to (4, 2): the line from start to
+    // end runs along the hex sides between them, so the unit goes straight east.
+    gPath[0] = {4, 2, 0};
+    gPath[1] = {3, 1, 0};
+    gPath[2] = {2, 2, 0};
+    gPathLength = 2;
+    BuildUnitMotionTrack(&u, 3);
+    const Sum s = TrackSum(3);
+    EXPECT_EQ(s.dx, 90);
+    EXPECT_EQ(s.dy, 0);
+    for (int k = 0; k < gMotionTracks[3].steps; ++k) EXPECT_EQ(gMotionTracks[3].dy[k], 0) << k;
+    ClearMotionTrack(3);
+}
+
+TEST(Turning, TheShorterWayRoundAndAHalfTurnGoesUp) {
+    struct Case {
+        i16 from;
+        u8 to;
+        i16 next;
+    } cases[] = {{2, 14, 1}, {14, 2, 15}, {0, 8, 1}, {8, 0, 7},
+                 {15, 1, 0}, {1, 15, 0},  {4, 5, 5}, {12, 4, 11}};
+    for (const Case& k : cases) {
+        MapObject o{};
+        o.kind = OBJECT_EFFECT;
+        o.facing = k.from;
+        u16 frame = 99;
+        TurnObjectToward(&o, k.to, &frame);
+        EXPECT_EQ(V(o.facing), k.next) << k.from << " -> " << int(k.to);
+        EXPECT_EQ(frame, k.next <= 8 ? k.next : 16 - k.next);
+    }
+}
+
+TEST(Turning, AUnitTurnsBeforeItMovesAlongItsTrack) {
+    std::memset(gMapObjects, 0, sizeof gMapObjects);
+    for (u16 t = 0; t < kMotionTracks; ++t) ClearMotionTrack(t);
+    MapObject& o = gMapObjects[5];
+    o.kind = OBJECT_UNIT;
+    o.player = -1;
+    o.facing = 2;
+    o.x = 100, o.y = 100;
+    ClearMotionTrack(1);
+    gMotionTracks[1].object = 5;
+    gMotionTracks[1].steps = 2;
+    gMotionTracks[1].dx[0] = gMotionTracks[1].dx[1] = 0;
+    gMotionTracks[1].facing[0] = gMotionTracks[1].facing[1] = 14;
+    std::vector<int> seen;
+    gNow = 1000;
+    o.stepTime = 0;
+    for (int i = 0; i < 8 && gMotionStep[1] < 2; ++i) {
+        EXPECT_EQ(AnimateObjects(), 2);
+        seen.push_back(o.facing);
+        // Another call in the same millisecond finds the object not yet due.
+        const u8 again = AnimateObjects();
+        EXPECT_EQ(again, gMotionStep[1] < 2 ? 1 : 0);
+        gNow += gFrameDelay;
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 15, 14, 14, 14}));
+    EXPECT_EQ(AnimateObjects(), 0);
+    ClearMotionTrack(1);
+}
+
+// A small world on the headless display: a recon unit that may move on after a move, so
+// that settling its move twice would show in its move points.
+class MoveTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        ResetGameState();
+        std::memset(gMapObjects, 0, sizeof gMapObjects);
+        for (i16& a : gActiveObjects) a = -1;
+        for (u16 t = 0; t < kMotionTracks; ++t) ClearMotionTrack(t);
+        WorldTest::Map(16, 12, TERRAIN_CLEAR);
+        gGameMap.width = 16;
+        gGameMap.height = 12;
+        WorldTest::Equip(1, CLASS_RECON, 0, 0, 6);
+        gNumEquipment = 2;
+        gPlayers[0].present = 1;
+        gPlayers[0].side = SIDE_AXIS;
+        gActivePlayer = 0;
+        gViewSide = 0;
+        Unit& u = WorldTest::AddUnit(0, 1, 2, 5);
+        u.moves = 6;
+        u.flags |= UNIT_CAN_MOVE;
+        u.object = -1;
+        const i16 o = AllocMapObject(60, 50);
+        ASSERT_GE(o, 0);
+        u.object = o;
+        MapObject& m = gMapObjects[o];
+        m.kind = OBJECT_UNIT;
+        m.player = 0;
+        m.unit = static_cast<i16>(u.index);
+        m.x = HexToPixelX(2), m.y = HexToPixelY(2, 5);
+        unit_ = &u;
+        gActiveUnit = static_cast<i16>(u.index);
+        RebuildUnitMap();
+        ComputeMoveRange(unit_, 255, 255);
+    }
+    void TearDown() override {
+        platform::SetWindowProc(nullptr);
+        gSkipMoveAnim = 0;
+        for (u16 t = 0; t < kMotionTracks; ++t) ClearMotionTrack(t);
+        ResetGameState();
+        DisplayTest::TearDown();
+    }
+    // Runs the main loop's animation step until no track runs.
+    static void RunMainLoopAnimation() {
+        for (int i = 0; i < 5000; ++i) {
+            platform::AdvanceVirtualClock(gFrameDelay);
+            gNow = platform::Milliseconds();
+            AnimateObjectsAndSettle();
+            if (FirstIdleTrack() == 0 && gMoveAnimState == 0) return;
+        }
+        ADD_FAILURE() << "the tracks never ended";
+    }
+    Unit* unit_ = nullptr;
+};
+
+constexpr u32 kSkipClick = 0x8001;
+int32_t SkipOnClick(uint32_t message, uint32_t, int32_t) {
+    if (message == kSkipClick) gSkipMoveAnim = 1;
+    return 0;
+}
+
+TEST_F(MoveTest, AMoveCutShortEndsOnItsHexAndIsSettledOnce) {
+    platform::SetWindowProc(SkipOnClick);
+    platform::PostMessage(kSkipClick, 0, 0);
+    ASSERT_TRUE(MoveUnit(unit_, 5, 5, false));
+    EXPECT_EQ(V(unit_->x), 5);
+    const MapObject& o = gMapObjects[unit_->object];
+    EXPECT_EQ(V(o.x), HexToPixelX(5));
+    EXPECT_EQ(V(o.y), HexToPixelY(5, 5));
+    // Straight east to (4, 5), then south-east: it faces its last leg.
+    EXPECT_EQ(V(unit_->facing), 3);
+    const u8 moves = unit_->moves;
+    const u32 flags = unit_->flags;
+    EXPECT_LT(moves, 6);
+    RunMainLoopAnimation();
+    EXPECT_EQ(V(unit_->moves), moves);
+    EXPECT_EQ(V(unit_->flags), flags);
+}
+
+TEST_F(MoveTest, AnAppliedMoveIsSettledAtOnceAndNotAgainWhenItsTrackEnds) {
+    ASSERT_TRUE(MoveUnitDirect(unit_, 5, 5, true));
+    EXPECT_NE(FirstIdleTrack(), 0) << "the track plays in the main loop";
+    const u8 moves = unit_->moves;
+    EXPECT_LT(moves, 6);
+    RunMainLoopAnimation();
+    EXPECT_EQ(V(unit_->moves), moves);
+    const MapObject& o = gMapObjects[unit_->object];
+    EXPECT_EQ(V(o.x), HexToPixelX(5));
+    EXPECT_EQ(V(o.y), HexToPixelY(5, 5));
+}
+
+TEST_F(MoveTest, AReceivedMoveThatCannotBeRepeatedIsRefusedAndTheGameGoesOn) {
+    LogCapture log;
+    // Off the map: no path, twice.
+    EXPECT_FALSE(MoveUnit(unit_, 40, 30, true));
+    EXPECT_TRUE(log.has("Failed Move Unit Once"));
+    EXPECT_TRUE(log.has("MoveUnit function failed \n"));
+    EXPECT_EQ(V(unit_->x), 2);
+    // A local move that fails only answers false.
+    EXPECT_FALSE(MoveUnit(unit_, 40, 30, false));
+    EXPECT_TRUE(MoveUnit(unit_, 3, 5, false));
+}
+
+}  // namespace

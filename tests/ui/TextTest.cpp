@@ -1,0 +1,261 @@
+// Text: the pen's advance, measuring, word wrap, text slots on the screen, the caret's blink,
+// pop-up texts and the slot table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DisplayFixture.h"
+#include "WorldFixture.h"
+#include "FontFixture.h"
+#include "platform/Clock.h"
+#include "ui/Modal.h"
+#include "ui/Text.h"
+#include "world/Strings.h"
+
+namespace {
+
+constexpr u8 kInk = 77;
+
+void Ink(u8 colour) {
+    std::memset(gGlyphColors, 255, sizeof gGlyphColors);
+    SetTextColor(colour);
+}
+
+TEST(Text, ThePenAdvancesByEachDrawnGlyphAndALineFeedTakesNoRoom) {
+    TestFont font;
+    Canvas8 c(80, 40);
+    Ink(kInk);
+    // 'A' (5), code 233 (6), a control code that draws nothing and takes no room, a line
+    // feed, then 'B' back at the start x, one line (height + 2) lower.
+    EXPECT_EQ(DrawString(3, 2, gGlyphColors, "A\xE9\x01\nB", &c.buffer), 1);
+    EXPECT_EQ(c.Span(2, kInk), std::make_pair(3, 13));
+    EXPECT_EQ(c.Span(2 + kTestFontHeight + 2, kInk), std::make_pair(3, 7));
+    EXPECT_EQ(c.Span(2 + kTestFontHeight, kInk), std::make_pair(-1, -1));
+}
+
+TEST(Text, ExtentsCountWhatIsDrawn) {
+    TestFont font;
+    struct Case {
+        const char* text;
+        u16 width, height;
+    } cases[] = {
+        {"", 0, 10},
+        {"AB", 10, 10},
+        {"A B", 13, 10},
+        {"\xE9\xE9", 12, 10},  // bytes above 127 are drawn, so they are measured
+        {"A\x01\x02"
+         "A",
+         10, 10},  // control codes draw nothing and take no room
+        {"AAA\nA", 15, 20},
+        {"A\nAAAA\n", 20, 30},
+    };
+    for (const Case& k : cases) {
+        u16 w = 0, h = 0;
+        GetTextExtent(k.text, &w, &h);
+        EXPECT_EQ(w, k.width) << '"' << k.text << '"';
+        EXPECT_EQ(h, k.height) << '"' << k.text << '"';
+    }
+    EXPECT_EQ(GetTextWidth("A\nB"), 10);
+    EXPECT_EQ(GetTextWidth("\xE9|"), 8);
+}
+
+TEST(Text, WrappingBreaksBeforeTheWordThatWouldPassTheBox) {
+    TestFont font;
+    // Box 30 pixels wide: "AAA" is 15, a space 3.
+    Bitmap none{nullptr, 0, 0, 0, 0};
+    DrawBuffer box{&none, 0, 0, 29, 99};
+    struct Case {
+        const char* text;
+        u16 lines;
+    } cases[] = {
+        {"", 0},
+        {"AAA", 1},
+        {"AAA AAA", 2},  // 15 + 3 + 15 passes 30
+        {"AA AA", 1},    // 10 + 3 + 10 fits
+        {"AAA AAA AAA", 3},
+        {"AAAAAAAAAA", 1},  // wider than the box: its own line, running past the edge
+        {"A AAAAAAAAAA A", 3},
+        {"A\nA", 2},
+        {"A\n\nA", 3},
+        {"\xE9\xE9\xE9 \xE9\xE9", 2},  // 18 + 3 + 12 passes 30: bytes above 127 are words too
+    };
+    for (const Case& k : cases) EXPECT_EQ(CountWrappedLines(k.text, &box), k.lines) << '"' << k.text << '"';
+}
+
+TEST(Text, WrappedTextDrawsFromItsFirstLineAndStopsAtTheBottom) {
+    TestFont font;
+    Canvas8 c(30, 40);
+    Ink(kInk);
+    const i32 step = kTestFontHeight + 2;
+    // "AAA AAA A AAA" in 30 pixels: "AAA", "AAA A", "AAA". From line 1 on, "AAA A" is at
+    // the top; the next line would pass the 15-pixel box: it is not drawn.
+    DrawBuffer box{&c.bitmap, 0, 0, 29, 14};
+    DrawWrappedText(1, gGlyphColors, "AAA AAA A AAA", &box, false);
+    EXPECT_EQ(c.Span(0, kInk), std::make_pair(0, 22));
+    EXPECT_EQ(c.Span(step, kInk), std::make_pair(-1, -1));
+}
+
+TEST(Text, TheCaretFollowsTheTextOrTheNextLine) {
+    TestFont font;
+    Ink(kInk);
+    {
+        Canvas8 c(30, 30);
+        DrawWrappedText(0, gGlyphColors, "AA", &c.buffer, true);
+        EXPECT_EQ(c.Span(0, kInk), std::make_pair(0, 11));  // "AA" and a '|' of 2
+    }
+    {
+        Canvas8 c(30, 30);
+        DrawWrappedText(0, gGlyphColors, "AAAAAA", &c.buffer, true);  // 30 fills the box: '|' goes below
+        EXPECT_EQ(c.Span(0, kInk), std::make_pair(0, 29));
+        EXPECT_EQ(c.Span(kTestFontHeight + 2, kInk), std::make_pair(0, 1));
+    }
+}
+
+class SlotTest : public DisplayTest {
+protected:
+    TestFont font_;
+    static std::pair<int, int> Row(const std::vector<u8>& screen, int y, u8 colour) {
+        int first = -1, last = -1;
+        for (int x = 0; x < kScreenW; ++x)
+            if (screen[size_t(y) * kScreenW + x] == colour) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return {first, last};
+    }
+};
+
+TEST_F(SlotTest, SlotsAlignTheirTextAndDrawItsShadowFirst) {
+    struct Case {
+        i16 slot;
+        int x;  // where "42" (8 pixels) begins
+    } cases[] = {
+        {1, 86},                       // left
+        {2, 86 + (552 - 86) / 2 - 4},  // centred
+        {3, 552 - 8},                  // right
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(LockMainBuffer());
+        GfxFill(&gScreenBuffer, 0);
+        UnlockMainBuffer();
+        DrawTextSlot(k.slot, 15, 227, "%d", 42);
+        const std::vector<u8> screen = BackBuffer();
+        EXPECT_EQ(Row(screen, 11, 227), std::make_pair(k.x, k.x + 7)) << "slot " << k.slot;
+        // The shadow, drawn first one pixel right and down, shows beside and under the text.
+        EXPECT_EQ(Row(screen, 11, 15), std::make_pair(-1, -1)) << "slot " << k.slot;
+        EXPECT_EQ(Row(screen, 12, 15), std::make_pair(k.x + 8, k.x + 8)) << "slot " << k.slot;
+        EXPECT_EQ(Row(screen, 11 + kTestFontHeight, 15), std::make_pair(k.x + 1, k.x + 8))
+            << "slot " << k.slot;
+        EXPECT_EQ(V(gTextColor), 227);
+    }
+}
+
+TEST_F(SlotTest, ASlotWithANegativeCornerOrOutsideTheTableDrawsNothing) {
+    ASSERT_TRUE(LockMainBuffer());
+    GfxFill(&gScreenBuffer, 0);
+    UnlockMainBuffer();
+    const TextSlot saved = gTextSlots[0];
+    gTextSlots[0] = {-1, 50, 200, 60, -1, 0, ALIGN_LEFT};
+    DrawTextSlot(0, 15, 227, "%s", "AAAA");
+    DrawTextSlot(295, 15, 227, "%s", "AAAA");
+    DrawTextSlot(-1, 15, 227, "%s", "AAAA");
+    DrawTextSlot(1, 15, 227, nullptr);
+    gTextSlots[0] = saved;
+    const std::vector<u8> screen = BackBuffer();
+    for (u8 v : screen) ASSERT_EQ(v, 0);
+}
+
+TEST_F(SlotTest, AWordWrappedSlotWrapsInsideItsRectangle) {
+    ASSERT_TRUE(LockMainBuffer());
+    GfxFill(&gScreenBuffer, 0);
+    UnlockMainBuffer();
+    SetScratchTextSlot(169);
+    gTextSlots[0] = {100, 100, 129, 140, -1, 0, ALIGN_WRAPPED};
+    DrawTextSlot(0, 15, 227, "%s", "AAA AAA");
+    const std::vector<u8> screen = BackBuffer();
+    EXPECT_EQ(Row(screen, 100, 227), std::make_pair(100, 114));
+    EXPECT_EQ(Row(screen, 100 + kTestFontHeight + 2, 227), std::make_pair(100, 114));
+}
+
+TEST_F(SlotTest, TheCaretBlinksEveryHundredMillisecondsOfTheClock) {
+    const bool start = CaretPhase();
+    platform::AdvanceVirtualClock(50);
+    EXPECT_EQ(CaretPhase(), start);
+    platform::AdvanceVirtualClock(101);
+    const bool flipped = CaretPhase();
+    EXPECT_NE(flipped, start);
+    platform::AdvanceVirtualClock(50);
+    EXPECT_EQ(CaretPhase(), flipped);
+    // With the phase off, the draw's own call turns it on: the caret stands after the
+    // characters before the caret position.
+    if (CaretPhase()) {
+        platform::AdvanceVirtualClock(150);
+        CaretPhase();
+    }
+    platform::AdvanceVirtualClock(150);
+    ASSERT_TRUE(LockMainBuffer());
+    GfxFill(&gScreenBuffer, 0);
+    UnlockMainBuffer();
+    gEditCursor = 2;
+    DrawTextSlotWithCaret(1, "%s", "AB");
+    EXPECT_EQ(Row(BackBuffer(), 11, 227), std::make_pair(86, 86 + 10 + 1));
+    gEditCursor = 0;
+}
+
+TEST(Text, PopupTextsKeepTheirPlaceOnScreenAndTheirTextShort) {
+    TestFont font;
+    std::memset(gPopupTexts, 0, sizeof gPopupTexts);
+    ShowPopupText(0, 1, 0, "%s", "tip");
+    EXPECT_EQ(V(gPopupTexts[0].x), 2);
+    EXPECT_EQ(V(gPopupTexts[0].y), 2);
+    EXPECT_EQ(V(gPopupTexts[0].active), 1);
+    EXPECT_EQ(V(gPopupTexts[0].width), 15);
+    const std::string longText(300, 'A');
+    ShowPopupText(40, 50, -1, "%s", longText.c_str());
+    EXPECT_EQ(V(gPopupTexts[1].active), 1);
+    EXPECT_EQ(std::strlen(gPopupTexts[1].text), 127u);
+    EXPECT_TRUE(HidePopupText());
+    EXPECT_FALSE(HidePopupText());
+    for (int i = 2; i < kPopupTextCount; ++i) gPopupTexts[i].active = 1;
+    gPopupTexts[0].active = 1;
+    EXPECT_EQ(AllocPopupText(), -1);
+    std::memset(gPopupTexts, 0, sizeof gPopupTexts);
+}
+
+TEST(Text, EverySlotLiesOnTheScreen) {
+    for (int s = 1; s < kTextSlotCount; ++s) {
+        const TextSlot t = gTextSlots[s];
+        EXPECT_TRUE(t.x1 >= 0 && t.x1 <= t.x2 && t.x2 < 640 && t.y1 >= 0 && t.y1 <= t.y2 && t.y2 < 480)
+            << "slot " << s << ": " << t.x1 << "," << t.y1 << " - " << t.x2 << "," << t.y2;
+        EXPECT_TRUE(t.alignment <= ALIGN_WRAPPED) << "slot " << s;
+        EXPECT_TRUE(t.background == -1 || (t.sheet >= 1 && t.sheet <= 15)) << "slot " << s;
+    }
+    // The main screen's shared slots.
+    const TextSlot helpLine = gTextSlots[7];
+    EXPECT_EQ(V(helpLine.x1), 118);
+    EXPECT_EQ(V(helpLine.y2), 383);
+    EXPECT_EQ(V(gTextSlots[169].alignment), ALIGN_WRAPPED);
+    EXPECT_EQ(V(gTextSlots[178].background), -1);
+}
+
+TEST(Text, StringCountsAndLanguageSuffixes) {
+    EXPECT_EQ(CountStrings(7), 0);
+    EXPECT_EQ(CountStrings(-1), 0);
+    const i16 language = gLanguage;
+    char out[32];
+    struct Case {
+        i16 language;
+        const char* name;
+    } cases[] = {{LANGUAGE_ENGLISH, "gui97.txt"},
+                 {LANGUAGE_GERMAN, "gui97.deu"},
+                 {LANGUAGE_FRENCH, "gui97.fra"},
+                 {3, "gui97.txt"}};
+    for (const Case& k : cases) {
+        gLanguage = k.language;
+        AddLanguageSuffix("gui97", out);
+        EXPECT_STREQ(out, k.name);
+    }
+    gLanguage = language;
+}
+
+}  // namespace
