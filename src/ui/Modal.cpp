@@ -248,6 +248,23 @@ void SetScreenRect(DrawBuffer* out, i16 x1, i16 y1, i16 x2, i16 y2) {
     if (out) *out = {&gMainBitmap, x1, y1, x2, y2};
 }
 
+void DrawBevelFrame(DrawBuffer* target, i16 x1, i16 y1, i16 x2, i16 y2, u8 fill) {
+    if (!target || !DisplayIsUp()) return;
+    const bool onScreen = target->bitmap == &gMainBitmap;
+    const bool locked = onScreen && LockMainBuffer();
+    if (fill != 255) {
+        DrawBuffer area = {target->bitmap, x1, y1, x2, y2};
+        GfxFill(&area, fill);
+    }
+    DrawBuffer whole = {target->bitmap, 0, 0, target->bitmap->maxX, target->bitmap->maxY};
+    GfxLine(&whole, x1, y1, x2, y1, kGfxLineColour, 1);
+    GfxLine(&whole, x2, y1, x2, y2, kGfxLineColour, 1);
+    GfxLine(&whole, x1, y1, x1, y2, kGfxLineColour, 1);
+    GfxLine(&whole, x1, y2, x2, y2, kGfxLineColour, 1);
+    if (onScreen) AddDirtyRect(x1, y1, x2, y2);
+    if (locked) UnlockMainBuffer();
+}
+
 void DrawShapeInBox(i16 x1, i16 y1, i16 x2, i16 y2, i32 frame, const ShapeTable* shapes) {
     if (!shapes) return;
     DrawBuffer box;
@@ -302,10 +319,9 @@ void OpenTextBox(const char* text, i16 x1, i16 y1, i16 x2, i16 y2) {
     SetHotspotTable(TextBoxHotspots);
 }
 
-void DrawTextBox() {
+void DrawBoxFrames(i32 left, i32 top, i32 right, i32 bottom) {
     MeasureTextBoxFrames();
     const FrameSize* f = gTextBoxFrameSizes;
-    const i32 left = gTextBoxLeft, top = gTextBoxTop, right = gTextBoxRight, bottom = gTextBoxBottom;
     const i32 w = right - left, h = bottom - top;
     // The background tiles the whole box, however large it is.
     for (i32 y = 0; y <= h; y += std::max<i32>(1, f[8].height))
@@ -319,6 +335,11 @@ void DrawTextBox() {
     DrawTextBoxFrame(7, left + f[2].width, bottom - f[7].height, right - f[3].width, bottom, 0, 0);
     DrawTextBoxFrame(4, left, top + f[0].height, right, bottom - f[2].height, 0, 0);
     DrawTextBoxFrame(5, right - f[5].width, top + f[1].height, right, bottom - f[3].height, 0, 0);
+}
+
+void DrawTextBox() {
+    const i32 left = gTextBoxLeft, top = gTextBoxTop, right = gTextBoxRight, bottom = gTextBoxBottom;
+    DrawBoxFrames(left, top, right, bottom);
     if (gTextBoxText[0]) {
         // STANDIN(fonts and text slots): one line until the text is word-wrapped into the box.
         DrawBuffer box = {&gMainBitmap, left + 10, top + 10, right - 10, bottom - 10};

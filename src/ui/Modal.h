@@ -54,6 +54,12 @@ void FadeToNormal();
 // ---- Drawing helpers ----
 // A drawing target over the back buffer with the inclusive rectangle.
 void SetScreenRect(DrawBuffer* out, i16 x1, i16 y1, i16 x2, i16 y2);
+// A one-pixel frame in colour 1 round the rectangle (screen coordinates, inclusive), filled
+// first with fill unless it is 255; the rectangle is marked for copying.
+void DrawBevelFrame(DrawBuffer* target, i16 x1, i16 y1, i16 x2, i16 y2, u8 fill);
+// The text box's frames ("textbox.shp") round and over the rectangle: background, corners
+// and edges.
+void DrawBoxFrames(i32 left, i32 top, i32 right, i32 bottom);
 // Repaints (x1, y1)-(x2, y2) of a full-screen picture from its frame.
 void DrawShapeInBox(i16 x1, i16 y1, i16 x2, i16 y2, i32 frame, const ShapeTable* shapes);
 
