@@ -5,6 +5,7 @@
 
 #include "platform/Display.h"
 #include "platform/Platform.h"
+#include "platform/SoundDriver.h"
 #include "platform/Window.h"
 
 namespace platform::internal {
@@ -55,6 +56,12 @@ void SdlWarpPointer(int x, int y);
 void SdlGrabPointer(bool grab);
 // Returns the id of the button pressed (IDOK, IDCANCEL, IDYES, IDNO).
 int SdlMessageBox(const char* text, const char* caption, unsigned flags);
+
+// SDL audio (SdlAudio.cpp): the output device; its callback mixes through MixSoundOutput.
+bool SdlOpenAudio(const SoundFormat& format);
+void SdlCloseAudio();
+// Fills bytes of device output from the sound driver's channels (the audio thread).
+void MixSoundOutput(uint8_t* out, uint32_t bytes);
 
 // Tests: put events into SDL's own queue so that they travel the backend's translation.
 // Key names are SDL's ("R", "Escape", "Keypad +"); coordinates are window pixels.

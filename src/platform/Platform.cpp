@@ -6,6 +6,7 @@
 
 #include "platform/Display.h"
 #include "platform/Internal.h"
+#include "platform/SoundDriver.h"
 
 namespace platform {
 
@@ -53,6 +54,7 @@ bool InitPlatform(const PlatformOptions& options) {
 
 void ShutdownPlatform() {
     if (gRunning == internal::Running::None) return;
+    CloseSoundDevice();
     DestroyMainWindow();
     ShutdownDisplay();
     internal::ResetWindowState();

@@ -1,5 +1,5 @@
 // The SDL backend: the window, its renderer and events, the system cursor and message
-// boxes. The only file of the program that includes SDL.
+// boxes. With SdlAudio.cpp the only files of the program that include SDL.
 #include <SDL.h>
 
 #include <cstdio>

@@ -2,7 +2,8 @@
 // headers of SDL2, ENet or FFmpeg (everything else sees the game's own types, so the backend
 // can change without touching the game); rules, the toolkit, the network and the sound front
 // end never include a screen's or an editor's header (they reach the screens through
-// ui/ScreenActions.h); the basic services and the drawing library use nothing of the game.
+// ui/ScreenActions.h); the basic services and the drawing library use nothing of the game,
+// the sound library nothing but the platform layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,6 +90,9 @@ TEST(IncludeRulesTest, EachFolderIncludesOnlyWhatItMayUse) {
          kScreenHeader},
         {"the basic services use nothing of the game", {"src/base"}, OtherFolder("base")},
         {"the drawing library uses nothing of the game", {"src/drawlib"}, OtherFolder("drawlib")},
+        {"the sound library uses nothing of the game but the platform's sound driver and files",
+         {"src/soundlib"},
+         std::regex(R"(^\s*#\s*include\s*"(?!soundlib/|platform/))")},
     };
     for (const FolderRule& rule : rules) {
         for (const std::string& folder : rule.folders)
