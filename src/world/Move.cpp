@@ -1,5 +1,6 @@
 #include "world/Move.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -167,6 +168,8 @@ Mover MakeMover(const Unit* u, u8 mode) {
     return m;
 }
 
+bool IsBridgeable(u16 terrain) { return terrain == TERRAIN_RIVER_FORD || terrain == TERRAIN_STREAM; }
+
 // A unit of the mover's own player that bridges the river or stream on (x, y).
 bool HexIsBridged(const Mover& m, int x, int y) {
     const MoveOccupant& o = gMoveMap[y][x].layer[0].surface;
@@ -289,8 +292,8 @@ struct TerrainCache {
     u16 width = 0xFFFF, height = 0xFFFF;  // no map yet
     MapHex hexes[kMapRows][kMapColumns];
     BlockedHexes entries[kTerrainCacheEntries];
-    int count = 0;     // entries in use
-    int replace = 0;   // the entry a new key takes once all are in use
+    int count = 0;       // entries in use
+    int replace = 0;     // the entry a new key takes once all are in use
     u32 generation = 0;  // counts the maps followed
 };
 TerrainCache gTerrainCache;
@@ -301,8 +304,8 @@ void BuildBlockedHexes(const TerrainKey& key, RowBits* rows) {
     const int w = MapWidth(), h = MapHeight();
     bool blocked[kCostTerrains];
     for (u16 t = 0; t < kCostTerrains; ++t)
-        blocked[t] = MoveCost(key.roughAsClear && IsRoughTerrain(t) ? u16{TERRAIN_CLEAR} : t,
-                              key.mode) == kCostImpassable;
+        blocked[t] = MoveCost(key.roughAsClear && IsRoughTerrain(t) ? u16{TERRAIN_CLEAR} : t, key.mode) ==
+                     kCostImpassable;
     for (int y = 0; y < kMapRows; ++y) {
         RowBits row = 0;
         for (int x = 0; x < w && y < h; ++x) {
@@ -366,16 +369,30 @@ TerrainKey KeyFor(Unit* unit, const EquipmentRecord* e) {
             IsCapitalShip(ClassOf(e))};
 }
 
+// Two cells side by side, by which of their layers are open (bit 0 and 1 the first and
+// second cell's layer 0, bit 2 and 3 their layer 1): passable and not reached, the rest 0xFF.
+struct CellPair {
+    MoveMapCell cell[2];
+};
+constexpr std::array<CellPair, 16> MakeCellPairs() {
+    std::array<CellPair, 16> pairs{};
+    for (int open = 0; open < 16; ++open)
+        for (int c = 0; c < 2; ++c)
+            for (int layer = 0; layer < 2; ++layer) {
+                MoveLayer& l = pairs[open].cell[c].layer[layer];
+                l = {0xFFFF, 0xFF, {0xFF, 0xFF}, {0xFF, 0xFF}};
+                if (open & (1 << (layer * 2 + c))) l.state = MOVE_UNREACHED;
+            }
+    return pairs;
+}
+constexpr std::array<CellPair, 16> kCellPairs = MakeCellPairs();
+static_assert(kMoveMapColumns % 2 == 0);
+
 // The cleared move map with every hex of the map in the layers given: impassable, or
-// passable and not yet reached. Each cell is written once, whole.
+// passable and not yet reached. Each cell is written once, whole, two at a time.
 void LayOutTerrain(const RowBits* const (&blocked)[2]) {
     const int w = MapWidth(), h = MapHeight();
     const RowBits columns = (RowBits{1} << w) - 1;
-    // A cell by which of its two layers are open: everything else 0xFF.
-    MoveMapCell kinds[4];
-    std::memset(kinds, 0xFF, sizeof kinds);
-    kinds[1].layer[0].state = kinds[3].layer[0].state = MOVE_UNREACHED;
-    kinds[2].layer[1].state = kinds[3].layer[1].state = MOVE_UNREACHED;
     for (int y = 0; y < kMoveMapRows; ++y) {
         MoveMapCell* row = gMoveMap[y];
         if (y >= h) {
@@ -384,8 +401,9 @@ void LayOutTerrain(const RowBits* const (&blocked)[2]) {
         }
         const RowBits open0 = blocked[0] ? ~blocked[0][y] & columns : 0;
         const RowBits open1 = blocked[1] ? ~blocked[1][y] & columns : 0;
-        for (int x = 0; x < kMoveMapColumns; ++x)
-            row[x] = kinds[((open0 >> x) & 1) | (((open1 >> x) & 1) << 1)];
+        for (int x = 0; x < kMoveMapColumns; x += 2)
+            std::memcpy(&row[x], &kCellPairs[((open0 >> x) & 3) | (((open1 >> x) & 3) << 2)],
+                        sizeof(CellPair));
     }
 }
 
@@ -464,6 +482,7 @@ struct Standing {
 // The units that count for the marks, in player and slot order.
 int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out) {
     const u8 side = SideOfPlayer(mover->player);
+    const int w = MapWidth(), h = MapHeight();
     int n = 0;
     for (u8 p = 0; p < kMaxPlayers; ++p) {
         if (!gPlayers[p].present) continue;
@@ -484,8 +503,11 @@ int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* 
             st.ownSide = ownSide;
             st.hidden = !(u.flags & UNIT_SPOTTED) && gFogOfWar;
             st.self = &u == mover;
-            st.bridging = p == mover->player && ((ue && (ue->flags & EQUIP_BRIDGING)) ||
-                                                 (u.leader != 0 && HasLeaderAbility(&u, ABILITY_BRIDGING)));
+            // Only a river ford or stream is bridged, and only by the mover's own player.
+            const bool bridgingEquipment = ue && (ue->flags & EQUIP_BRIDGING);
+            st.bridging = p == mover->player && (bridgingEquipment || u.leader != 0) && u.x < w && u.y < h &&
+                          IsBridgeable(gGameMap.hexes[u.y][u.x].terrain) &&
+                          (bridgingEquipment || HasLeaderAbility(&u, ABILITY_BRIDGING));
         }
     }
     return n;
@@ -501,8 +523,10 @@ void MarkNeighbours(int layer, int x, int y, u16 mark, int w, int h) {
     if (x > 0 && y > 0 && x < w - 1 && y < h - 1) {
         // Off the outer ring all six are on the map.
         MoveMapCell* cell = &gMoveMap[y][x];
-        if (x & 1) MarkInside<1>(cell, layer, mark, std::make_integer_sequence<int, 6>{});
-        else MarkInside<0>(cell, layer, mark, std::make_integer_sequence<int, 6>{});
+        if (x & 1)
+            MarkInside<1>(cell, layer, mark, std::make_integer_sequence<int, 6>{});
+        else
+            MarkInside<0>(cell, layer, mark, std::make_integer_sequence<int, 6>{});
         return;
     }
     for (int i = 0; i < 6; ++i) {
@@ -512,8 +536,7 @@ void MarkNeighbours(int layer, int x, int y, u16 mark, int w, int h) {
 }
 
 // Occupants, own units, enemies and their zones of control.
-void PrepareUnits(const Unit* mover, int layer, const EquipmentRecord* e, const Standing* units,
-                  int count) {
+void PrepareUnits(const Unit* mover, int layer, const EquipmentRecord* e, const Standing* units, int count) {
     const u8 mode = ModeOf(e);
     const bool capital = IsCapitalShip(ClassOf(e));
     const bool ignoresZoc = HasLeaderAbility(mover, ABILITY_IGNORES_ZOC);
@@ -632,7 +655,7 @@ struct PointQueue {
     u16 freeList;  // entries given back
     u16 fresh;     // entries never used so far start here
     int count;
-    int top;       // no list above it holds entries
+    int top;  // no list above it holds entries
 };
 PointQueue gFillQueue;
 
@@ -655,8 +678,10 @@ void Push(PointQueue& q, u8 x, u8 y, u8 points) {
     }
     q.entry[i] = {x, y, points};
     q.next[i] = PointQueue::kNone;
-    if (q.head[points] == PointQueue::kNone) q.head[points] = i;
-    else q.next[q.tail[points]] = i;
+    if (q.head[points] == PointQueue::kNone)
+        q.head[points] = i;
+    else
+        q.next[q.tail[points]] = i;
     q.tail[points] = i;
     if (points > q.top) q.top = points;
     ++q.count;
@@ -702,15 +727,16 @@ inline void StepOnce(const Fill& f, int x, int y, int cell, int hex, u8 c, u8 ro
     } else {
         const u16 terrain = f.hexes[hex + dy * kMapColumns + dx].terrain;
         cost = terrain < kCostTerrains ? f.m.enter[terrain] : kCostImpassable;
-        if (!f.m.air && (terrain == TERRAIN_RIVER_FORD || terrain == TERRAIN_STREAM) &&
-            HexIsBridged(f.m, x + dx, y + dy))
-            cost = f.m.roadCost;
+        if (!f.m.air && IsBridgeable(terrain) && HexIsBridged(f.m, x + dx, y + dy)) cost = f.m.roadCost;
     }
     if (cost == kCostImpassable) return;
     int left;
-    if (cost > f.full && c == f.full) left = 0;  // the all-points step
-    else if (cost > c) return;
-    else left = c - cost;
+    if (cost > f.full && c == f.full)
+        left = 0;  // the all-points step
+    else if (cost > c)
+        return;
+    else
+        left = c - cost;
     if (!(ns & MOVE_UNREACHED) && left <= (ns & 0xFF)) return;
     n.state = static_cast<u16>((ns & 0xFE00) | left);
     n.back = static_cast<u8>((d + 4) % 8);
@@ -746,8 +772,12 @@ inline void Expand(const Fill& f, int x, int y, u8 c) {
 
 void FloodFillMoves(Unit* unit) {
     if (!unit) return;
-    const Fill f{MakeMover(unit, ModeOf(UnitEquipment(unit))), MapWidth(), MapHeight(), gFullMovePoints,
-                 reinterpret_cast<char*>(&gMoveMap[0][0].layer[GetUnitLayer(unit)]), &gGameMap.hexes[0][0],
+    const Fill f{MakeMover(unit, ModeOf(UnitEquipment(unit))),
+                 MapWidth(),
+                 MapHeight(),
+                 gFullMovePoints,
+                 reinterpret_cast<char*>(&gMoveMap[0][0].layer[GetUnitLayer(unit)]),
+                 &gGameMap.hexes[0][0],
                  &gFillQueue};
     // What was pushed before the fill moves over, the entry to leave first first.
     PointQueue& q = gFillQueue;
@@ -763,8 +793,10 @@ void FloodFillMoves(Unit* unit) {
         const u8 c = static_cast<u8>(s & 0xFF);
         // Stale entries (reached since with more points) and zones of control stop here.
         if (s == MOVE_IMPASSABLE || c == 0 || c > e.points || (s & MOVE_ZONE_OF_CONTROL)) continue;
-        if (x & 1) Expand<1>(f, x, y, c);
-        else Expand<0>(f, x, y, c);
+        if (x & 1)
+            Expand<1>(f, x, y, c);
+        else
+            Expand<0>(f, x, y, c);
     }
 }
 
@@ -816,8 +848,10 @@ MoverAbilities AbilitiesOf(const Unit* u) {
 }
 
 void CopyRecord(EquipmentRecord& out, u16 id) {
-    if (const EquipmentRecord* e = GetEquipment(id)) out = *e;
-    else std::memset(&out, 0, sizeof out);
+    if (const EquipmentRecord* e = GetEquipment(id))
+        out = *e;
+    else
+        std::memset(&out, 0, sizeof out);
 }
 bool SameRecord(const EquipmentRecord& kept, u16 id) {
     EquipmentRecord now;

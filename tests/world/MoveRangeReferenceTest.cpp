@@ -167,15 +167,21 @@ void PlainFill(Unit* unit) {
                 road = (gGameMap.hexes[e.y][e.x].roads >> d) & 1;
                 if (!road && (t == TERRAIN_RIVER_FORD || t == TERRAIN_STREAM)) road = Bridged(unit, nx, ny);
             }
-            if (road) t = kRoadCostRow;
-            else if (IgnoresTerrainCost(unit, static_cast<i16>(t))) t = TERRAIN_CLEAR;
-            else if (t == TERRAIN_RIVER_FORD && HasLeaderAbility(unit, ABILITY_FORDS_RIVERS)) t = TERRAIN_ROUGH;
+            if (road)
+                t = kRoadCostRow;
+            else if (IgnoresTerrainCost(unit, static_cast<i16>(t)))
+                t = TERRAIN_CLEAR;
+            else if (t == TERRAIN_RIVER_FORD && HasLeaderAbility(unit, ABILITY_FORDS_RIVERS))
+                t = TERRAIN_ROUGH;
             const u8 cost = MoveCost(t, mode);
             if (cost == 255) return;
             int left;
-            if (cost > gFullMovePoints && c == gFullMovePoints) left = 0;
-            else if (cost > c) return;
-            else left = c - cost;
+            if (cost > gFullMovePoints && c == gFullMovePoints)
+                left = 0;
+            else if (cost > c)
+                return;
+            else
+                left = c - cost;
             if (!(ns & MOVE_UNREACHED) && left <= (ns & 0xFF)) return;
             n.state = static_cast<u16>((ns & 0xFE00) | left);
             n.back = static_cast<u8>((d + 4) % 8);
@@ -244,14 +250,14 @@ protected:
 
     void RandomEquipment() {
         gNumEquipment = 14;
-        static const u8 kClasses[] = {CLASS_INFANTRY, CLASS_TANK,   CLASS_RECON,     CLASS_TRUCK,
-                                      CLASS_FIGHTER,  CLASS_BATTLESHIP, CLASS_CARRIER, CLASS_DESTROYER,
-                                      CLASS_ARTILLERY, CLASS_SEA_TRANS, CLASS_AIRTRANS};
+        static const u8 kClasses[] = {CLASS_INFANTRY,  CLASS_TANK,       CLASS_RECON,   CLASS_TRUCK,
+                                      CLASS_FIGHTER,   CLASS_BATTLESHIP, CLASS_CARRIER, CLASS_DESTROYER,
+                                      CLASS_ARTILLERY, CLASS_SEA_TRANS,  CLASS_AIRTRANS};
         for (u16 id = 1; id < gNumEquipment; ++id) {
             const u8 c = kClasses[Roll(sizeof kClasses)];
             const bool air = c == CLASS_FIGHTER || c == CLASS_AIRTRANS;
-            const bool sea = c == CLASS_BATTLESHIP || c == CLASS_CARRIER || c == CLASS_DESTROYER ||
-                             c == CLASS_SEA_TRANS;
+            const bool sea =
+                c == CLASS_BATTLESHIP || c == CLASS_CARRIER || c == CLASS_DESTROYER || c == CLASS_SEA_TRANS;
             u8 mode = air ? 5 : sea ? static_cast<u8>(6 + Roll(2)) : static_cast<u8>(Roll(5));
             if (Chance(15)) mode = static_cast<u8>(Roll(kCostMoveModes));
             if (Chance(3)) mode = static_cast<u8>(kCostMoveModes + Roll(30));
@@ -264,7 +270,9 @@ protected:
         }
     }
 
-    u16 AnyEquipment() { return static_cast<u16>(Chance(3) ? gNumEquipment + Roll(3) : 1 + Roll(gNumEquipment - 1)); }
+    u16 AnyEquipment() {
+        return static_cast<u16>(Chance(3) ? gNumEquipment + Roll(3) : 1 + Roll(gNumEquipment - 1));
+    }
 
     void RandomUnits() {
         static const u8 kAbilities[] = {2, 22, 17, 21, 24, 28, 33, 5, 9};
@@ -282,7 +290,9 @@ protected:
                 u.player = p;
                 u.side = gPlayers[p].side;
                 u.index = static_cast<u16>(s);
-                u.x = static_cast<u16>(Roll(Chance(5) ? 50 : gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns));
+                u.x = static_cast<u16>(Roll(Chance(5)                      ? 50
+                                            : gGameMap.width < kMapColumns ? gGameMap.width
+                                                                           : kMapColumns));
                 u.y = static_cast<u16>(Roll(Chance(5) ? 50 : gGameMap.height));
                 u.flags = UNIT_CAN_MOVE;
                 if (Chance(60)) u.flags |= UNIT_SPOTTED;
@@ -294,7 +304,10 @@ protected:
                 u.organic = Chance(40) ? AnyEquipment() : 0;
                 u.carrier = Chance(15) ? AnyEquipment() : 0;
                 const int ride = Roll(10);
-                u.current = ride < 6 ? u.base : ride < 8 && u.organic ? u.organic : u.carrier ? u.carrier : u.base;
+                u.current = ride < 6                ? u.base
+                            : ride < 8 && u.organic ? u.organic
+                            : u.carrier             ? u.carrier
+                                                    : u.base;
                 u.moves = static_cast<u8>(Roll(20));
                 u.fuel = static_cast<u8>(Roll(60));
                 u.leader = static_cast<u8>(Chance(30) ? 1 + Roll(kLeadersPerPlayer) : 0);
@@ -336,15 +349,16 @@ protected:
         ComputeMoveRange(mover, ignorePlayer, ignoreUnit);
         EXPECT_EQ(gFullMovePoints, wantFull) << "round " << round;
         EXPECT_EQ(gMoveQueueCount, 0) << "round " << round;
-        EXPECT_EQ(std::memcmp(&before, mover, sizeof before), 0) << "round " << round << ": the mover changed";
+        EXPECT_EQ(std::memcmp(&before, mover, sizeof before), 0)
+            << "round " << round << ": the mover changed";
         for (int y = 0; y < kMoveMapRows; ++y)
             for (int x = 0; x < kMoveMapColumns; ++x)
                 if (std::memcmp(&want[y][x], &gMoveMap[y][x], sizeof want[y][x]) != 0) {
-                    ADD_FAILURE() << "round " << round << ": cell " << x << "," << y << " differs (layer 0 state "
-                                  << std::hex << V(want[y][x].layer[0].state) << " vs "
-                                  << V(gMoveMap[y][x].layer[0].state) << ", layer 1 state "
-                                  << V(want[y][x].layer[1].state) << " vs " << V(gMoveMap[y][x].layer[1].state)
-                                  << ")";
+                    ADD_FAILURE() << "round " << round << ": cell " << x << "," << y
+                                  << " differs (layer 0 state " << std::hex << V(want[y][x].layer[0].state)
+                                  << " vs " << V(gMoveMap[y][x].layer[0].state) << ", layer 1 state "
+                                  << V(want[y][x].layer[1].state) << " vs "
+                                  << V(gMoveMap[y][x].layer[1].state) << ")";
                     return;
                 }
     }
@@ -388,9 +402,17 @@ TEST_F(MoveRangeReferenceTest, ChangesBetweenRangesAreSeen) {
         for (int change = 0; change < 12 && !HasFailure(); ++change) {
             Unit& any = gUnits[Roll(kMaxPlayers)][Roll(kMaxUnits)];
             switch (Roll(16)) {
-            case 0: gGameMap.hexes[Roll(kMapRows)][Roll(kMapColumns)].terrain = static_cast<u16>(Roll(kCostTerrains)); break;
-            case 1: gGameMap.hexes[Roll(kMapRows)][Roll(kMapColumns)].roads ^= static_cast<u8>(1 << Roll(8)); break;
-            case 2: gGameMap.width = static_cast<u16>(gGameMap.width > 3 ? gGameMap.width - 1 : gGameMap.width + 1); break;
+            case 0:
+                gGameMap.hexes[Roll(kMapRows)][Roll(kMapColumns)].terrain =
+                    static_cast<u16>(Roll(kCostTerrains));
+                break;
+            case 1:
+                gGameMap.hexes[Roll(kMapRows)][Roll(kMapColumns)].roads ^= static_cast<u8>(1 << Roll(8));
+                break;
+            case 2:
+                gGameMap.width =
+                    static_cast<u16>(gGameMap.width > 3 ? gGameMap.width - 1 : gGameMap.width + 1);
+                break;
             case 3: gGroundCondition = static_cast<u8>(Roll(3)); break;
             case 4:
                 any.x = static_cast<u16>(Roll(gGameMap.width < kMapColumns ? gGameMap.width : kMapColumns));
@@ -405,10 +427,14 @@ TEST_F(MoveRangeReferenceTest, ChangesBetweenRangesAreSeen) {
                 if (id >= kMaxEquipment) break;
                 EquipmentRecord& e = gEquipmentTable[id];
                 const int what = Roll(4);
-                if (what == 0) e.moveMode = static_cast<u8>(Roll(kCostMoveModes));
-                else if (what == 1) e.maxMove = static_cast<u8>(Roll(16));
-                else if (what == 2) e.maxFuel = static_cast<u8>(Roll(30));
-                else e.flags ^= EQUIP_ALL_TERRAIN;
+                if (what == 0)
+                    e.moveMode = static_cast<u8>(Roll(kCostMoveModes));
+                else if (what == 1)
+                    e.maxMove = static_cast<u8>(Roll(16));
+                else if (what == 2)
+                    e.maxFuel = static_cast<u8>(Roll(30));
+                else
+                    e.flags ^= EQUIP_ALL_TERRAIN;
                 break;
             }
             case 7: {
@@ -456,7 +482,8 @@ TEST_F(MoveRangeReferenceTest, WhatTheMoverBringsIsSeen) {
         {"the lorry goes all terrain", [](Unit*) { gEquipmentTable[LORRY].flags |= EQUIP_ALL_TERRAIN; }},
         {"the lorry is no longer known", [](Unit*) { gNumEquipment = LORRY; }},
         {"supply rules off", [](Unit*) { gSupplyRules = 0; }},
-        {"the leader ignores zones of control", [](Unit* m) { gLeaders[0][m->leader - 1].specialAbility = 28; }},
+        {"the leader ignores zones of control",
+         [](Unit* m) { gLeaders[0][m->leader - 1].specialAbility = 28; }},
         {"the leader fords rivers", [](Unit* m) { gLeaders[0][m->leader - 1].classAbility = 33; }},
         {"the pioneers lose their bridging", [](Unit*) { gEquipmentTable[PIONEERS].flags = 0; }},
         {"the mover is ridden", [](Unit* m) { m->current = LORRY; }},
