@@ -196,6 +196,8 @@ i32 RestoreSurfaces() {
 }
 
 void ReleaseGraphics() {
+    // The helper thread draws into these surfaces: it ends before they go.
+    StopUiThread();
     for (platform::Surface** s : {&gMapSurface, &gCursorSurface, &gCursorSaveSurface, &gLabelSurface,
                                   &gLabelSaveSurface}) {
         if (*s) platform::ReleaseSurface(*s);

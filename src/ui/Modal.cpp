@@ -341,11 +341,10 @@ void DrawTextBox() {
     const i32 left = gTextBoxLeft, top = gTextBoxTop, right = gTextBoxRight, bottom = gTextBoxBottom;
     DrawBoxFrames(left, top, right, bottom);
     if (gTextBoxText[0]) {
-        // STANDIN(fonts and text slots): one line until the text is word-wrapped into the box.
         DrawBuffer box = {&gMainBitmap, left + 10, top + 10, right - 10, bottom - 10};
         SetTextColor(232);
-        DrawTextAt(0, 0, &box, "%s", gTextBoxText);
-        SetTextColor(227);
+        DrawWrappedText(0, gGlyphColors, gTextBoxText, &box, false);
+        SetTextColor(kDefaultTextColor);
     }
 }
 
@@ -626,8 +625,8 @@ bool DrawQuestionBox() {
     if (!DrawShape(&gScreenBuffer, &gLoadSaveShapes, 2, kQuestionX, kQuestionY)) return false;
     if (gQuestionAsk)
         DrawTextAt(167, 85, &gScreenBuffer, "%s", gQuestionText);
-    else  // STANDIN(fonts and text slots): at the box's corner until it can be centred.
-        DrawTextAt(kQuestionX, kQuestionY, &gScreenBuffer, "%s", gQuestionText);
+    else
+        DrawTextCentered(kQuestionX, kQuestionY, 506, 156, &gScreenBuffer, "%s", gQuestionText);
     DrawButtons(QuestionHotspots);
     return true;
 }
@@ -656,8 +655,12 @@ void QuestionButtonBackground(i16 index) {
 }
 
 void ShowMessageBox(const char* text) {
-    // STANDIN(fonts and text slots): the box is as large as the text, measured once the font is in.
-    (void)text;
+    u16 w = 0, h = 0;
+    GetTextExtent(text, &w, &h);
+    if (w == 0 || h == 0) return;
+    OpenTextBox(text, static_cast<i16>(320 - w / 2), static_cast<i16>(240 - h / 2),
+                static_cast<i16>(320 + w / 2), static_cast<i16>(240 + h / 2));
+    DrawTextBox();
 }
 
 // List scroll bars -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DisplayFixture.h"
+#include "FontFixture.h"
 #include "platform/Clock.h"
 #include "platform/Threads.h"
 #include "ui/Cursor.h"
@@ -76,6 +77,28 @@ TEST_F(CursorTest, DrawingAndErasingLeavesTheBackBufferAsItWas) {
         EXPECT_EQ(gCursorDrawn, 0);
         EXPECT_EQ(BackBuffer(), before) << p.x << "," << p.y;
     }
+}
+
+TEST_F(CursorTest, TheTooltipLabelComesAndGoesWithTheCursor) {
+    TestFont font;
+    const std::vector<u8> before = BackBuffer();
+    RenderFloatingLabel("Tiger");
+    EXPECT_EQ(i16{gPopupTexts[0].width}, 25);
+    for (const auto& [x, y] : {std::pair{300, 200}, std::pair{600, 450}}) {
+        gPopupTexts[0].active = 1;
+        gPopupTexts[0].x = static_cast<i16>(x);
+        gPopupTexts[0].y = static_cast<i16>(y);
+        SetMouseShape(0);
+        gMouseX = x + 5;  // the cursor over the label
+        gMouseY = y + 3;
+        DrawMouseCursor();
+        EXPECT_EQ(gLabelDrawn, 1);
+        EXPECT_EQ(BackAt(x + 2, y + 8), 104);  // the text's face, right of its outline
+        EraseMouseCursor();
+        EXPECT_EQ(gLabelDrawn, 0);
+        EXPECT_EQ(BackBuffer(), before) << x << "," << y;
+    }
+    gPopupTexts[0].active = 0;
 }
 
 TEST_F(CursorTest, ACursorAtTheEdgeSavesAndDrawsOnlyItsVisiblePart) {
@@ -209,6 +232,31 @@ TEST_F(CursorTest, AutoRepeatComesAfter400AndThenEvery100Milliseconds) {
     gLeftButtonDown = 0;
     UiThreadPass();
     EXPECT_EQ(gRepeatButton, -1);
+}
+
+TEST_F(CursorTest, TheChatButtonBlinksWhileAMessageWaits) {
+    HotspotRecord table[11] = {};
+    for (int i = 0; i < 10; ++i)
+        table[i] = {HS_VISIBLE, 0, 0, 9, 9, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    table[9].flags = HS_VISIBLE | HS_BLINK;
+    table[9].shape = 5;
+    table[10].flags = HS_END;
+    std::vector<u8> colours(213, 0);
+    gUiShapes = MakeTable(SolidShapes(4, 4, colours));
+    SetHotspotTable(table);
+    gGameMode = MODE_MAP;
+    gMultiplayer = 1;
+    gGotChatMessage = 1;
+    UiThreadPass();
+    EXPECT_TRUE(table[9].flags & HS_BLINK_PHASE);
+    UiThreadPass();
+    EXPECT_FALSE(table[9].flags & HS_BLINK_PHASE);
+    gFullMap = 1;  // the command bar is off the screen
+    UiThreadPass();
+    EXPECT_FALSE(table[9].flags & HS_BLINK_PHASE);
+    gFullMap = 0;
+    gGotChatMessage = 0;
+    SetHotspotTable(nullptr);
 }
 
 // Waits (in real time, the thread runs on its own) until the test holds.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DisplayFixture.h"
+#include "FontFixture.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "screens/MainLoop.h"
@@ -182,6 +183,23 @@ TEST_F(ModalTest, TheTextBoxGrowsInsideTheScreenKeepsItsTextAndClosesOnAClick) {
     CloseTextBox();  // a second close leaves the screen alone
     EXPECT_EQ(gGameMode, MODE_ROSTER);
     EXPECT_EQ(gPrevGameMode, MODE_MAP);
+}
+
+TEST_F(ModalTest, AMessageBoxIsAsLargeAsItsTextAndShowsItInTheBoxColour) {
+    TestFont font;
+    ShowMessageBox("");  // nothing to show: no box
+    EXPECT_EQ(gGameMode, MODE_ROSTER);
+    ShowMessageBox("abcd\nab");  // 20 pixels wide, two lines of 10
+    EXPECT_EQ(gGameMode, MODE_TEXT_BOX);
+    EXPECT_EQ(gTextBoxLeft, 320 - 10 - 10);
+    EXPECT_EQ(gTextBoxTop, 240 - 10 - 10);
+    EXPECT_EQ(gTextBoxRight, 320 + 10 + 10);
+    EXPECT_EQ(gTextBoxBottom, 240 + 10 + 10);
+    // The text starts 10 pixels inside the box, in colour 232.
+    const std::vector<u8> back = BackBuffer();
+    EXPECT_EQ(back[size_t(gTextBoxTop + 10) * kScreenW + gTextBoxLeft + 10], 232);
+    EXPECT_TRUE(scanbuttons(platform::WM_LBUTTONUP, 5, 5));
+    EXPECT_EQ(gGameMode, MODE_ROSTER);
 }
 
 // Entry fields --------------------------------------------------------------------------
