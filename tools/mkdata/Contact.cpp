@@ -396,7 +396,8 @@ bool WriteContactSheets(const DataSet& set, const std::string& dir) {
         }
     }
     if (list) std::fclose(list);
-    if (!WriteIconContactSheet(set, dir) || !WriteMapContactSheets(dir) || !ContactScenarioMaps(set, dir))
+    if (!WriteIconContactSheet(set, dir) || !WriteMapContactSheets(dir) || !ContactScenarioMaps(set, dir) ||
+        !WriteBattleContactSheet(set, dir))
         return false;
     std::printf("mkdata: contact sheets written to %s\n", dir.c_str());
     return true;

@@ -48,6 +48,8 @@ bool WriteArchive(DataSet& set);      // Archive.cpp: "tolvar2.dat" from every e
 
 // Renders every sheet, the palette and the font of the data set into PNG files in dir.
 bool WriteContactSheets(const DataSet& set, const std::string& dir);
+// battle.png: a moment of play on the main map as the game draws it (ContactBattle.cpp).
+bool WriteBattleContactSheet(const DataSet& set, const std::string& dir);
 // A palette picture (255 shown as a checkerboard) as a PNG file.
 bool WritePalettePng(const std::string& path, int width, int height, const std::vector<uint8_t>& px);
 // "icons.png": frame 4 of every unit icon sheet, named, on grass and on sea.
