@@ -407,21 +407,16 @@ void LayOutTerrain(const RowBits* const (&blocked)[2]) {
     }
 }
 
-// A copy of the move map as a range leaves it. Only the cells of the largest map are kept:
-// a range writes nothing beyond them, so there every byte stays 0xFF.
+// A copy of the move map as a range leaves it. Only the rows of the largest map are kept: a
+// range writes nothing below them, so there every byte stays 0xFF.
 struct MoveMapImage {
-    MoveMapCell cells[kMapRows][kMapColumns];
+    MoveMapCell rows[kMapRows][kMoveMapColumns];
 };
 
-void SaveImage(MoveMapImage& image) {
-    for (int y = 0; y < kMapRows; ++y) std::memcpy(image.cells[y], gMoveMap[y], sizeof image.cells[y]);
-}
+void SaveImage(MoveMapImage& image) { std::memcpy(image.rows, gMoveMap, sizeof image.rows); }
 
 void RestoreImage(const MoveMapImage& image) {
-    for (int y = 0; y < kMapRows; ++y) {
-        std::memcpy(gMoveMap[y], image.cells[y], sizeof image.cells[y]);
-        std::memset(&gMoveMap[y][kMapColumns], 0xFF, sizeof(MoveMapCell) * (kMoveMapColumns - kMapColumns));
-    }
+    std::memcpy(gMoveMap, image.rows, sizeof image.rows);
     std::memset(&gMoveMap[kMapRows], 0xFF, sizeof(gMoveMap[0]) * (kMoveMapRows - kMapRows));
 }
 
