@@ -38,7 +38,7 @@ constexpr Colour kDeep = Rgba(46, 88, 142), kRoad = Rgba(204, 174, 124), kStone 
 constexpr Colour kSlate = Rgba(132, 140, 152), kDarkSlate = Rgba(92, 98, 106), kRoof = Rgba(228, 88, 58);
 constexpr Colour kBrick = Rgba(196, 64, 52), kThatch = Rgba(174, 100, 66), kWhite = Rgba(218, 214, 202);
 constexpr Colour kHeath = Rgba(124, 134, 72), kScrub = Rgba(162, 154, 96), kGrey = Rgba(204, 204, 200);
-constexpr Colour kKhaki = Rgba(192, 178, 122), kRust = Rgba(184, 94, 44);
+constexpr Colour kKhaki = Rgba(192, 178, 122), kRust = Rgba(184, 94, 44), kRipple = Rgba(172, 208, 238);
 }  // namespace col
 
 uint32_t Hash(uint32_t a, uint32_t b, uint32_t c = 0) {
@@ -82,6 +82,7 @@ struct Painter {
     std::vector<float> coast;      // per pixel, distance to the shore (positive on land)
     std::vector<float> height;     // per pixel, hills and mountains
     std::vector<uint8_t> water;    // per pixel, river water
+    std::vector<float> wet;        // per pixel, how much marsh lies around it (0 .. 1)
     uint32_t seed;
     bool desert = false;           // a desert map: sandstone rock, flat-roofed towns, no snow
 
@@ -114,6 +115,11 @@ struct Painter {
 
     void Paint();
     void Classify();
+    void MarshEdges();
+    // Marsh lies where this is above one half.
+    float MarshLevel(int x, int y) const {
+        return wet[I(x, y)] + 0.55f * (Fbm(x / 11.0f, y / 11.0f, seed + 61) - 0.5f);
+    }
     void Distances();
     void Heights();
     void Ground();
@@ -124,6 +130,7 @@ struct Painter {
     void Airfields();
     void Fortifications();
     void Trees();
+    void Reeds();
     void Roads();
     void Finish();
     // The bridges: hex, road path points and the picture before the deck.
@@ -137,25 +144,83 @@ struct Painter {
     void Bridges();
     Canvas BrokenBridge(const Bridge& b) const;
 
+    // Where a path crosses the edge towards direction d: the edge's midpoint moved along the
+    // edge by a jitter both hexes of the edge agree on.
+    Pt EdgeCrossing(int x, int y, int d, float wobble) const;
     // A path through a hex: from each connected edge midpoint to the centre, joined as one
     // curve when two edges are connected.
     std::vector<std::vector<Pt>> HexPaths(int x, int y, const std::vector<int>& dirs, float wobble) const;
+    // A river's course through a hex, crossing each edge square to it (along the line between
+    // the two centres), so that the courses of neighbouring hexes join without a kink.
+    std::vector<std::vector<Pt>> WaterPaths(int x, int y, const std::vector<int>& dirs) const;
+    std::vector<std::vector<Pt>> CoursePaths(int x, int y, const std::vector<int>& dirs) const;
 };
+
+Pt Painter::EdgeCrossing(int x, int y, int d, float wobble) const {
+    int nx, ny;
+    Step(d, x, y, nx, ny);
+    const Pt a = Centre(x, y), n = Centre(nx, ny);
+    const int ka = x * 64 + y, kb = nx * 64 + ny;
+    const float t =
+        (Rand(uint32_t(std::min(ka, kb) + 4096), uint32_t(std::max(ka, kb) + 4096), seed + 9) - 0.5f) * wobble;
+    // Along the edge as seen from the hex of the lower key, whichever side asks.
+    const Pt lo = ka < kb ? a : n, hi = ka < kb ? n : a;
+    const float ex = hi.x - lo.x, ey = hi.y - lo.y, len = std::sqrt(ex * ex + ey * ey);
+    return {(a.x + n.x) / 2 - ey / len * t, (a.y + n.y) / 2 + ex / len * t};
+}
+
+std::vector<std::vector<Pt>> Painter::WaterPaths(int x, int y, const std::vector<int>& dirs) const {
+    const Pt ct = Centre(x, y);
+    std::vector<Pt> mids, ins;  // the crossings and, at each, the way into the hex
+    for (int d : dirs) {
+        int nx, ny;
+        Step(d, x, y, nx, ny);
+        const Pt n = Centre(nx, ny);
+        const float ex = ct.x - n.x, ey = ct.y - n.y, len = std::sqrt(ex * ex + ey * ey);
+        mids.push_back(EdgeCrossing(x, y, d, 10));
+        ins.push_back({ex / len, ey / len});
+    }
+    auto cubic = [](Pt a, Pt b, Pt c, Pt d) {
+        std::vector<Pt> p;
+        for (int i = 0; i <= 20; ++i) {
+            const float t = i / 20.0f, u = 1 - t;
+            const float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+            p.push_back({w0 * a.x + w1 * b.x + w2 * c.x + w3 * d.x, w0 * a.y + w1 * b.y + w2 * c.y + w3 * d.y});
+        }
+        return p;
+    };
+    std::vector<std::vector<Pt>> paths;
+    if (mids.size() == 2) {
+        const float k = 0.38f * std::hypot(mids[1].x - mids[0].x, mids[1].y - mids[0].y);
+        paths.push_back(cubic(mids[0], {mids[0].x + ins[0].x * k, mids[0].y + ins[0].y * k},
+                              {mids[1].x + ins[1].x * k, mids[1].y + ins[1].y * k}, mids[1]));
+        return paths;
+    }
+    for (size_t i = 0; i < mids.size(); ++i) {
+        const float k = 0.5f * std::hypot(ct.x - mids[i].x, ct.y - mids[i].y);
+        paths.push_back(cubic(mids[i], {mids[i].x + ins[i].x * k, mids[i].y + ins[i].y * k}, ct, ct));
+    }
+    return paths;
+}
+
+// The same, and on past each edge that leads off the map, to the picture's border.
+std::vector<std::vector<Pt>> Painter::CoursePaths(int x, int y, const std::vector<int>& dirs) const {
+    std::vector<std::vector<Pt>> paths = WaterPaths(x, y, dirs);
+    for (int d : dirs) {
+        int nx, ny;
+        Step(d, x, y, nx, ny);
+        if (OnMap(nx, ny)) continue;
+        const Pt from = EdgeCrossing(x, y, d, 10), beyond = Centre(nx, ny);
+        paths.push_back({from, beyond});
+    }
+    return paths;
+}
 
 std::vector<std::vector<Pt>> Painter::HexPaths(int x, int y, const std::vector<int>& dirs, float wobble) const {
     const Pt c0 = Centre(x, y);
     const Pt centre{c0.x + (Rand(x, y, seed + 5) - 0.5f) * wobble, c0.y + (Rand(x, y, seed + 6) - 0.5f) * wobble};
     std::vector<Pt> mids;
-    for (int d : dirs) {
-        int nx, ny;
-        Step(d, x, y, nx, ny);
-        const Pt n = Centre(nx, ny);
-        // The same jitter from either side of the edge.
-        const uint32_t a = uint32_t(std::min(x * 64 + y, nx * 64 + ny) + 4096), b = uint32_t(std::max(x * 64 + y, nx * 64 + ny) + 4096);
-        const float t = (Rand(a, b, seed + 9) - 0.5f) * wobble;
-        const float ex = n.x - c0.x, ey = n.y - c0.y, len = std::sqrt(ex * ex + ey * ey);
-        mids.push_back({(c0.x + n.x) / 2 - ey / len * t, (c0.y + n.y) / 2 + ex / len * t});
-    }
+    for (int d : dirs) mids.push_back(EdgeCrossing(x, y, d, wobble));
     std::vector<std::vector<Pt>> paths;
     auto bezier = [&](Pt a, Pt ctl, Pt b) {
         std::vector<Pt> p;
@@ -189,6 +254,37 @@ void Painter::Classify() {
             // River and stream hexes are land with water drawn through them.
             if (t == TERRAIN_RIVER || t == TERRAIN_STREAM || t == TERRAIN_RIVER_FORD) t = TERRAIN_CLEAR;
             terrain[I(x, y)] = uint8_t(t);
+        }
+}
+
+void Painter::MarshEdges() {
+    // Wobbled hex outlines still show on flat ground: marsh spreads into the open ground
+    // around it and recedes from its own edge along a noisy threshold of how much marsh
+    // lies near each pixel, so its outline turns ragged but stays with its hexes.
+    const int r = 12;
+    std::vector<float> row(size_t(W) * H), box(size_t(W) * H);
+    for (int y = 0; y < H; ++y) {
+        float sum = 0;
+        for (int x = -r; x < W; ++x) {
+            if (x + r < W) sum += terrain[I(x + r, y)] == TERRAIN_SWAMP;
+            if (x - r - 1 >= 0) sum -= terrain[I(x - r - 1, y)] == TERRAIN_SWAMP;
+            if (x >= 0) row[I(x, y)] = sum;
+        }
+    }
+    for (int x = 0; x < W; ++x) {
+        float sum = 0;
+        for (int y = -r; y < H; ++y) {
+            if (y + r < H) sum += row[I(x, y + r)];
+            if (y - r - 1 >= 0) sum -= row[I(x, y - r - 1)];
+            if (y >= 0) box[I(x, y)] = sum / float((2 * r + 1) * (2 * r + 1));
+        }
+    }
+    wet = std::move(box);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint8_t& t = terrain[I(x, y)];
+            if ((t != TERRAIN_SWAMP && t != TERRAIN_CLEAR) || wet[I(x, y)] <= 0) continue;
+            t = MarshLevel(x, y) > 0.5f ? TERRAIN_SWAMP : TERRAIN_CLEAR;
         }
 }
 
@@ -330,8 +426,21 @@ void Painter::Ground() {
                     break;
                 }
                 case TERRAIN_SWAMP: {
+                    // Wet meadow with reed beds; pools of open water, most in the marsh's
+                    // heart, each in a darker ring of sedge.
+                    // Towards its edge the marsh dries into the meadow around it.
                     const float pool = Fbm(x / 9.0f, y / 9.0f, seed + 60);
-                    k = pool > 0.6f ? Mix(col::kShallows, col::kMarsh, 0.35f) : Mix(col::kMarsh, col::kHeath, n * 0.6f);
+                    const float inside = std::clamp((MarshLevel(x, y) - 0.5f) * 2.2f, 0.0f, 1.0f);
+                    const float open = 0.66f - 0.12f * wet[I(x, y)] + 0.2f * (1 - inside);
+                    if (pool > open)
+                        k = pool > open + 0.1f ? Mix(col::kShallows, col::kSea, 0.3f)
+                                               : Mix(col::kShallows, col::kMarsh, 0.4f);
+                    else if (pool > open - 0.035f)
+                        k = Scale(col::kMarsh, 0.8f);
+                    else
+                        k = Mix(fields(30, 1.3f, Scale(col::kHedge, 1.05f)),
+                                Mix(Mix(col::kMarsh, col::kGrass, 0.35f), col::kHeath, n * 0.6f),
+                                0.15f + 0.85f * inside);
                     break;
                 }
                 case TERRAIN_OCEAN: {
@@ -346,7 +455,11 @@ void Painter::Ground() {
                     k = desert ? Mix(Mix(col::kDesert, col::kBeach, 0.4f), col::kKhaki, 0.3f * n)
                                : Mix(fields(14, 1.0f, col::kHedge), col::kStone, 0.15f);
                     break;
-                case TERRAIN_AIRFIELD: k = Scale(Mix(col::kLightGrass, col::kGrass, 0.4f + 0.3f * n), 1 + 0.04f * std::sin(y * 0.8f)); break;
+                case TERRAIN_AIRFIELD:  // mown grass, in the desert a graded field of packed sand
+                    k = desert ? Mix(Mix(col::kDesert, col::kKhaki, 0.55f), col::kBeach, 0.35f * n)
+                               : Mix(col::kLightGrass, col::kGrass, 0.4f + 0.3f * n);
+                    k = Scale(k, 1 + 0.04f * std::sin(y * 0.8f));
+                    break;
                 case TERRAIN_FORTIFICATION: k = Mix(col::kEarth, col::kHeath, 0.3f + 0.5f * n); break;
                 case TERRAIN_ESCARPMENT: k = Mix(col::kDesert, col::kEarth, 0.3f + 0.5f * n); break;
                 case TERRAIN_ROUGH: k = Mix(Mix(col::kEarth, col::kHeath, n), col::kScrub, fine * 0.5f); break;
@@ -416,6 +529,50 @@ void Painter::Rivers() {
             }
         }
     }
+    auto seaward = [&](int x, int y) {  // the mouths into the sea
+        std::vector<int> dirs;
+        for (u8 d : kHexDirections) {
+            int nx, ny;
+            Step(d, x, y, nx, ny);
+            if (OnMap(nx, ny) && map.hexes[ny][nx].terrain == TERRAIN_OCEAN) dirs.push_back(d);
+        }
+        return dirs;
+    };
+    auto edgeward = [&](int x, int y) {  // the way off the map, -1 inside it
+        return y == 0 ? DIR_N : y == rows - 1 ? DIR_S : x == 0 ? DIR_SW : x == cols - 1 ? DIR_NE : -1;
+    };
+    // A hex the tree reaches from one side only would show a dead-end spur. Where it also
+    // touches a hex that its neighbour flows on to, the course bends out through it instead.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int leaf = 0; leaf < n; ++leaf) {
+            const int lx = leaf % cols, ly = leaf / cols;
+            if (links[size_t(leaf)].size() != 1 || !seaward(lx, ly).empty() || edgeward(lx, ly) >= 0) continue;
+            int px, py;
+            Step(links[size_t(leaf)][0], lx, ly, px, py);
+            std::vector<int>& up = links[size_t(py * cols + px)];
+            if (up.size() < 3) continue;
+            for (int toNext : up) {
+                int qx, qy;
+                Step(toNext, px, py, qx, qy);
+                if (qx == lx && qy == ly) continue;
+                int across = -1;
+                for (u8 d : kHexDirections) {
+                    int ax, ay;
+                    Step(d, lx, ly, ax, ay);
+                    if (ax == qx && ay == qy) across = d;
+                }
+                if (across < 0) continue;
+                std::vector<int>& next = links[size_t(qy * cols + qx)];
+                up.erase(std::find(up.begin(), up.end(), toNext));
+                next.erase(std::find(next.begin(), next.end(), (toNext + 4) % 8));
+                links[size_t(leaf)].push_back(across);
+                next.push_back((across + 4) % 8);
+                changed = true;
+                break;
+            }
+        }
+    }
     struct Way {
         std::vector<Pt> path;
         int terrain;
@@ -426,36 +583,46 @@ void Painter::Rivers() {
             const int t = map.hexes[y][x].terrain;
             if (!IsWaterway(t)) continue;
             std::vector<int> dirs = links[size_t(y * cols + x)];
-            for (u8 d : kHexDirections) {
-                int nx, ny;
-                Step(d, x, y, nx, ny);
-                if (OnMap(nx, ny) && map.hexes[ny][nx].terrain == TERRAIN_OCEAN) dirs.push_back(d);
-            }
+            for (int d : seaward(x, y)) dirs.push_back(d);
             // A river that reaches the map's edge flows on beyond it.
-            if (dirs.size() < 2) {
-                const int edge = y == 0 ? DIR_N : y == rows - 1 ? DIR_S : x == 0 ? DIR_SW : x == cols - 1 ? DIR_NE : -1;
-                if (edge >= 0 && std::find(dirs.begin(), dirs.end(), edge) == dirs.end()) dirs.push_back(edge);
-            }
+            const int edge = edgeward(x, y);
+            if (dirs.size() < 2 && edge >= 0 && std::find(dirs.begin(), dirs.end(), edge) == dirs.end())
+                dirs.push_back(edge);
             if (dirs.empty()) continue;
-            const bool bridged = t == TERRAIN_RIVER_FORD && map.hexes[y][x].roads;
-            for (const std::vector<Pt>& p : HexPaths(x, y, dirs, 10)) ways.push_back({p, bridged ? TERRAIN_RIVER : t});
+            // Fords are painted as the river they lie in, their shallows laid on after.
+            for (const std::vector<Pt>& p : CoursePaths(x, y, dirs))
+                ways.push_back({p, t == TERRAIN_STREAM ? t : TERRAIN_RIVER});
         }
     // Banks first, then the water, then the light on it, so that the pieces join cleanly.
     for (int pass = 0; pass < 3; ++pass)
         for (const Way& w : ways) {
-            const bool stream = w.terrain == TERRAIN_STREAM, ford = w.terrain == TERRAIN_RIVER_FORD;
+            const bool stream = w.terrain == TERRAIN_STREAM;
             const float width = stream ? 5.5f : 15.0f;
             if (pass == 0) Stroke(c, w.path, width + 4, Mix(col::kHedge, col::kEarth, 0.5f));
-            else if (pass == 1) Stroke(c, w.path, width, ford ? Mix(col::kShallows, col::kBeach, 0.3f) : col::kSea, &water, W);
-            else if (!stream) Stroke(c, w.path, width * 0.4f, ford ? Mix(col::kShallows, col::kSand, 0.4f) : col::kShallows);
+            else if (pass == 1)
+                Stroke(c, w.path, width, col::kSea, &water, W);
+            else if (!stream)
+                Stroke(c, w.path, width * 0.4f, col::kShallows);
         }
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
             if (map.hexes[y][x].terrain != TERRAIN_RIVER_FORD || map.hexes[y][x].roads) continue;
-            const Pt ct = Centre(x, y);  // stepping stones across the shallows
+            // The shallows: pale water with ripples over the stones, its ragged end fading
+            // into the river on either side with no seam at the hex's edge.
+            const Pt ct = Centre(x, y);
+            for (int py = int(ct.y) - 26; py <= int(ct.y) + 26; ++py)
+                for (int px = int(ct.x) - 26; px <= int(ct.x) + 26; ++px) {
+                    if (px < 0 || py < 0 || px >= W || py >= H || !water[I(px, py)]) continue;
+                    const float d = std::hypot(px + 0.5f - ct.x, py + 0.5f - ct.y);
+                    if (d > 15 + 9 * ValueNoise(px / 5.0f, py / 5.0f, seed + 85)) continue;
+                    c.At(px, py) = ValueNoise(px / 2.4f, py / 1.7f, seed + 86) > 0.7f ? col::kRipple : col::kShallows;
+                }
+            // Stepping stones across the shallows.
             for (int i = 0; i < 9; ++i) {
                 const float a = Rand(x, y, seed + 80 + i) * 2 * kPi, r = Rand(x, y, seed + 90 + i) * 8;
-                FillEllipse(c, ct.x + r * std::cos(a), ct.y + r * std::sin(a), 1.6f, 1.2f, col::kStone);
+                const float sx = ct.x + r * std::cos(a), sy = ct.y + r * std::sin(a);
+                FillEllipse(c, sx + 0.6f, sy + 0.8f, 1.9f, 1.4f, col::kDarkSlate);
+                FillEllipse(c, sx, sy, 1.7f, 1.2f, col::kStone);
             }
         }
 }
@@ -649,7 +816,7 @@ void Painter::Airfields() {
                 for (const auto& q : pts) v.push_back(ct.x + ox + q[0] * cs - q[1] * sn), v.push_back(ct.y + oy + q[0] * sn + q[1] * cs);
                 return v;
             };
-            FillPolygon(c, rect(0, 0, l + 1, w + 1), Scale(col::kGrass, 0.8f));
+            FillPolygon(c, rect(0, 0, l + 1, w + 1), desert ? Scale(col::kKhaki, 0.8f) : Scale(col::kGrass, 0.8f));
             FillPolygon(c, rect(0, 0, l, w), col::kRock);
             for (float s = -l + 3; s < l - 3; s += 6)
                 Line(c, ct.x + s * cs, ct.y + s * sn, ct.x + (s + 3) * cs, ct.y + (s + 3) * sn, 0.9f, col::kGrey);
@@ -716,6 +883,24 @@ void Painter::Trees() {
         FillEllipse(c, t.x - t.r * 0.22f, t.y - t.r * 0.25f, t.r * 0.7f, t.r * 0.62f, t.k);
         FillEllipse(c, t.x - t.r * 0.38f, t.y - t.r * 0.42f, t.r * 0.3f, t.r * 0.26f, Mix(t.k, col::kLightGrass, 0.45f));
     }
+}
+
+void Painter::Reeds() {
+    // Tufts of reed over the marsh: a few blades fanned from one root, lit at the tip.
+    const float cell = 5.0f;
+    for (int gy = 0; gy * cell < H; ++gy)
+        for (int gx = 0; gx * cell < W; ++gx) {
+            const float x = (gx + Rand(gx, gy, seed + 820)) * cell, y = (gy + Rand(gx, gy, seed + 821)) * cell;
+            const int ix = std::clamp(int(x), 0, W - 1), iy = std::clamp(int(y), 0, H - 1);
+            if (terrain[I(ix, iy)] != TERRAIN_SWAMP || water[I(ix, iy)] || Rand(gx, gy, seed + 822) > 0.35f) continue;
+            const Colour blade = Rand(gx, gy, seed + 823) < 0.5f ? col::kHeath : col::kHedge;
+            for (int b = -1; b <= 1; ++b) {
+                const float tx = x + b * 1.6f + (Rand(gx, gy, seed + 824 + b) - 0.5f),
+                            ty = y - 4.0f - Rand(gx, gy, seed + 827 + b) * 2;
+                Line(c, x, y, tx, ty, 0.9f, Scale(blade, 0.8f));
+                c.Blend(int(tx), int(ty), Mix(blade, col::kWheat, 0.5f));
+            }
+        }
 }
 
 void Painter::Roads() {
@@ -804,6 +989,7 @@ void Painter::Paint() {
         }
     desert = sand * 4 > land;
     Classify();
+    MarshEdges();
     Distances();
     Heights();
     Ground();
@@ -836,6 +1022,7 @@ void Painter::Paint() {
     Airfields();
     Fortifications();
     Trees();
+    Reeds();
     Bridges();
     Finish();
 }
