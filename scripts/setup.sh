@@ -16,6 +16,10 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   libsdl2-dev
+  libavformat-dev
+  libavcodec-dev
+  libswscale-dev
+  libavutil-dev
 )
 
 missing=()

@@ -9,3 +9,7 @@ else()
 endif()
 find_package(Threads REQUIRED)
 target_link_libraries(platform PUBLIC Threads::Threads)
+# FFmpeg for the movies.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
+target_link_libraries(platform PRIVATE PkgConfig::FFMPEG)

@@ -6,6 +6,7 @@
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
 #include "ui/Modal.h"
+#include "ui/Movie.h"
 
 u8 gEdgeScrollStep = 8;
 
@@ -45,6 +46,7 @@ int32_t WndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
     switch (gGameMode) {
     case MODE_PAUSE: return PauseWndProc(msg, wParam, lParam);
     case MODE_ENTRY_FIELD: return TextFieldWndProc(msg, wParam, lParam);
+    case MODE_MOVIE: return MovieWndProc(msg, wParam, lParam);
     default: return MainWndProc(msg, wParam, lParam);
     }
 }

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Window.h"
 #include "sound/Sound.h"
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
+#include "ui/Movie.h"
 #include "ui/Text.h"
 #include "world/DataFiles.h"
 
@@ -42,10 +44,13 @@ void EnterStartScreen() {}
 void EnterInfoScreen() {}
 
 void PlayIntroMovie() {
-    // STANDIN(movies): the introduction plays once the movie player is in; the start screen follows it.
+    // Set directly: the movie comes back to the start screen as its previous mode.
     gGameMode = MODE_START;
     StopMusic();
-    EnterStartScreen();
+    char path[kPathSize];
+    MakeSmackPath("introfnl.smk", path);
+    PlaySmack(path, true);
+    platform::WarpPointer(320, 200);
 }
 
 void StartScreenClick() {
