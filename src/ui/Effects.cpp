@@ -418,12 +418,13 @@ void SetMapViewRect(i16 x1, i16 y1, i16 x2, i16 y2, bool redraw) {
 }
 
 void RefreshScreen() {
-    const bool scrolled = gPageScrollX[gFlipPage & 1] != gScrollX || gPageScrollY[gFlipPage & 1] != gScrollY;
-    if (gNeedRedraw || scrolled) {
+    if (NeedRedraw()) {
+        // A requested redraw blits the map again on both pages.
         if (gNeedRedraw) gPageScrollX[0] = gPageScrollX[1] = -1;
         RedrawScreen();
         return;
     }
+    DrawMouseCursor();
     UpdateScreen(false);
 }
 

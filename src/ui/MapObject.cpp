@@ -18,6 +18,8 @@
 #include "ui/Shade.h"
 #include "world/Move.h"
 #include "world/Place.h"
+#include "sound/Sound.h"
+#include "world/Equip.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"
 
@@ -601,9 +603,58 @@ void DrawStrategicMap() {
 // Firing -----------------------------------------------------------------------------------
 
 bool AnimateFiring(i16 object) {
-    // STANDIN(effects): The muzzle frames and the firing sound come with the effects; until then the shot is
-    // over at once.
-    return ValidObject(object);
+    if (!ValidObject(object)) return false;
+    MapObject& shooter = gMapObjects[object];
+    bool selectedHere = false;
+    if (!(shooter.flags & OBJ_ACTIVE)) {
+        SelectMapObject(object, false);
+        selectedHere = true;
+    }
+    shooter.flags |= OBJ_SEEN;
+    const Unit* unit = shooter.kind == OBJECT_UNIT && shooter.player >= 0 && shooter.player < kMaxPlayers &&
+                               shooter.unit >= 0 && shooter.unit < kMaxUnits
+                           ? &gUnits[shooter.player][shooter.unit]
+                           : nullptr;
+    const EquipmentRecord* e = unit ? UnitEquipment(unit) : nullptr;
+    const u8 cls = e ? e->eqClass : static_cast<u8>(CLASS_NONE);
+    // Aircraft, infantry and the rest fire from frames of their own, a run of frames per facing.
+    const i16 base = cls >= CLASS_FIGHTER && cls <= CLASS_AIRTRANS ? 109 : cls == CLASS_INFANTRY ? 0 : 63;
+    const i16 count = cls >= CLASS_FIGHTER && cls <= CLASS_AIRTRANS ? 6 : cls == CLASS_INFANTRY ? 7 : 5;
+    const i16 f = static_cast<i16>(shooter.facing & 15);
+    const bool mirrored = f >= 9;
+    const i16 first = static_cast<i16>(base + count * (mirrored ? 16 - f : f));
+    u16 w = 0, h = 0;
+    GetShapeFrameSize(first, &gFireShapes, &w, &h);
+    const i16 fx = AllocMapObject(static_cast<i16>(w + 1), static_cast<i16>(h + 1));
+    if (fx < 0) {
+        DebugLog("ran out of objects for firing, this is bad \n");
+        if (selectedHere) DeselectMapObject(object);
+        return false;
+    }
+    MapObject& effect = gMapObjects[fx];
+    effect.kind = OBJECT_EFFECT;
+    effect.x = static_cast<i16>(shooter.x - shooter.hotX + shooter.w / 2);
+    effect.y = static_cast<i16>(shooter.y - shooter.hotY + shooter.h / 2);
+    effect.hotX = static_cast<i16>(w / 2);
+    effect.hotY = static_cast<i16>(h / 2);
+    effect.shapes = &gFireShapes;
+    effect.mirrored = mirrored ? 1 : 0;
+    effect.frame = first;
+    SelectMapObject(fx, false);
+    PlaySoundEffect(static_cast<u16>(2000 + (e ? e->fireSound : 0)));
+    // Without a display nothing is watched and no time is taken.
+    for (i16 k = 0; k < count && DisplayIsUp(); ++k) {
+        DrawObjects();
+        effect.frame = static_cast<i16>(first + k + 1);
+        WaitMilliseconds(75, true);
+    }
+    effect.frame = 5000;
+    DeselectMapObject(fx);
+    FreeMapObject(fx);
+    RedrawScreen();
+    if (selectedHere) DeselectMapObject(object);
+    InvalidateScreen();
+    return true;
 }
 
 // Keeping things in view -----------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "ui/Display.h"
 #include "base/Memory.h"
 #include "ui/Hotspot.h"
+#include "ui/Text.h"
 #include "ui/MapObject.h"
 #include "ui/Modal.h"
 #include "ui/Movie.h"
@@ -750,36 +751,11 @@ bool LoadCampaignText(const char* name) {
     return LoadTextFile(path);
 }
 
-// Lines of the text word-wrapped into a box width pixels wide.
-// STANDIN(font measure): by the font's mean advance until the font's own measure is in.
+// Lines of the text word-wrapped into a box width pixels wide, as the text box draws it.
 i32 WrappedLineCount(const char* text, i32 width) {
-    constexpr i32 kMeanAdvance = 6;
-    const i32 perLine = std::max(1, width / kMeanAdvance);
-    i32 lines = 0, column = 0;
-    for (const char* p = text; *p;) {
-        if (*p == '\r' || *p == '\n') {
-            if (*p == '\r' && p[1] == '\n') ++p;
-            ++p;
-            ++lines;
-            column = 0;
-            continue;
-        }
-        const char* end = p;
-        while (*end && *end != ' ' && *end != '\r' && *end != '\n') ++end;
-        const i32 word = static_cast<i32>(end - p);
-        if (column > 0 && column + 1 + word > perLine) {
-            ++lines;
-            column = 0;
-        }
-        column += (column > 0 ? 1 : 0) + word;
-        while (column > perLine) {  // a word longer than the line breaks where it must
-            ++lines;
-            column -= perLine;
-        }
-        p = end;
-        while (*p == ' ') ++p;
-    }
-    return lines + (column > 0 ? 1 : 0);
+    Bitmap none{nullptr, 0, 0, 0, 0};
+    const DrawBuffer box{&none, 0, 0, width - 1, 0};
+    return CountWrappedLines(text, &box);
 }
 
 // The campaign texts' box: x 200..480, as high as the text wrapped in (210,110)-(470,370),

@@ -214,6 +214,25 @@ TEST_F(EffectsTest, AnExplosionOnOpenGroundLeavesItsCraterAndHidesTheUnit) {
             << "the effect object " << i << " was freed";
 }
 
+TEST_F(EffectsTest, TheExplosionDrawsItsDiceEvenWithNoObjectFreeToShowIt) {
+    Unit& u = gUnits[0][0];
+    u.state = UNIT_ON_MAP;
+    u.base = u.current = 1;
+    u.x = 5, u.y = 4;
+    u.object = 0;
+    gMapObjects[0].kind = OBJECT_UNIT;
+    gMapObjects[0].player = 0, gMapObjects[0].unit = 0;
+    for (MapObject& o : gMapObjects) o.flags |= OBJ_IN_USE;
+    const u32 start = StateRolling({{4, 2}, {2, 1}, {3, 1}});
+    RestoreRandom(start, 0);
+    for (int sides : {4, 2, 3}) RollDice(1, sides);
+    const u32 after = RandomState();
+    RestoreRandom(start, 0);
+    EXPECT_FALSE(AnimateExplosion(0));
+    EXPECT_EQ(RandomState(), after);
+    EXPECT_TRUE(gMapObjects[0].flags & OBJ_HIDDEN);
+}
+
 TEST_F(EffectsTest, TheCombatPredictionNamesBothLosses) {
     gStringTable[STR_MISC][23] = const_cast<char*>("Losses: ");
     gStringTable[STR_MISC][24] = const_cast<char*>(" Kills: ");
