@@ -11,6 +11,7 @@
 #include "ui/Effects.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
+#include "world/Loadmap.h"
 #include "world/Parse.h"
 #include "world/Random.h"
 
@@ -231,6 +232,30 @@ TEST_F(EffectsTest, TheExplosionDrawsItsDiceEvenWithNoObjectFreeToShowIt) {
     EXPECT_FALSE(AnimateExplosion(0));
     EXPECT_EQ(RandomState(), after);
     EXPECT_TRUE(gMapObjects[0].flags & OBJ_HIDDEN);
+}
+
+TEST_F(EffectsTest, ABlownBridgeShowsItsBrokenPictureEvenPastTheExplosionTable) {
+    std::vector<u8> colours(264, 9);
+    gExplodeShapes = MakeTable(SolidShapes(12, 12, colours));
+    gBridgeShapes = MakeTable(SolidShapes(10, 6, {77, 78}));
+    std::memset(gMapBitmap.pixels, 0, size_t(gMapBitmap.maxX + 1) * (gMapBitmap.maxY + 1));
+    std::memset(gBridgeDestroyed, 0, sizeof gBridgeDestroyed);
+    const BridgeRecord savedRow[2] = {gBridgeTable[0][0], gBridgeTable[0][1]};
+    const i16 savedMap = gCurrentMap;
+    gCurrentMap = 0;
+    gBridgeTable[0][0] = {300, 200, 290, 190, 1, {}, 6, 4};
+    gBridgeTable[0][1] = {400, 260, 390, 250, 30, {}, 8, 5};  // a number past the table's types
+    DestroyBridge(1);
+    EXPECT_EQ(gBridgeDestroyed[1], 1);
+    EXPECT_EQ(gBridgeDestroyed[0], 0);
+    EXPECT_EQ(MapAt(400, 260), 78);
+    EXPECT_EQ(MapAt(409, 265), 78);
+    EXPECT_EQ(MapAt(300, 200), 0);
+    for (int i = 0; i < kMaxMapObjects; ++i) EXPECT_FALSE(gMapObjects[i].flags & OBJ_IN_USE) << i;
+    gBridgeTable[0][0] = savedRow[0];
+    gBridgeTable[0][1] = savedRow[1];
+    gCurrentMap = savedMap;
+    FreeTable(gBridgeShapes);
 }
 
 TEST_F(EffectsTest, TheCombatPredictionNamesBothLosses) {
