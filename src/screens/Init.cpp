@@ -9,6 +9,7 @@
 #include "drawlib/Gfx.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
+#include "sound/Sound.h"
 #include "ui/Cursor.h"
 #include "ui/Display.h"
 #include "ui/MapObject.h"
@@ -217,6 +218,8 @@ void ReleaseGraphics() {
     FreeBridgeShapes();
 }
 
+GameSettings gSettings = {100, 100, 127, 127, 1, 1, {}};
+
 void endgame(i32 line, const char* file) {
     // STANDIN(start-up and shutdown): the settings, the replay, the session, the sound and the
     // display are put away once shutdown is built; the helper thread stops before anything it
@@ -224,6 +227,7 @@ void endgame(i32 line, const char* file) {
     DebugLog("endgame from %s line %d \n", file ? file : "", line);
     gAppActive = 0;
     StopUiThread();
+    ShutdownSoundSystem();
     platform::PostQuitMessage(0);
 }
 

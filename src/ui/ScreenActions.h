@@ -55,7 +55,21 @@ extern char* gTextFileData;
 bool LoadTextFile(const char* name);
 void FreeTextFile();
 
-// ---- Start-up (screens/Init) ----
+// ---- Start-up and shutdown (screens/Init) ----
+// The settings file "kq2.int": volumes and the music and sound switches. Stored: packed.
+#pragma pack(push, 1)
+struct GameSettings {
+    i16 musicVolume;     // percent 0..100
+    i16 effectsVolume;   // percent 0..100
+    i16 musicLibVolume;  // for the sound library 0..127, from the percent
+    i16 effectsLibVolume;
+    u8 musicOn;
+    u8 soundOn;
+    u8 reserved[30];
+};
+#pragma pack(pop)
+static_assert(sizeof(GameSettings) == 40);
+extern GameSettings gSettings;
 // Frees the loaded icon shapes, rebuilds the icon-name index and reads every icon's shape
 // file from the data archive (a missing one leaves its slot empty), then gives the
 // equipment its shape slots.

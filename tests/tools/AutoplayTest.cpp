@@ -23,6 +23,7 @@ TEST(Autoplay, SameScenarioAndSeedPlayTheSameGame) { EXPECT_EQ(RunCheck("determi
 TEST(Autoplay, ReplaysPrintWhatTheirGamesPrinted) { EXPECT_EQ(RunCheck("replay"), 0); }
 TEST(Autoplay, LoadedGamesPlayOnAsTheGameThatSavedThem) { EXPECT_EQ(RunCheck("savegame"), 0); }
 TEST(Autoplay, DemoGamesReachTheirRegressionDigests) { EXPECT_EQ(RunCheck("digests"), 0); }
+TEST(Autoplay, TheSoundChangesNothingOfAGame) { EXPECT_EQ(RunCheck("sound"), 0); }
 TEST(Autoplay, BadFilesAreRefusedWithOneLine) { EXPECT_EQ(RunCheck("badinput"), 0); }
 TEST(Autoplay, OptionsThatDoNotFitAreRefusedBeforePlay) { EXPECT_EQ(RunCheck("options"), 0); }
 

@@ -16,6 +16,8 @@
 #include "net/Replay.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "sound/Sound.h"
+#include "soundlib/Snq.h"
 #include "world/Hex.h"
 #include "world/Ai.h"
 #include "world/Archive.h"
@@ -58,6 +60,8 @@ a saved game from where it was saved, or a recorded game played back.
   --record FILE  write the game's replay to FILE (a scenario or --load)
   --save FILE    save the game where it stops to FILE (a scenario or --load)
   --digest       a world digest after each turn
+  --sound        with the sound on: bank 1, the music and the effects play on a null
+                 device, as the game plays them (the game itself goes the same way)
   -h, --help     this text
 
 A scenario or campaign named without a folder is looked up in the current folder, then in
@@ -84,6 +88,7 @@ struct Options {
     u32 seed = 1;
     long turns = -1;
     bool digest = false;
+    bool sound = false;
     bool seedGiven = false;
 };
 
@@ -170,6 +175,8 @@ Options ParseOptions(int argc, char** argv) {
             o.replay = once(o.replay);
         } else if (a == "--digest") {
             o.digest = true;
+        } else if (a == "--sound") {
+            o.sound = true;
         } else if (!a.empty() && a[0] == '-') {
             BadUsage("unknown option " + a);
         } else if (a.empty()) {
@@ -653,6 +660,10 @@ int main(int argc, char** argv) {
     if (!InitGlobalText()) BadInput(o.game, "the game's texts cannot be loaded");
     MakeGamePath("equip97.eqp", path);
     if (!LoadEquipmentFile(path)) BadInput(path, "the equipment file cannot be loaded");
+    if (o.sound) {
+        InitSoundSystem();
+        if (!SnqLoadBank(1)) BadInput(std::string(gSfxDir) + "1.bnk", "sound bank 1 cannot be loaded");
+    }
 
     static Scratch scratch;
     if (scratch.dir.empty() || scratch.dir.size() >= sizeof gGameDir) {
@@ -673,6 +684,7 @@ int main(int argc, char** argv) {
     else
         rc = PlayScenario(o);
     std::fflush(stdout);
+    if (o.sound) ShutdownSoundSystem();
     FreeAllStrings();
     ArchiveClose();
     platform::ShutdownPlatform();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-game checks of autoplay on the demo data set (run by ctest).
-#   check.sh determinism|replay|savegame|digests|options|badinput AUTOPLAY FIXTURE
+#   check.sh determinism|replay|savegame|digests|sound|options|badinput AUTOPLAY FIXTURE
 set -uo pipefail
 check=$1 autoplay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") fixture=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -79,6 +79,17 @@ digests)
   if ! diff -u "$fixture" "$work/now.txt"; then
     fail "the demo games no longer reach the digests of $fixture (regenerate with tools/autoplay/regen-digests.sh when meant)"
   fi
+  ;;
+sound)
+  # The sound changes nothing of a game: with the bank, the music and the effects playing,
+  # every demo game prints the turns, digests and result it prints without them.
+  for game in $scenarios "--campaign liberty.cam"; do
+    "$autoplay" --seed 1 --digest $game > "$work/quiet.out" 2> "$work/quiet.err" || fail "$game: exit $?"
+    "$autoplay" --seed 1 --digest --sound $game > "$work/sound.out" 2> "$work/sound.err" || fail "$game --sound: exit $?"
+    diff -u "$work/quiet.out" "$work/sound.out" > "$work/diff" ||
+      fail "$game plays otherwise with the sound on: $(head -8 "$work/diff")"
+    cmp -s "$work/quiet.err" "$work/sound.err" || fail "$game --sound tells otherwise: $(head -3 "$work/sound.err")"
+  done
   ;;
 options)
   # --help tells the options on standard output; a command line that does not fit is

@@ -30,6 +30,7 @@ const DataStep kSteps[] = {
     {"map pictures", BuildMapPictures},
     {"scenarios", BuildScenarios},
     {"campaigns", BuildCampaigns},
+    {"sounds", BuildSounds},  // after the equipment and the campaigns it gives sounds to
     // Last before the archive, so that it sees every sheet the steps made.
     {"manifest", CheckManifest},
     {"archive", WriteArchive},

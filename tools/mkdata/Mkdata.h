@@ -44,7 +44,11 @@ bool BuildMaps(DataSet& set);        // WorldMaps.cpp: the ".map" files of scena
 bool BuildScenarios(DataSet& set);   // WorldScenarios.cpp: the ".scn" files, texts, descriptions
 bool BuildCampaigns(DataSet& set);   // WorldCampaigns.cpp: the ".cam" files and their texts
 bool BuildMapPictures(DataSet& set);  // MapPictures.cpp: map tiles into map/, "br_<n>.shp" bridges
+bool BuildSounds(DataSet& set);       // Sounds.cpp: bank 1 and its samples in sfx/, music and voices in sound/
 bool WriteArchive(DataSet& set);      // Archive.cpp: "tolvar2.dat" from every entry
+
+// The sample ids the demo set's bank holds: the click and every sound the equipment names.
+std::vector<uint32_t> DemoSampleIds();
 
 // Renders every sheet, the palette and the font of the data set into PNG files in dir.
 bool WriteContactSheets(const DataSet& set, const std::string& dir);
