@@ -1,6 +1,7 @@
 #include "platform/SoundDriver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -147,6 +148,16 @@ void Render(Channel& c, int32_t* acc, uint32_t frames) {
     }
 }
 
+// Sounds that pile up above the knee are bent towards full scale instead of cut at it, so
+// that a battle's overlapping shots do not crackle; a single sound stays below the knee.
+int32_t Limit(int32_t v) {
+    constexpr int32_t kKnee = 26000, kRoom = 32767 - kKnee;
+    const int32_t a = v < 0 ? -v : v;
+    if (a <= kKnee) return v;
+    const int32_t bent = kKnee + static_cast<int32_t>(kRoom * std::tanh(static_cast<double>(a - kKnee) / kRoom));
+    return v < 0 ? -bent : bent;
+}
+
 // Mixes frames of every channel into out (device format), or only moves them on.
 void Mix(uint8_t* out, uint32_t frames) {
     constexpr uint32_t kChunk = 1024;
@@ -161,7 +172,7 @@ void Mix(uint8_t* out, uint32_t frames) {
             for (Channel& c : gChannels)
                 if (c.allocated && c.playing) Render(c, acc, n);
             for (uint32_t k = 0; k < n * gFormat.channels; ++k) {
-                const int32_t v = std::clamp(acc[k], -32768, 32767);
+                const int32_t v = Limit(acc[k]);
                 if (gFormat.bits == 8) {
                     *out++ = static_cast<uint8_t>((v >> 8) + 128);
                 } else {
