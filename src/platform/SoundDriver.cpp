@@ -154,7 +154,8 @@ int32_t Limit(int32_t v) {
     constexpr int32_t kKnee = 26000, kRoom = 32767 - kKnee;
     const int32_t a = v < 0 ? -v : v;
     if (a <= kKnee) return v;
-    const int32_t bent = kKnee + static_cast<int32_t>(kRoom * std::tanh(static_cast<double>(a - kKnee) / kRoom));
+    const int32_t bent =
+        kKnee + static_cast<int32_t>(kRoom * std::tanh(static_cast<double>(a - kKnee) / kRoom));
     return v < 0 ? -bent : bent;
 }
 
