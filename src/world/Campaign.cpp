@@ -767,15 +767,30 @@ void OpenCampaignTextBox(const char* text) {
     DrawTextBox();
 }
 
-// Window messages are handled until the text box closes.
+// Window messages are handled until the text box closes, the screen brought up to date
+// before each wait (so the cursor follows the mouse).
 void WaitForTextBox() {
     platform::Message msg{};
     while (gGameMode == MODE_TEXT_BOX) {
+        IdleStep();
         if (!platform::GetMessage(&msg)) break;  // quitting ends the wait
         platform::TranslateMessage(&msg);
         platform::DispatchMessage(&msg);
     }
 }
+
+// The opening text's click: the box goes, so that a second click cannot go on with the
+// campaign twice, and the campaign goes on.
+void CampaignOpenTextClick() {
+    if (gGameMode != MODE_TEXT_BOX) return;
+    CloseTextBox();
+    CampaignTextClick();
+}
+
+HotspotRecord CampaignTextHotspots[] = {
+    {HS_ENABLED, 0, 0, 639, 479, -1, -1, 0, nullptr, nullptr, CampaignOpenTextClick, nullptr, nullptr},
+    {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
 
 // A new campaign forgets everything of the one before (or of a loaded campaign game) but
 // the campaign's file name, which the selection screen has just set.
@@ -1041,10 +1056,9 @@ void ShowCampaignOpenText() {
     gGameMode = MODE_MAP;
     OpenCampaignTextBox(gTextFileData);
     FreeTextFile();
-    // The campaign's own table takes the click that closes the box; once the box is gone
-    // (a toolkit that cannot hold it) that click has come.
+    // The campaign's own table takes the click that goes on.
+    SetHotspotTable(CampaignTextHotspots);
     PlayCampaignVoice(block.openVoice);
-    if (gGameMode != MODE_TEXT_BOX) CampaignTextClick();
 }
 
 void CampaignTextClick() {

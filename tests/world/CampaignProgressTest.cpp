@@ -9,8 +9,10 @@
 #include "screens/HighScore.h"
 #include "world/Dossier.h"
 #include "screens/NewEquip.h"
+#include "platform/Window.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
+#include "ui/Modal.h"
 #include "world/Campaign.h"
 #include "world/DataFiles.h"
 #include "world/Equip.h"
@@ -347,6 +349,22 @@ TEST_F(CampaignProgressTest, TwoCandidatesReplayTheBlock) {
     ASSERT_TRUE(CampaignBranch(0, 1));
     EXPECT_EQ(gCampaignIx, 0);
     EXPECT_EQ(Core(0).size(), 2u);
+}
+
+TEST_F(CampaignProgressTest, TheOpeningTextWaitsForAClickAndGoesOnOnce) {
+    CopyName(gCampaign.blocks[0].openText, "open.txt");
+    WriteBytes(dir.file("scenario/open.txt"), "The campaign begins.\n");
+    gNewEquipCountry = 0;
+    Start();
+    EXPECT_EQ(gGameMode, MODE_TEXT_BOX);
+    EXPECT_STREQ(gTextBoxText, "The campaign begins.\n");
+    EXPECT_EQ(gNewEquipCountry, 0);  // nothing goes on before the click
+    EXPECT_TRUE(scanbuttons(platform::WM_LBUTTONUP, 320, 240));
+    EXPECT_EQ(gGameMode, MODE_MAP);
+    EXPECT_EQ(gNewEquipCountry, COUNTRY_USA);
+    gNewEquipCountry = 0;
+    scanbuttons(platform::WM_LBUTTONUP, 320, 240);  // a second click goes on no further
+    EXPECT_EQ(gNewEquipCountry, 0);
 }
 
 TEST_F(CampaignProgressTest, BrilliantVictoryWithoutGrantShowsTheNewEquipmentBetweenTheDates) {
