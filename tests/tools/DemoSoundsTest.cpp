@@ -38,7 +38,7 @@ Level Measure(const std::string& pcm, int rate, int channels) {
                                            (static_cast<uint8_t>(pcm[2 * i + 1]) << 8));
         l.peak = std::max(l.peak, std::abs(v));
         if (v >= 32767 || v <= -32767) ++l.clipped;
-        sum += double{v} * v;
+        sum += static_cast<double>(v) * v;
     }
     l.seconds = static_cast<double>(n) / channels / rate;
     l.rms = n ? std::sqrt(sum / n) : 0;

@@ -73,7 +73,7 @@ TEST(SoundRecording, TheGamesSoundReachesTheDevice) {
                                            (static_cast<uint8_t>(pcm[2 * i + 1]) << 8));
         peak = std::max(peak, std::abs(v));
         if (std::abs(v) >= 32767) ++clipped;
-        sum += double{v} * v;
+        sum += static_cast<double>(v) * v;
     }
     const double rms = std::sqrt(sum / static_cast<double>(n));
     std::printf("recording: %.1f s, peak %d (%.1f dBFS), rms %.0f (%.1f dBFS), %d samples at full scale\n",
