@@ -326,14 +326,10 @@ bool ContactMainScreen(const DataSet& set, const std::string& dir) {
 // image: tiles, flags and objective markers, the hex grid and every unit's sprite and badges.
 bool ContactScenarioMaps(const DataSet& set, const std::string& dir) {
     if (set.gameDir.empty()) return true;  // the scenarios are read back from the program folder
-    platform::PlatformOptions po;
-    po.backend = platform::Backend::Headless;
-    const bool ownPlatform = !platform::PlatformRunning();
-    if (ownPlatform && !platform::InitPlatform(po)) return DataError("display", 0, "no headless display");
+    const HeadlessGameFolder folder(set.gameDir);
+    if (!folder.displayed) return DataError("display", 0, "no headless display");
     char path[kPathSize];
-    bool ok = SetDataPaths(set.gameDir.c_str());
-    MakeGamePath("tolvar2.dat", path);
-    ok = ok && ArchiveOpen(path, 10);
+    bool ok = folder.opened;
     // In start-up's order: the interface sheets load the icons of the equipment.
     MakeGamePath("equip97.eqp", path);
     ok = ok && LoadEquipmentFile(path) && SetUpDisplay() && LoadInterfaceShapes();
@@ -357,12 +353,28 @@ bool ContactScenarioMaps(const DataSet& set, const std::string& dir) {
     }
     gHexGrid = 0;
     ReleaseGraphics();
-    ArchiveClose();
-    if (ownPlatform) platform::ShutdownPlatform();
     return ok;
 }
 
 }  // namespace
+
+HeadlessGameFolder::HeadlessGameFolder(const std::string& gameDir) {
+    platform::PlatformOptions po;
+    po.backend = platform::Backend::Headless;
+    ownPlatform = !platform::PlatformRunning();
+    displayed = !ownPlatform || platform::InitPlatform(po);
+    if (!displayed) return;
+    char path[kPathSize];
+    opened = SetDataPaths(gameDir.c_str());
+    MakeGamePath("tolvar2.dat", path);
+    opened = opened && ArchiveOpen(path, 10);
+}
+
+HeadlessGameFolder::~HeadlessGameFolder() {
+    if (!displayed) return;
+    ArchiveClose();
+    if (ownPlatform) platform::ShutdownPlatform();
+}
 
 bool WritePalettePng(const std::string& path, int width, int height, const std::vector<uint8_t>& px) {
     Sheet8 s(width, height, kColClear);

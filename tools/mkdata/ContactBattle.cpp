@@ -132,14 +132,10 @@ bool Compose(const std::string& dir) {
 
 bool WriteBattleContactSheet(const DataSet& set, const std::string& dir) {
     if (set.gameDir.empty()) return true;  // the scenario is read back from the program folder
-    platform::PlatformOptions po;
-    po.backend = platform::Backend::Headless;
-    const bool ownPlatform = !platform::PlatformRunning();
-    if (ownPlatform && !platform::InitPlatform(po)) return DataError("display", 0, "no headless display");
+    const HeadlessGameFolder folder(set.gameDir);
+    if (!folder.displayed) return DataError("display", 0, "no headless display");
     char path[kPathSize];
-    bool ok = SetDataPaths(set.gameDir.c_str());
-    MakeGamePath("tolvar2.dat", path);
-    ok = ok && ArchiveOpen(path, 10);
+    bool ok = folder.opened;
     MakeGamePath("equip97.eqp", path);
     ok = ok && InitGlobalText() && LoadEquipmentFile(path) && SetUpDisplay() && LoadInterfaceShapes() && LoadFont();
     gAppActive = 1;
@@ -151,7 +147,5 @@ bool WriteBattleContactSheet(const DataSet& set, const std::string& dir) {
     FreeAllStrings();
     FreeFont();
     ReleaseGraphics();
-    ArchiveClose();
-    if (ownPlatform) platform::ShutdownPlatform();
     return ok;
 }

@@ -54,6 +54,18 @@ std::vector<uint32_t> DemoSampleIds();
 bool WriteContactSheets(const DataSet& set, const std::string& dir);
 // battle.png: a moment of play on the main map as the game draws it (ContactBattle.cpp).
 bool WriteBattleContactSheet(const DataSet& set, const std::string& dir);
+// The program folder opened on a headless display as the game starts up: its data paths set
+// and its archive open. On leaving, the archive is closed and a display started here is
+// shut down; what the caller loaded beyond the archive it releases itself first.
+struct HeadlessGameFolder {
+    explicit HeadlessGameFolder(const std::string& gameDir);
+    ~HeadlessGameFolder();
+    HeadlessGameFolder(const HeadlessGameFolder&) = delete;
+    HeadlessGameFolder& operator=(const HeadlessGameFolder&) = delete;
+    bool displayed = false;  // false: no display, and nothing else was tried
+    bool ownPlatform = false;
+    bool opened = false;  // the data paths are set and the archive is open
+};
 // A palette picture (255 shown as a checkerboard) as a PNG file.
 bool WritePalettePng(const std::string& path, int width, int height, const std::vector<uint8_t>& px);
 // "icons.png": frame 4 of every unit icon sheet, named, on grass and on sea.
