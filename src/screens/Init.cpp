@@ -80,10 +80,6 @@ bool LoadStartPicture() {
     return false;
 }
 
-namespace {
-
-}  // namespace
-
 bool LoadIconShapes() {
     for (ShapeTable& t : gIconShapes) FreeShapeTable(t);
     std::memset(gShapeNameIndex, 0, sizeof gShapeNameIndex);
