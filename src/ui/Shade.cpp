@@ -1,5 +1,6 @@
 #include "ui/Shade.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -82,9 +83,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void RemapHexWide(u8* box
     const u8* table = gShadeRemap[level];
     const __m512i low0 = _mm512_loadu_si512(table), low1 = _mm512_loadu_si512(table + 64);
     const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
+    // Which of the 64 pixels from each row's first one are the hex's, worked out once.
+    static constexpr auto kTake = [] {
+        std::array<u64, kHexBoxHeight> t{};
+        for (int r = 0; r < kHexBoxHeight; ++r)
+            t[r] = (u64{1} << (kHexRowSpans[r][1] - kHexRowSpans[r][0])) - 1;
+        return t;
+    }();
     for (int r = 0; r < kHexBoxHeight; ++r, box += stride) {
         u8* p = box + kHexRowSpans[r][0];
-        const __mmask64 take = (__mmask64{1} << (kHexRowSpans[r][1] - kHexRowSpans[r][0])) - 1;
+        const __mmask64 take = kTake[r];
         const __m512i v = _mm512_maskz_loadu_epi8(take, p);
         const __m512i low = _mm512_permutex2var_epi8(low0, v, low1);
         const __m512i high = _mm512_permutex2var_epi8(high0, v, high1);
