@@ -128,7 +128,11 @@ void PlaySmack(const char* path, bool returnToPrevious) {
     SetGameMode(MODE_MOVIE, false);
     DebugLog("play this smack = %s \n", path ? path : "");
     std::string why;
-    gSmack = path ? platform::VideoOpen(path, &why) : nullptr;
+    // Without a screen and a window (a game played without a display) a movie could never
+    // advance, so it is not started.
+    const bool canShow = DisplayIsUp() && gBackSurface && platform::MainWindowExists();
+    if (!canShow) why = "no display to show it on";
+    gSmack = path && canShow ? platform::VideoOpen(path, &why) : nullptr;
     bool ok = gSmack != nullptr;
     if (!ok) DebugLog("we cant play this god dang smack %s \n", path ? path : "");
     if (!ok && !why.empty()) DebugLog("%s \n", why.c_str());

@@ -135,6 +135,12 @@ TEST_F(MovieTest, MoviesThatCannotBeShownWholeAreNotShownAtAll) {
             EXPECT_EQ(std::count(front.begin(), front.end(), 7), kScreenW * kScreenH);
         }
     }
+    // Without a window (a game played without a display) it could never advance.
+    gFake = FakeMovie{};
+    platform::DestroyMainWindow();
+    PlaySmack("movie.smk", true);
+    EXPECT_EQ(gGameMode, MODE_ROSTER);
+    EXPECT_TRUE(gFake.requested.empty());
     // A missing file through the real decoder.
     platform::SetVideoOpener(nullptr);
     PlaySmack("/nonexistent/folder/intro.smk", true);

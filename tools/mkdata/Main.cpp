@@ -34,6 +34,8 @@ const DataStep kSteps[] = {
     // Last before the archive, so that it sees every sheet the steps made.
     {"manifest", CheckManifest},
     {"archive", WriteArchive},
+    // After the archive: the movies are drawn by the game from the finished data set.
+    {"movies", BuildMovies},
 };
 
 int Usage() {

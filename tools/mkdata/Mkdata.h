@@ -46,6 +46,7 @@ bool BuildCampaigns(DataSet& set);   // WorldCampaigns.cpp: the ".cam" files and
 bool BuildMapPictures(DataSet& set);  // MapPictures.cpp: map tiles into map/, "br_<n>.shp" bridges
 bool BuildSounds(DataSet& set);       // Sounds.cpp: bank 1 and its samples in sfx/, music and voices in sound/
 bool WriteArchive(DataSet& set);      // Archive.cpp: "tolvar2.dat" from every entry
+bool BuildMovies(DataSet& set);       // Movies.cpp: the movies of smack/
 
 // The sample ids the demo set's bank holds: the click and every sound the equipment names.
 std::vector<uint32_t> DemoSampleIds();
