@@ -1,5 +1,7 @@
 #include "editors/Editor.h"
 
+#include "platform/Window.h"
+
 u8 gScenarioSettingsMode = 0;
 
 i32 gHexEditMode = 5;
@@ -26,3 +28,8 @@ void EnterScenarioEditor() {}
 void LoadMapCancel() {}
 void LoadMapScrollUp() {}
 void LoadMapScrollDown() {}
+
+int32_t MapEditorWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
+    // STANDIN(map editor): every message goes to the default handling.
+    return platform::DefWindowProc(msg, wParam, lParam);
+}

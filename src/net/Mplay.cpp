@@ -74,3 +74,7 @@ bool DrawMPlayScreen() { return true; }
 // STANDIN(multiplayer set-up): the enter function and the start do nothing until the screen is built.
 void EnterMPlayScreen() {}
 void MPlayStartGameClick() {}
+
+void MPlayPollSessions() {
+    // STANDIN(session list): nothing to refresh.
+}

@@ -41,3 +41,6 @@ void MPlaySwapPlayers(u8 a, u8 b, bool fromNetwork);
 bool MPlaySelectScenarioByName(const char* name);
 // Appends a line to the chat log, dropping the oldest of a full log.
 void AddChatLine(const char* text, u8 sender);
+
+// Refreshes the network set-up screen's session list every 10 seconds.
+void MPlayPollSessions();

@@ -286,7 +286,14 @@ bool ToLocalTime(int64_t seconds, CalendarTime* out) {
     return true;
 }
 
+namespace {
+std::string gProgramPathOverride;
+}  // namespace
+
+void SetProgramPath(const std::string& path) { gProgramPathOverride = path; }
+
 std::string ProgramPath() {
+    if (!gProgramPathOverride.empty()) return gProgramPathOverride;
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};

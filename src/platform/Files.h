@@ -64,5 +64,8 @@ bool ToLocalTime(int64_t seconds, CalendarTime* out);
 
 // Absolute path of the running program; empty when it cannot be found.
 std::string ProgramPath();
+// Makes ProgramPath answer path (a tool that runs the program from a copy of its folder);
+// an empty path brings the real one back.
+void SetProgramPath(const std::string& path);
 
 }  // namespace platform

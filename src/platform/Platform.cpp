@@ -65,4 +65,18 @@ void ShutdownPlatform() {
 
 bool PlatformRunning() { return gRunning != internal::Running::None; }
 
+namespace {
+ExitHandler gExitHandler = nullptr;
+}  // namespace
+
+void SetExitHandler(ExitHandler handler) { gExitHandler = handler; }
+
+void ExitProgram(int code) {
+    if (ExitHandler h = gExitHandler) {
+        gExitHandler = nullptr;  // an exit from inside the handler ends the process plainly
+        h(code);
+    }
+    std::exit(code);
+}
+
 }  // namespace platform

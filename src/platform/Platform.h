@@ -25,4 +25,10 @@ bool InitPlatform(const PlatformOptions& options = {});
 void ShutdownPlatform();
 bool PlatformRunning();
 
+// Ends the process with code. A tool that runs the program inside its own process (the
+// script driver) may take the exit over; its handler ends the process itself.
+[[noreturn]] void ExitProgram(int code);
+using ExitHandler = void (*)(int code);
+void SetExitHandler(ExitHandler handler);
+
 }  // namespace platform

@@ -37,6 +37,8 @@ std::vector<Timer> gTimers;
 uint32_t gNextCallbackTimer = kFirstCallbackTimer;
 
 WindowProc gProc = nullptr;
+IdleHook gIdleHook = nullptr;
+bool gInIdleHook = false;
 bool gWindow = false;
 bool gShown = false;
 bool gDestroying = false;
@@ -117,6 +119,15 @@ bool TakeNext(Message* out, bool remove) {
 void Gather() {
     if (internal::UsingSdl() && IsMainThread()) internal::SdlPumpEvents();
     if (IsMainThread()) internal::PresentIfChanged();
+}
+
+// Headless: the queue is empty; the idle hook may feed it before the idle frame passes.
+bool FeedFromIdleHook(Message* out, bool remove) {
+    if (!gIdleHook || gInIdleHook || !internal::VirtualTime() || !IsMainThread()) return false;
+    gInIdleHook = true;
+    gIdleHook();
+    gInIdleHook = false;
+    return TakeNext(out, remove);
 }
 
 bool Enqueue(std::deque<Message>& q, const Message& msg, bool front) {
@@ -240,6 +251,7 @@ bool PeekMessage(Message* out, bool remove) {
     if (!out) return false;
     Gather();
     if (TakeNext(out, remove)) return true;
+    if (FeedFromIdleHook(out, remove)) return true;
     // Headless: a poll that finds nothing is the program idling for one frame.
     if (internal::VirtualTime() && IsMainThread()) {
         uint32_t step = kIdleFrameMs;
@@ -258,6 +270,7 @@ static bool WaitForNext(Message* out, bool remove) {
     for (;;) {
         Gather();
         if (TakeNext(out, remove)) return true;
+        if (FeedFromIdleHook(out, remove)) return true;
         uint32_t due;
         bool timer = EarliestTimer(&due);
         int32_t until = timer ? static_cast<int32_t>(due - Milliseconds()) : 100;
@@ -290,6 +303,29 @@ void WaitMessage() {
     Message m;
     WaitForNext(&m, false);
 }
+
+void WaitForInput(uint32_t ms) {
+    if (internal::VirtualTime() || !IsMainThread()) return;
+    Gather();
+    {
+        std::lock_guard<std::mutex> lock(gQueueMutex);
+        if (!gPosted.empty() || !gInput.empty()) return;
+    }
+    if (gQuitPending || (gPaintDue && gWindow)) return;
+    uint32_t due;
+    if (EarliestTimer(&due)) {
+        const int32_t until = static_cast<int32_t>(due - Milliseconds());
+        if (until <= 0) return;
+        if (static_cast<uint32_t>(until) < ms) ms = static_cast<uint32_t>(until);
+    }
+    if (ms == 0) return;
+    if (internal::UsingSdl())
+        internal::SdlWaitEvent(ms);
+    else
+        Sleep(ms);
+}
+
+void SetHeadlessIdleHook(IdleHook hook) { gIdleHook = hook; }
 
 bool TranslateMessage(const Message* msg) {
     if (!msg || msg->character == 0) return false;

@@ -104,6 +104,15 @@ bool PeekMessage(Message* out, bool remove);
 bool GetMessage(Message* out);
 // Blocks until a message waits (headless: as GetMessage, without taking it).
 void WaitMessage();
+// Waits until input or a posted message waits, a timer is due, or ms have passed, so that
+// an idle loop does not spin. Headless: returns at once (an empty peek already let one
+// idle frame pass on the virtual clock).
+void WaitForInput(uint32_t ms);
+// Headless only: called on the main thread whenever a peek or a wait finds nothing waiting,
+// before the idle frame passes; what it injects is taken at once. A script driver feeds the
+// program through it. Null removes it.
+using IdleHook = void (*)();
+void SetHeadlessIdleHook(IdleHook hook);
 // A key-down that types a character posts WM_CHAR (WM_SYSCHAR with Alt) ahead of any
 // waiting input. True when a character was posted.
 bool TranslateMessage(const Message* msg);

@@ -15,3 +15,8 @@ bool DrawHighScoreScreen() { return true; }
 // STANDIN(high scores): the enter function does nothing until the screen is built.
 void EnterHighScoreScreen() {}
 void HighScoreDone() { SetGameMode(MODE_START, true); }
+
+bool LoadHighScores() {
+    // STANDIN(high-score table): nothing is read.
+    return false;
+}

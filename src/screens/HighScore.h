@@ -5,3 +5,6 @@
 
 // Scores entered since start-up.
 extern i32 gHighScoresAdded;
+
+// Loads "high.scr"; false, with the table cleared, when it cannot be read.
+bool LoadHighScores();

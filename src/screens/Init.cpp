@@ -1,5 +1,6 @@
 #include "screens/Init.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,15 +8,35 @@
 #include "base/Debug.h"
 #include "base/Memory.h"
 #include "drawlib/Gfx.h"
+#include "net/Remote.h"
+#include "net/Replay.h"
 #include "platform/Display.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
 #include "platform/Window.h"
+#include "screens/HighScore.h"
+#include "screens/Main.h"
+#include "screens/Panels.h"
 #include "sound/Sound.h"
+#include "soundlib/Snq.h"
 #include "ui/Cursor.h"
 #include "ui/Display.h"
+#include "ui/Hotspot.h"
 #include "ui/MapObject.h"
+#include "ui/Modal.h"
 #include "ui/Shade.h"
+#include "ui/Text.h"
+#include "world/Archive.h"
 #include "world/DataFiles.h"
+#include "world/Equip.h"
+#include "world/Gamefile.h"
 #include "world/Loadmap.h"
+#include "world/Move.h"
+#include "world/Random.h"
+#include "world/Scenario.h"
+#include "world/Strings.h"
+#include "world/Unit.h"
+#include "world/Victory.h"
 
 namespace {
 
@@ -108,11 +129,12 @@ bool LoadInterfaceShapes() {
 
 namespace {
 
-// Makes an off-screen surface, optionally with the colour key 255.
-bool MakeSurface(platform::Surface*& s, int w, int h, bool keyed) {
+// Makes an off-screen surface, optionally with the colour key 255; 0 or the failure code.
+i32 MakeSurface(platform::Surface*& s, int w, int h, bool keyed) {
     s = platform::CreateSurface(w, h);
-    if (!s) return false;
-    return !keyed || platform::SetColorKey(s, 255) == platform::Result::Ok;
+    if (!s) return DisplayResultCode(platform::Result::InvalidParams);
+    const platform::Result r = keyed ? platform::SetColorKey(s, 255) : platform::Result::Ok;
+    return r == platform::Result::Ok ? 0 : DisplayResultCode(r);
 }
 
 // Locks a surface once to learn where its pixels are.
@@ -126,18 +148,23 @@ bool LearnBitmap(platform::Surface* s, Bitmap& b) {
 
 }  // namespace
 
-bool SetUpDisplay() {
-    if (!platform::DisplayReady() && !platform::InitDisplay()) {
-        DebugLog("DirectDraw Init FAILED \n");
-        return false;
-    }
+i32 CreateDisplaySurfaces() {
+    if (!platform::DisplayReady() && !platform::InitDisplay())
+        return DisplayResultCode(platform::Result::NoDisplay);
     gPrimarySurface = platform::PrimarySurface();
     gBackSurface = platform::BackBuffer();
-    if (!MakeSurface(gMapSurface, kMapImageSize, kMapImageSize, false) ||
-        !MakeSurface(gCursorSaveSurface, 90, 70, false) || !MakeSurface(gCursorSurface, 90, 70, true) ||
-        !MakeSurface(gLabelSaveSurface, 200, 60, false) || !MakeSurface(gLabelSurface, 200, 60, true)) {
+    i32 code = MakeSurface(gMapSurface, kMapImageSize, kMapImageSize, false);
+    if (!code) code = MakeSurface(gCursorSaveSurface, 90, 70, false);
+    if (!code) code = MakeSurface(gCursorSurface, 90, 70, true);
+    if (!code) code = MakeSurface(gLabelSaveSurface, 200, 60, false);
+    if (!code) code = MakeSurface(gLabelSurface, 200, 60, true);
+    if (code) ReleaseGraphics();
+    return code;
+}
+
+bool SetUpDisplay() {
+    if (CreateDisplaySurfaces() != 0) {
         DebugLog("DirectDraw Init FAILED \n");
-        ReleaseGraphics();
         return false;
     }
     for (i16& a : gActiveObjects) a = -1;
@@ -192,6 +219,14 @@ i32 RestoreSurfaces() {
     return 0;
 }
 
+void FreeGraphicsData() {
+    for (const InterfaceSheet& s : kInterfaceSheets) FreeShapeTable(*s.table);
+    FreeShapeTable(gStartPicture);
+    FreeShapeTable(gMapTileShapes);
+    for (ShapeTable& t : gIconShapes) FreeShapeTable(t);
+    FreeBridgeShapes();
+}
+
 void ReleaseGraphics() {
     // The helper thread draws into these surfaces: it ends before they go.
     StopUiThread();
@@ -208,26 +243,187 @@ void ReleaseGraphics() {
     std::free(gScratchImage);
     gScratchImage = nullptr;
     FreeObjectHeap();
-    for (const InterfaceSheet& s : kInterfaceSheets) FreeShapeTable(*s.table);
-    FreeShapeTable(gStartPicture);
-    for (ShapeTable& t : gIconShapes) FreeShapeTable(t);
-    FreeBridgeShapes();
+    FreeGraphicsData();
+    FreeAllStrings();
+    ArchiveClose();
+    FreeScenarioList();
 }
+
+// The palette ----------------------------------------------------------------------------
+
+namespace {
+bool gGamePaletteLoaded = false;
+}  // namespace
+
+bool LoadGamePalette() {
+    if (gGamePaletteLoaded) return true;
+    u32 size = 0;
+    auto* data = static_cast<u8*>(LoadArchiveFile("game.pal", &size, nullptr));
+    if (!data) return false;
+    // The file holds {blue, green, red, flags}; the display takes {red, green, blue, flags}.
+    std::memset(gGamePalette, 0, sizeof gGamePalette);
+    const u32 entries = std::min<u32>(size / 4, 256);
+    for (u32 i = 0; i < entries; ++i)
+        gGamePalette[i] = {data[4 * i + 2], data[4 * i + 1], data[4 * i], data[4 * i + 3]};
+    std::free(data);
+    gGamePaletteLoaded = true;
+    return true;
+}
+
+bool InitPalette() {
+    if (!LoadGamePalette()) {
+        DebugLog("InitPalette : could not load palette \n");
+        return false;
+    }
+    if (platform::SetPaletteEntries(0, 256, gGamePalette) != platform::Result::Ok) {
+        DebugLog("InitPalette : could not set entries \n");
+        return false;
+    }
+    return true;
+}
+
+// The settings file ----------------------------------------------------------------------
 
 GameSettings gSettings = {100, 100, 127, 127, 1, 1, {}};
 
-void endgame(i32 line, const char* file) {
-    // STANDIN(start-up and shutdown): the settings, the replay, the session, the sound and the
-    // display are put away once shutdown is built; the helper thread stops before anything it
-    // draws into goes.
-    DebugLog("endgame from %s line %d \n", file ? file : "", line);
+namespace {
+constexpr const char* kSettingsFile = "kq2.int";
+
+bool SettingsInRange(const GameSettings& s) {
+    return s.musicVolume >= 0 && s.musicVolume <= 100 && s.effectsVolume >= 0 && s.effectsVolume <= 100 &&
+           s.musicOn <= 1 && s.soundOn <= 1;
+}
+}  // namespace
+
+void SetDefaultSettings() { gSettings = {100, 100, 127, 127, 1, 1, {}}; }
+
+bool LoadSettings() {
+    SetDefaultSettings();
+    char path[kPathSize];
+    MakeGamePath(kSettingsFile, path);
+    platform::File* f = platform::OpenFile(path, platform::OpenMode::Read);
+    if (!f) return false;
+    GameSettings read{};
+    u32 got = 0;
+    const bool whole = platform::ReadFile(f, &read, sizeof read, &got) && got == sizeof read;
+    platform::CloseFile(f);
+    // A short or broken file would put half-read volumes in play: the defaults stay.
+    const bool ok = whole && SettingsInRange(read);
+    if (ok) {
+        gSettings = read;
+        std::memset(gSettings.reserved, 0, sizeof gSettings.reserved);
+    } else {
+        DebugLog("LoadSettings : %s is short or broken, defaults kept \n", path);
+    }
+    SetMusicVolume(gSettings.musicVolume);
+    SetEffectsVolume(gSettings.effectsVolume);
+    InitVolumeSliders();
+    return ok;
+}
+
+bool SaveSettings() {
+    char path[kPathSize];
+    MakeGamePath(kSettingsFile, path);
+    platform::File* f = CreateFileOrComplain(path);
+    if (!f) return false;
+    GameSettings out = gSettings;
+    std::memset(out.reserved, 0, sizeof out.reserved);
+    if (!platform::WriteFile(f, &out, sizeof out)) {
+        platform::AbandonFile(f);
+        return false;
+    }
+    return platform::CloseFile(f);
+}
+
+// Start-up ---------------------------------------------------------------------------------
+
+namespace {
+
+// The one way out once the display is up; code 0 for an orderly end.
+[[noreturn]] void ShutDown(i32 line, const char* file, int code) {
+    DebugLog("endgame called for %s at line %d \n", file ? file : "", line);
+    SaveSettings();
     gAppActive = 0;
+    // The helper thread draws on the surfaces: it goes before anything is released.
     StopUiThread();
+    FlushReplayBuffer();
+    CloseSession();
     ShutdownSoundSystem();
+    ReleaseGraphics();
     platform::PostQuitMessage(0);
+    platform::DestroyMainWindow();
+    // Gives the desktop its display back.
+    platform::ShutdownPlatform();
+    platform::ExitProgram(code);
+}
+
+}  // namespace
+
+void InitFail(i32 code) {
+    OutputError(code, __LINE__, "Init");
+    platform::ShowMessageBox("DirectDraw Init FAILED", "ERROR", platform::MB_OK);
+    ReleaseGraphics();
+    platform::DestroyMainWindow();
+    platform::ShutdownPlatform();
+    platform::ExitProgram(kExitFatal);
+}
+
+void endgame(i32 line, const char* file) {
+    if (!DisplayIsUp()) return;
+    ShutDown(line, file, 0);
 }
 
 void ExitError(const char* text) {
     DebugLog("ExitError : %s\n", text ? text : "");
-    std::exit(1);
+    if (DisplayIsUp()) ShutDown(__LINE__, "Init", kExitFatal);
+    platform::ExitProgram(kExitFatal);
+}
+
+bool DoInit(i32 /*showCommand*/) {
+    if (!platform::CreateMainWindow(gAppName, WndProc)) return false;
+    // The first show activates the program (WM_ACTIVATEAPP comes at once).
+    platform::ShowMainWindow();
+    InitAppGuid();
+    if (!InitDataPaths()) {
+        DebugLog("DoInit : no program folder \n");
+        platform::DestroyMainWindow();
+        return false;
+    }
+    FillVersionStamp();
+    std::memset(gMapObjects, 0, sizeof gMapObjects);
+    ClearMoveMap();
+    char path[kPathSize];
+    MakeGamePath("tolvar2.dat", path);
+    if (!ArchiveOpen(path, 10)) {
+        DebugLog("DoInit : unable to init fast file \n");
+        platform::DestroyMainWindow();
+        return false;
+    }
+    gAccelTable = kAcceleratorTable138;
+    gAccelCount = kAcceleratorTable138Count;
+    HideSystemCursor();
+    if (const i32 code = CreateDisplaySurfaces()) InitFail(code);
+    for (i16& a : gActiveObjects) a = -1;
+    InitSoundSystem();
+    if (!SnqLoadBank(1)) DebugLog("ERROR FAILED TO LOAD BANK 1 \n");
+    MakeGamePath("equip97.eqp", gEquipmentFile);
+    if (!LoadEquipmentFile(gEquipmentFile)) InitFail(15);
+    if (!InitVFX()) InitFail(12);
+    if (!InitPalette()) InitFail(13);
+    if (!LoadFont()) InitFail(14);
+    if (!LoadInterfaceShapes()) InitFail(6);
+    gScratchImage = static_cast<u8*>(CHECKED_MALLOC(kScratchImageSize));
+    if (!gScratchImage) InitFail(0);
+    std::memset(gScratchImage, 255, kScratchImageSize);
+    if (!InitObjectHeap(kObjectHeapSize)) InitFail(10);
+    if (!InitGlobalText()) DebugLog("DoInit : texts missing \n");
+    ClearPlayers();
+    std::memset(gUnits, 0, sizeof gUnits);
+    // The intro plays at the saved volumes.
+    LoadSettings();
+    SetGameMode(MODE_INTRO_MOVIE, true);
+    RandomizeSeed();
+    LoadHighScores();
+    gForcedVictorySide = kNoForcedVictory;
+    return true;
 }

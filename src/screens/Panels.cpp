@@ -54,3 +54,7 @@ void EnterResultPanel() {}
 void EnterUnitPanel() {}
 void AfterInfoPanel() {}
 void CloseUnitPanel() {}
+
+void InitVolumeSliders() {
+    // STANDIN(volume panel): the thumbs are placed when it is drawn.
+}

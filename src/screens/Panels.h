@@ -10,3 +10,5 @@ extern u8 gDeployAfterPanel;
 // The flag the last panel was shown with (stored, not used).
 extern u8 gInfoPanelFlag;
 
+// Places the volume sliders' thumbs from the settings.
+void InitVolumeSliders();

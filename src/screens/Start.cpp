@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "platform/Window.h"
+
+#include "screens/Init.h"
 #include "sound/Sound.h"
+#include "ui/Cursor.h"
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
 #include "ui/Movie.h"
@@ -35,8 +38,15 @@ void FreeTextFile() {
     gTextFileData = nullptr;
 }
 
-// Least draw functions: the screens draw themselves once they are built.
-bool DrawStartScreen() { return true; }
+// STANDIN(start screen): the picture alone, without its buttons and text.
+bool DrawStartScreen() {
+    if (gRedrawFrame) {
+        if (LoadStartPicture()) DrawShape(&gScreenBuffer, &gStartPicture, 0, 0, 0);
+        gRedrawFrame = 0;
+    }
+    return true;
+}
+
 bool DrawInfoScreen() { return true; }
 
 // STANDIN(start screen): they do nothing until the screen is built.

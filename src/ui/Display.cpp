@@ -54,9 +54,22 @@ u8 gNeedRedraw = 0;
 i16 gPageScrollX[2] = {-1, -1};
 i16 gPageScrollY[2] = {-1, -1};
 
+u16 gRedrawFrame = 2;
+
 bool InvalidateScreen(bool now) {
     gNeedRedraw = 1;
+    gRedrawFrame = 1;
     return now ? RedrawScreen() : true;
+}
+
+void OutputError(i32 result, i32 line, const char* file) {
+    char text[64];
+    const i32 r = result - kDisplayResultCode;
+    if (r >= 0 && r <= static_cast<i32>(platform::Result::NoDisplay))
+        std::snprintf(text, sizeof text, "%s\n", platform::ResultName(static_cast<platform::Result>(r)));
+    else
+        std::snprintf(text, sizeof text, "Confused = %i \n", result);
+    DebugLog("OutputError : %s at %d from %s\n", text, line, file ? file : "");
 }
 
 // Locking --------------------------------------------------------------------------------

@@ -6,10 +6,7 @@
 #include "drawlib/Gfx.h"
 #include "base/Types.h"
 
-namespace platform {
-struct Surface;
-struct Rect;
-}  // namespace platform
+#include "platform/Display.h"
 
 struct ShapeTable;
 struct HotspotRecord;
@@ -61,9 +58,19 @@ extern u8 gNeedRedraw;
 extern i16 gPageScrollX[2];
 extern i16 gPageScrollY[2];
 
-// Asks for a full redraw on the next frame; with now the screen is drawn at once, and the
-// result is RedrawScreen's (true otherwise).
+// The screen frame and panels must be drawn again (2 at start-up); the screens clear it.
+extern u16 gRedrawFrame;
+// Asks for a full redraw with the frame; with now the redraw runs at once and its result
+// is returned.
 bool InvalidateScreen(bool now = false);
+
+// Display results travel in error codes as kDisplayResultCode + the result, apart from the
+// small codes of start-up's other failures.
+constexpr i32 kDisplayResultCode = 0x8876'0000;
+inline i32 DisplayResultCode(platform::Result r) { return kDisplayResultCode + static_cast<i32>(r); }
+// Logs the name of a display result ("DDERR_SURFACELOST") or "Confused = %i" for any other
+// code, with the caller's line and module.
+void OutputError(i32 result, i32 line, const char* file);
 
 // True when the back buffer is (or already was) locked; false without a display. A lock
 // that fails ends the program.

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "base/Types.h"
+#include "platform/Window.h"
 #include "ui/Modes.h"  // the values of gGameMode
 
 namespace platform {

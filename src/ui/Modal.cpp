@@ -745,12 +745,34 @@ void ScrollBarSetThumb(i16* step, i16* positions, i16 count, i16 visible, i16 tr
     gNeedRedraw = 1;
 }
 
+namespace {
+
+// A box over the full-screen display: the system page and cursor come up for it.
+int ShowDebugBox(unsigned buttons, bool hideAlways) {
+    FlipToGDI();
+    const bool wasHidden = ShowSystemCursor();
+    const int answer = platform::ShowMessageBox(gDebugText, "Debug Message", buttons);
+    if (hideAlways || wasHidden) HideSystemCursor();
+    return answer;
+}
+
+}  // namespace
+
 bool DebugMessage(const char* format, ...) {
     if (!format) return false;
     va_list args;
     va_start(args, format);
     std::vsnprintf(gDebugText, sizeof gDebugText, format, args);
     va_end(args);
-    platform::ShowMessageBox(gDebugText, "Debug Message", platform::MB_OK);
+    ShowDebugBox(platform::MB_OK, true);
     return false;
+}
+
+i16 DebugMessageBox(const char* format, ...) {
+    if (!format) return platform::IDNO;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(gDebugText, sizeof gDebugText, format, args);
+    va_end(args);
+    return static_cast<i16>(ShowDebugBox(platform::MB_YESNO, false));
 }

@@ -143,3 +143,5 @@ void ScrollBarSetThumb(i16* step, i16* positions, i16 count, i16 visible, i16 tr
 
 // Formats into gDebugText and shows it in a box captioned "Debug Message"; returns false.
 bool DebugMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// As DebugMessage with Yes and No; the box's answer (6 Yes, 7 No).
+i16 DebugMessageBox(const char* format, ...) __attribute__((format(printf, 1, 2)));

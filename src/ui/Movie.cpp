@@ -229,7 +229,14 @@ void SaveScreenshot(const u8* pixels) {
             ++gScreenshotNumber;
         gScreenshotNumberFound = true;
     }
-    std::string path = ScreenshotPath(gScreenshotNumber++);
+    const std::string path = ScreenshotPath(gScreenshotNumber++);
+    if (!WriteScreenshotFile(path.c_str(), pixels, kScreenW, gGamePalette))
+        DebugLog("could not write %s \n", path.c_str());
+}
+
+bool WriteScreenshotFile(const char* path, const u8* pixels, i32 pitch,
+                         const platform::PaletteEntry* palette) {
+    if (!path || !pixels || !palette || pitch < kScreenW) return false;
     static u8 file[kBmpSize];
     std::memset(file, 0, kBmpHeader);
     file[0] = 'B';
@@ -242,13 +249,13 @@ void SaveScreenshot(const u8* pixels) {
     Put16(file + 26, 1);
     Put16(file + 28, 8);
     for (int i = 0; i < 256; ++i) {
-        file[54 + i * 4 + 0] = gGamePalette[i].blue;
-        file[54 + i * 4 + 1] = gGamePalette[i].green;
-        file[54 + i * 4 + 2] = gGamePalette[i].red;
+        file[54 + i * 4 + 0] = palette[i].blue;
+        file[54 + i * 4 + 1] = palette[i].green;
+        file[54 + i * 4 + 2] = palette[i].red;
     }
+    // The bottom row first.
     for (int row = 0; row < kScreenH; ++row)
         std::memcpy(file + kBmpHeader + static_cast<u32>(row) * kScreenW,
-                    pixels + static_cast<size_t>(kScreenH - 1 - row) * kScreenW, kScreenW);
-    if (!platform::WriteWholeFile(path.c_str(), file, sizeof file))
-        DebugLog("could not write %s \n", path.c_str());
+                    pixels + static_cast<size_t>(kScreenH - 1 - row) * static_cast<size_t>(pitch), kScreenW);
+    return platform::WriteWholeFile(path, file, sizeof file);
 }

@@ -36,5 +36,9 @@ void MovieBlit(i32 x, i32 y, i32 w, i32 h);
 // screenshots already there; a null pointer does nothing, a file that cannot be made is
 // skipped.
 void SaveScreenshot(const u8* pixels);
+// Writes a 640 x 480 screen (rows pitch bytes apart) with its palette as that 8-bit bitmap;
+// false when the file cannot be written.
+bool WriteScreenshotFile(const char* path, const u8* pixels, i32 pitch,
+                         const platform::PaletteEntry* palette);
 // The numbering starts again, as at the start of a run.
 void ResetScreenshotCounter();

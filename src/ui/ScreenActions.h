@@ -23,6 +23,8 @@ void OpenUnitPanel(Unit* unit);
 // ---- Main map screen (screens/MapScreen) ----
 // Applies the command bar's enable rules and redraws its buttons.
 void UpdateMainButtons();
+// The command bar's click handler, by gActiveButton (keys fake clicks through it).
+void MainButtonHandler();
 // Forgets the last described hex so that the information is shown again.
 void ResetHexInfo();
 // Hovering a unit shows its information as a tooltip; the map fills the screen.
@@ -77,7 +79,7 @@ bool LoadIconShapes();
 // Brings lost display surfaces back and rebuilds what was drawn on them; 0, or the code of
 // the first surface that could not be restored.
 i32 RestoreSurfaces();
-// Logs the text and ends the program with exit code 1.
+// Logs the text, shuts down through endgame and ends the program with exit code 1.
 [[noreturn]] void ExitError(const char* text);
 
 // ---- Draw functions of the screens, by game mode (RedrawScreen) ----
@@ -196,12 +198,13 @@ void LeaveDeployMode();
 // New-equipment screen done (screens/NewEquip).
 void LeaveNewEquipment();
 
-// ---- Main loop and shutdown (screens/MainLoop, screens/Init) ----
+// ---- Main loop and shutdown (screens/Main, screens/Init) ----
 // Pixels the map scrolls per pass at a screen edge and per arrow key.
 extern u8 gEdgeScrollStep;
 // The main loop's redraw test, with edge scrolling on the map screens.
 bool NeedRedraw();
-// Ends the program in order; line and file say who asked.
+// The orderly shutdown (settings saved, helper thread stopped, display and sound released);
+// ends the program. Nothing while the display is not up; line and file say who asked.
 void endgame(i32 line, const char* file);
 
 // ---- Editors (editors/Editor) ----

@@ -50,6 +50,8 @@ enum : int {
     STEP_UNIT_SLOT = 18,
 };
 
+}  // namespace
+
 // The build stamp: the build date and time as "Www Mmm dd hh:mm:ss yyyy", cut to 12.
 void FillVersionStamp() {
     static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
@@ -71,6 +73,8 @@ void FillVersionStamp() {
     gVersionStamp[12] = 0;
     gVersionStamp[13] = 1;
 }
+
+namespace {
 
 template <class T>
 void Put(std::vector<u8>& out, const T& value) {

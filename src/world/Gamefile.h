@@ -65,6 +65,8 @@ static_assert(offsetof(SavedGameHead, reserved) == 13305);
 
 // The first 12 characters of the program's build date and time, then 0 and 1.
 extern char gVersionStamp[kVersionStampSize];
+// Builds the stamp from the program's build date and time.
+void FillVersionStamp();
 // The description written into the next save, and read by ReadSaveDescription.
 extern char gSaveDescription[kSaveDescriptionSize];
 

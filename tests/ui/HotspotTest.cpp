@@ -16,6 +16,7 @@
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
 #include "ui/Modal.h"
+#include "world/DataFiles.h"
 #include "world/GameState.h"
 #include "world/Place.h"
 #include "world/Unit.h"
@@ -373,10 +374,26 @@ TEST_F(AcceleratorKeys, MapSwitchesScrollingAndQuit) {
     PressKey('X', 0);  // nothing selected: no undo, and it is forgotten
     EXPECT_EQ(gActiveButton, -1);
     EXPECT_EQ(gUndoAvailable, 0);
+}
 
+TEST_F(AcceleratorKeys, CtrlQEndsTheProgramTheOrderlyWay) {
+    gGameMode = MODE_MAP;
+    gLocalPlayer = -1;
+    // Without a display there is nothing to shut down yet: the key changes nothing.
     gAppActive = 1;
-    EXPECT_TRUE(PressKey('Q', kModCtrl));
-    EXPECT_EQ(gAppActive, 0);
+    EXPECT_FALSE(PressKey('Q', kModCtrl));
+    EXPECT_EQ(gAppActive, 1);
+    TempDir game;
+    EXPECT_EXIT(
+        {
+            SetDataPaths(game.path().c_str());
+            if (!SetUpDisplay()) std::exit(9);
+            PressKey('Q', kModCtrl);
+            std::exit(8);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The settings were saved on the way out.
+    EXPECT_EQ(ReadBytes(game.file("kq2.int")).size(), 40u);
 }
 
 TEST_F(AcceleratorKeys, TheDeploymentPanelTurnsTheUnitPlacedLast) {

@@ -1,0 +1,4 @@
+// The program's process entry.
+#include "screens/Main.h"
+
+int main() { return WinMain(1); }
