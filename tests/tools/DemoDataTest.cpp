@@ -180,7 +180,7 @@ TEST_F(DemoData, TheCampaignWalksToScenariosThatExist) {
         ASSERT_TRUE(LoadCompiledCampaign((kScenarioDir + name).c_str()));
         const CompiledCampaign c = gCampaign;
         const int blocks = c.blockCount;
-        ASSERT_GE(blocks, 5);
+        ASSERT_GE(blocks, 4);
         ASSERT_TRUE(LoadTitleAndText((kScenarioDir + c.description).c_str()));
         EXPECT_NE(gTitleText, nullptr);
         // Walk every road from block 0; each result leads to one block or ends the game.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-game checks of autoplay on the demo data set (run by ctest).
-#   check.sh determinism|replay|savegame|digests|sound|options|badinput AUTOPLAY FIXTURE
+#   check.sh determinism|replay|savegame|digests|sound|balance|options|badinput AUTOPLAY FIXTURE
 set -uo pipefail
 check=$1 autoplay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") fixture=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,6 +90,10 @@ sound)
       fail "$game plays otherwise with the sound on: $(head -8 "$work/diff")"
     cmp -s "$work/quiet.err" "$work/sound.err" || fail "$game --sound tells otherwise: $(head -3 "$work/sound.err")"
   done
+balance)
+  # Every demo game stays a contest: over a few seeds each side of each scenario wins a
+  # game, and the campaign is won once (tools/autoplay/balance.sh prints the whole table).
+  "$here/balance.sh" --check "$autoplay" 1 8 1 || fail "a side of a demo game no longer wins"
   ;;
 options)
   # --help tells the options on standard output; a command line that does not fit is

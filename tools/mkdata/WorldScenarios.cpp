@@ -161,7 +161,7 @@ bool ScenarioSource::Header(const SourceLine& l, bool& handled) {
             return Fail(l.number, "expected: zone africa|southeurope|northeurope|easteurope");
         h.latitude = static_cast<u8>(a);
     } else if (key == "ground") {
-        if (w.size() != 2 || (a = Pick(w[1], {"dry", "wet"})) < 0) return Fail(l.number, "expected: ground dry|wet");
+        if (w.size() != 2 || (a = Pick(w[1], {"dry", "frozen"})) < 0) return Fail(l.number, "expected: ground dry|frozen");
         h.groundCondition = static_cast<u8>(a);
     } else if (key == "hidden") {
         h.dontShow = 1;
