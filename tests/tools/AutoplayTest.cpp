@@ -2,8 +2,7 @@
 // play the same game, replays and loaded games print what their games printed, the
 // regression digests of tests/fixtures/digests.txt still hold, each side of each demo game
 // wins over a few seeds, options that do not fit and bad files are refused with one line and
-// exit code 2. The checks are in
-// tools/autoplay/check.sh.
+// exit code 2. The checks are in tools/autoplay/check.sh.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -17,7 +17,7 @@ failed=0
 
 # The closing line of a game: "result: ... side=S level=L turns=T" (side 0 the axis, 1 the
 # allies; level 0 to 2 a victory of that side, 3 its defeat).
-field() { sed -n "s/^result:.* $1=\([-0-9]*\).*/\1/p" <<<"$2" | tail -1; }
+field() { sed -n "s/^result:.*[ (]$1=\([-0-9]*\).*/\1/p" <<<"$2" | tail -1; }
 
 printf '%-12s %9s %9s %10s %9s\n' game "axis won" "allied won" "mean turns" shortest
 for scenario in $scenarios; do

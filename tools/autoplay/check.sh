@@ -90,6 +90,7 @@ sound)
       fail "$game plays otherwise with the sound on: $(head -8 "$work/diff")"
     cmp -s "$work/quiet.err" "$work/sound.err" || fail "$game --sound tells otherwise: $(head -3 "$work/sound.err")"
   done
+  ;;
 balance)
   # Every demo game stays a contest: over a few seeds each side of each scenario wins a
   # game, and the campaign is won once (tools/autoplay/balance.sh prints the whole table).
