@@ -75,8 +75,8 @@ TEST(UiWalk, FailsCleanly) {
     const Case cases[] = {
         {"a wrong expected mode", "until-mode 1\nexpect-mode 4\nshot never\n", 1,
          "walk: failed at line 2: mode=1\n"},
-        {"a mode that never comes", "until-mode 17 2000\n", 1,
-         "walk: failed at line 1: mode=1 after 2000 ms\n"},
+        {"a mode that never comes", "until-mode 1\nuntil-mode 17 2000\n", 1,
+         "walk: failed at line 2: mode=1 after 2000 ms\n"},
         {"an unknown command", "until-mode 1\njump 3 4\n", 2, ""},
         {"a click off the screen", "click 640 10\n", 2, ""},
         {"an unknown key", "key Shift+F13\n", 2, ""},
@@ -95,10 +95,11 @@ TEST(UiWalk, FailsCleanly) {
 }
 
 TEST(UiWalk, AWhenModeStopEndsTheWalkAsPassed) {
+    // The walk begins while the intro plays; the start screen comes after it.
     TempDir shots;
     const Walk w = RunWalk("when-mode 1 stop\nwait 60000\nexpect-mode 4\n", shots.path());
     EXPECT_EQ(w.code, 0) << w.out;
-    EXPECT_EQ(w.out, "1: when-mode 1 stop -> mode=1\nwalk: ok lines=1 mode=1\n");
+    EXPECT_EQ(w.out, "1: when-mode 1 stop -> mode=29\nwalk: ok lines=1 mode=1\n");
 }
 
 TEST(UiWalk, KeepsTheProgramsFilesOutOfTheGameFolder) {
