@@ -72,6 +72,9 @@ TEST(IntroTest, PlaysAtStartUpAndAKeyEndsItOnTheStartScreen) {
     platform::GetPointerPosition(&x, &y);
     EXPECT_EQ(x, 320);
     EXPECT_EQ(y, 200);
+    // The game's own procedure would end the program when its window goes.
+    platform::SetWindowProc(
+        [](uint32_t m, uint32_t w, int32_t l) -> int32_t { return platform::DefWindowProc(m, w, l); });
     platform::DestroyMainWindow();
     ReleaseGraphics();
     ArchiveClose();

@@ -137,6 +137,9 @@ TEST_F(MovieTest, MoviesThatCannotBeShownWholeAreNotShownAtAll) {
     }
     // Without a window (a game played without a display) it could never advance.
     gFake = FakeMovie{};
+    // The game's own procedure would end the program when its window goes.
+    platform::SetWindowProc(
+        [](uint32_t m, uint32_t w, int32_t l) -> int32_t { return platform::DefWindowProc(m, w, l); });
     platform::DestroyMainWindow();
     PlaySmack("movie.smk", true);
     EXPECT_EQ(gGameMode, MODE_ROSTER);
@@ -273,6 +276,11 @@ TEST_F(ScreenshotTest, NumbersGoOnPastTheShotsAlreadyThere) {
     EXPECT_TRUE(platform::PathExists(dir.file("screen2.bmp").c_str()));
     EXPECT_TRUE(platform::PathExists(dir.file("screen3.bmp").c_str()));
     EXPECT_FALSE(platform::PathExists(dir.file("screen4.bmp").c_str()));
+    // F11 on any screen saves the back buffer as the next shot.
+    ASSERT_TRUE(platform::CreateMainWindow("Tolvar2", WndProc));
+    gGameMode = MODE_ROSTER;
+    platform::SendMessage(platform::WM_KEYDOWN, platform::VK_F11, 0);
+    EXPECT_TRUE(platform::PathExists(dir.file("screen4.bmp").c_str()));
     // A folder that cannot be written to: the game goes on.
     std::snprintf(gGameDir, sizeof gGameDir, "%s", "/nonexistent/folder/");
     SaveScreenshot(screen.data());
