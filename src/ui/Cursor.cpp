@@ -282,8 +282,11 @@ void CountTurnClock() {
         return;
     }
     if (gGameMode == MODE_CHOOSE_LANDING || gGameMode == MODE_MAP) {
+        // The main thread may be between setting a colour and drawing with it.
+        const u8 colour = gTextColor;
         ClearTextSlot(3);
         DrawTextSlot(8, 0, 19, "%d:%02d", gTurnClockMinutes, gTurnClockSeconds);
+        SetTextColor(colour);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/Threads.h"
 #include "base/Debug.h"
 #include "ui/Cursor.h"
 #include "ui/ScreenActions.h"
@@ -227,6 +228,8 @@ i32 DrawString(i32 x, i32 y, const u8* colours, const char* text, DrawBuffer* ta
 }
 
 void DrawTextAt(i32 x, i32 y, DrawBuffer* target, const char* format, ...) {
+    // The helper thread draws the turn clock through the same format buffer.
+    platform::DisplayLockGuard lock;
     if (!format) {
         DebugLog("null string at %d,%d \n", x, y);
         return;
@@ -239,6 +242,7 @@ void DrawTextAt(i32 x, i32 y, DrawBuffer* target, const char* format, ...) {
 }
 
 void DrawTextCentered(i32 x1, i32 y1, i32 x2, i32 y2, DrawBuffer* target, const char* format, ...) {
+    platform::DisplayLockGuard lock;
     if (!format) return;
     va_list args;
     va_start(args, format);
@@ -359,6 +363,7 @@ const ShapeTable* GetTextSlotBackground(i16 slot, i32* frame, i32* ox, i32* oy) 
 }
 
 void DrawTextSlot(i16 slot, u8 shadowColour, u8 colour, const char* format, ...) {
+    platform::DisplayLockGuard lock;
     if (!format || !IsTextSlotUsable(slot)) return;
     va_list args;
     va_start(args, format);
@@ -370,6 +375,7 @@ void DrawTextSlot(i16 slot, u8 shadowColour, u8 colour, const char* format, ...)
 }
 
 void DrawTextSlotOn(DrawBuffer* target, i16 slot, u8 shadowColour, u8 colour, const char* format, ...) {
+    platform::DisplayLockGuard lock;
     if (!format || !target || !target->bitmap || slot < 0 || slot >= kTextSlotCount) return;
     va_list args;
     va_start(args, format);
@@ -381,6 +387,7 @@ void DrawTextSlotOn(DrawBuffer* target, i16 slot, u8 shadowColour, u8 colour, co
 }
 
 void ClearTextSlot(i16 slot) {
+    platform::DisplayLockGuard lock;
     if (!IsTextSlotUsable(slot)) return;
     DrawSlotBackground(&gMainBitmap, gTextSlots[slot], slot);
 }
@@ -440,6 +447,7 @@ bool HidePopupText() {
 }
 
 void ShowPopupText(i16 x, i16 y, i16 slot, const char* format, ...) {
+    platform::DisplayLockGuard lock;
     if (!format || slot >= kPopupTextCount || slot < -1) return;
     if (slot == -1)
         slot = AllocPopupText();
