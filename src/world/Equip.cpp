@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <vector>
+
 #include "platform/Files.h"
 #include "base/Debug.h"
 #include "ui/ScreenActions.h"
@@ -121,9 +123,6 @@ bool LoadEquipmentFile(const char* path) {
     platform::File* f = platform::OpenFile(path, platform::OpenMode::Read);
     if (!f) return false;
 
-    // Everything lands in scratch first, so that a refused file changes nothing.
-    static EquipmentRecord scratch[kMaxEquipment];
-    std::memset(scratch, 0, sizeof scratch);
     u16 count = 0;
     uint32_t got = 0;
     if (!platform::ReadFile(f, &count, sizeof count, &got) || got != sizeof count) {
@@ -143,8 +142,11 @@ bool LoadEquipmentFile(const char* path) {
         DebugLog("equipment file %s holds %u of its %u records\n", path, held, n);
         n = held;
     }
+    // Everything lands in scratch first, so that a refused file changes nothing; it holds just
+    // the file's records and is gone after loading.
+    std::vector<EquipmentRecord> scratch(n);
     const u32 bytes = n * static_cast<u32>(sizeof(EquipmentRecord));
-    if (bytes > 0 && (!platform::ReadFile(f, scratch, bytes, &got) || got != bytes)) {
+    if (bytes > 0 && (!platform::ReadFile(f, scratch.data(), bytes, &got) || got != bytes)) {
         DebugLog("could not load equipment file %s\n", path);
         platform::CloseFile(f);
         return false;
@@ -157,7 +159,8 @@ bool LoadEquipmentFile(const char* path) {
         }
     }
 
-    std::memcpy(gEquipmentTable, scratch, sizeof gEquipmentTable);
+    std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
+    if (n > 0) std::memcpy(gEquipmentTable, scratch.data(), bytes);
     gNumEquipment = static_cast<u16>(n);
     std::memcpy(gEquipmentBackup, gEquipmentTable, sizeof gEquipmentBackup);
     gEquipmentUnsaved = 0;
