@@ -328,19 +328,31 @@ void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
     if (!keepMapImage) RestoreUnderAllObjects();
     if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
     SaveUnderAllObjects();
-    for (MapObject& o : gMapObjects) {
+    // One look at every object: whether it is shown, and for a unit its medium (drawing changes
+    // neither); the two passes, ground units then air units, each with the other objects, then
+    // walk only the objects shown, in slot order.
+    constexpr u8 kNotUnit = 0xFF;
+    struct Shown {
+        i16 slot;
+        u8 medium;
+    };
+    Shown shown[kMaxMapObjects];
+    int count = 0;
+    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        MapObject& o = gMapObjects[i];
         o.flags |= OBJ_DRAWN;
-        if (!ShownInMapImage(o)) o.flags &= ~OBJ_DRAWN;
+        if (!ShownInMapImage(o)) {
+            o.flags &= ~OBJ_DRAWN;
+            continue;
+        }
+        shown[count++] = {i, o.kind == OBJECT_UNIT ? MediumOf(UnitOf(o)) : kNotUnit};
     }
-    for (int pass = 0; pass < 2; ++pass)
-        for (i16 i = 0; i < kMaxMapObjects; ++i) {
-            const MapObject& o = gMapObjects[i];
-            if (!(o.flags & OBJ_DRAWN)) continue;
-            if (o.kind == OBJECT_UNIT) {
-                if (MediumOf(UnitOf(o)) == pass) DrawUnitSprite(i);
-            } else {
-                DrawStaticObject(i);
-            }
+    for (u8 pass = 0; pass < 2; ++pass)
+        for (int k = 0; k < count; ++k) {
+            if (shown[k].medium == kNotUnit)
+                DrawStaticObject(shown[k].slot);
+            else if (shown[k].medium == pass)
+                DrawUnitSprite(shown[k].slot);
         }
 }
 
