@@ -386,6 +386,7 @@ TEST_F(AcceleratorKeys, CtrlQEndsTheProgramTheOrderlyWay) {
     TempDir game;
     EXPECT_EXIT(
         {
+            platform::SetExitHandler(nullptr);  // this exit is the one under test
             SetDataPaths(game.path().c_str());
             if (!SetUpDisplay()) std::exit(9);
             PressKey('Q', kModCtrl);

@@ -90,7 +90,10 @@ TEST_F(ModalTest, APauseEndedByAModeChangeLeavesThatMode) {
 }
 
 TEST_F(ModalTest, APauseWithoutATimerEndsAtOnce) {
-    platform::DestroyMainWindow();  // no window, no window timer
+    // No window, no window timer; the game's own procedure would end the program as it goes.
+    platform::SetWindowProc(
+        [](uint32_t m, uint32_t w, int32_t l) -> int32_t { return platform::DefWindowProc(m, w, l); });
+    platform::DestroyMainWindow();
     const u32 start = Now();
     EXPECT_EQ(PauseSeconds(3, false), 0u);
     EXPECT_EQ(WaitMilliseconds(300, false), 0u);
