@@ -28,6 +28,7 @@ bool ThreadStopRequested() { return tStopFlag && tStopFlag->load(); }
 
 void LockDisplay() { gDisplayMutex.lock(); }
 void UnlockDisplay() { gDisplayMutex.unlock(); }
+bool TryLockDisplay() { return gDisplayMutex.try_lock(); }
 
 bool IsMainThread() { return std::this_thread::get_id() == gMainThread; }
 

@@ -8,6 +8,8 @@ namespace platform {
 // the cursor and label surfaces. The main thread may take it again while holding it.
 void LockDisplay();
 void UnlockDisplay();
+// Takes the lock only when no other thread holds it; true when taken.
+bool TryLockDisplay();
 struct DisplayLockGuard {
     DisplayLockGuard() { LockDisplay(); }
     ~DisplayLockGuard() { UnlockDisplay(); }

@@ -258,6 +258,7 @@ namespace {
 // The chat button of the main screen's command bar.
 constexpr i16 kChatButton = 9;
 constexpr u32 kClockPassMs = 1000, kFirstRepeatMs = 400, kRepeatMs = 100, kWaitFrameMs = 100;
+constexpr u32 kLockRetryMs = 5;
 
 // The sleep chosen last; it stays until another is chosen.
 u32 gUiSleep = kClockPassMs;
@@ -313,13 +314,16 @@ std::atomic<bool> gUiThreadStop{false};
 
 void UiThreadProc(void*) {
     while (!gUiThreadStop) {
-        bool active;
-        {
-            platform::DisplayLockGuard lock;
-            active = gAppActive != 0;
+        // Never blocked on the lock: a main thread that stops this thread while it holds the
+        // lock (a fatal error in the middle of drawing) would otherwise wait for it for ever.
+        if (!platform::TryLockDisplay()) {
+            platform::Sleep(kLockRetryMs);
+            continue;
         }
         // Switched away: nothing to draw or time until the program is active again.
-        platform::Sleep(active ? UiThreadPass() : kClockPassMs);
+        const u32 sleep = gAppActive ? UiThreadPass() : kClockPassMs;
+        platform::UnlockDisplay();
+        platform::Sleep(sleep);
     }
 }
 

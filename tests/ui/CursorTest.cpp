@@ -293,6 +293,22 @@ TEST_F(CursorTest, TheHelperThreadGoesOnAfterTheProgramIsActiveAgainAndStopsOnRe
     EXPECT_FALSE(UiThreadRunning());
 }
 
+TEST_F(CursorTest, TheHelperThreadStopsWhileTheMainThreadHoldsTheDisplay) {
+    // A fatal error in the middle of a redraw shuts down with the display lock held.
+    StartUiThread();
+    SetMouseShape(CURSOR_WAIT_FIRST);
+    for (int i = 0; i < 20; ++i) {
+        platform::AdvanceVirtualClock(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    platform::DisplayLockGuard lock;
+    // The helper wakes for its next pass and finds the display taken.
+    platform::AdvanceVirtualClock(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    StopUiThread();
+    EXPECT_FALSE(UiThreadRunning());
+}
+
 TEST_F(CursorTest, TheHelperDrawsWhileTheMainThreadRedrawsAndFlips) {
     PatternMapImage();
     gGameMode = MODE_MAP;
