@@ -40,11 +40,6 @@
 
 namespace {
 
-void FreeShapeTable(ShapeTable& t) {
-    std::free(t.data);
-    t = ShapeTable{};
-}
-
 // Reads a shape file of the data archive into a table; false when missing or broken.
 bool LoadShapeTable(const char* name, ShapeTable& t) {
     FreeShapeTable(t);
@@ -102,9 +97,7 @@ bool LoadStartPicture() {
 }
 
 bool LoadIconShapes() {
-    for (ShapeTable& t : gIconShapes) FreeShapeTable(t);
-    std::memset(gShapeNameIndex, 0, sizeof gShapeNameIndex);
-    gShapeNameCount = 0;
+    FreeIconShapes();
     BuildShapeNameIndex();
     for (i16 i = 0; i < gShapeNameCount; ++i) {
         char name[16];

@@ -410,10 +410,7 @@ bool LoadMapTile(i16 mapNumber, int column, int row) {
     return true;
 }
 
-void FreeMapTile() {
-    std::free(gMapTileShapes.data);
-    gMapTileShapes = {nullptr, 0, 0};
-}
+void FreeMapTile() { FreeShapeTable(gMapTileShapes); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "world/GameState.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "net/Message.h"
@@ -74,12 +73,7 @@ static void ResetScenarioAndMap() {
     gEquipmentUnsaved = 0;
     Zero(gAirTransportByCountry);
     Zero(gSeaTransportByCountry);
-    for (ShapeTable& t : gIconShapes) {
-        std::free(t.data);
-        t = ShapeTable{};
-    }
-    Zero(gShapeNameIndex);
-    gShapeNameCount = 0;
+    FreeIconShapes();
     gBridgeIconSlot = 0;
     FreeAllStrings();
     gEquipmentNameCount = 0;

@@ -55,10 +55,7 @@ void BridgeShapeFileName(i16 mapNumber, char* out, size_t size) {
         std::snprintf(out, size, "br_%d.shp", mapNumber);
 }
 
-void FreeBridgeShapes() {
-    std::free(gBridgeShapes.data);
-    gBridgeShapes = {nullptr, 0, 0};
-}
+void FreeBridgeShapes() { FreeShapeTable(gBridgeShapes); }
 
 // The first thing in a map record the game cannot use, or null.
 static const char* BadMapField(const GameMap& map) {

@@ -1,5 +1,6 @@
 #include "world/ShapeNames.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -97,4 +98,15 @@ void AssignEquipmentShapes() {
             e.shape = static_cast<u16>(tbd);
         }
     }
+}
+
+void FreeShapeTable(ShapeTable& t) {
+    std::free(t.data);
+    t = ShapeTable{};
+}
+
+void FreeIconShapes() {
+    for (ShapeTable& t : gIconShapes) FreeShapeTable(t);
+    std::memset(gShapeNameIndex, 0, sizeof gShapeNameIndex);
+    gShapeNameCount = 0;
 }

@@ -16,6 +16,11 @@ struct ShapeTable {
 // Loaded icon shape files, by shape-name slot; data is null where none is loaded.
 extern ShapeTable gIconShapes[kShapeNameCapacity];
 
+// Frees a table's file and leaves it empty.
+void FreeShapeTable(ShapeTable& t);
+// Frees every icon shape and empties the name index they were loaded by.
+void FreeIconShapes();
+
 extern char gShapeNameIndex[kShapeNameCapacity][6];
 extern i16 gShapeNameCount;
 extern i16 gBridgeIconSlot;
