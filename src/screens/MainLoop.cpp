@@ -70,18 +70,6 @@ platform::WindowProc ModeWindowProc(i32 mode) {
     }
 }
 
-void SaveScreenshotOfBackBuffer() {
-    const bool wasLocked = gMainBufferLocked != 0;
-    if (!LockMainBuffer()) return;
-    // The shot takes rows 640 bytes apart; the page's rows may lie further apart.
-    static u8 screen[kScreenW * kScreenH];
-    const size_t pitch = static_cast<size_t>(gMainBitmap.maxX) + 1;
-    for (int y = 0; y < kScreenH; ++y)
-        std::memcpy(screen + static_cast<size_t>(y) * kScreenW, gMainBitmap.pixels + y * pitch, kScreenW);
-    SaveScreenshot(screen);
-    if (!wasLocked) UnlockMainBuffer();
-}
-
 }  // namespace
 
 int32_t WndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {

@@ -125,10 +125,7 @@ int32_t PauseWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
         return 0;
     case platform::WM_KEYDOWN:
         if (wParam == platform::VK_F11) {
-            if (LockMainBuffer()) {
-                SaveScreenshot(gMainBitmap.pixels);
-                UnlockMainBuffer();
-            }
+            SaveScreenshotOfBackBuffer();
         } else {
             gPauseInterrupted = 1;
         }

@@ -221,6 +221,18 @@ void ResetScreenshotCounter() {
     gScreenshotNumberFound = false;
 }
 
+void SaveScreenshotOfBackBuffer() {
+    const bool wasLocked = gMainBufferLocked != 0;
+    if (!LockMainBuffer()) return;
+    // The shot takes rows 640 bytes apart; the page's rows may lie further apart.
+    static u8 screen[kScreenW * kScreenH];
+    const size_t pitch = static_cast<size_t>(gMainBitmap.maxX) + 1;
+    for (int y = 0; y < kScreenH; ++y)
+        std::memcpy(screen + static_cast<size_t>(y) * kScreenW, gMainBitmap.pixels + y * pitch, kScreenW);
+    SaveScreenshot(screen);
+    if (!wasLocked) UnlockMainBuffer();
+}
+
 void SaveScreenshot(const u8* pixels) {
     if (!pixels) return;
     // Shots of an earlier run are kept: the numbers go on past the files already there.

@@ -36,6 +36,8 @@ void MovieBlit(i32 x, i32 y, i32 w, i32 h);
 // screenshots already there; a null pointer does nothing, a file that cannot be made is
 // skipped.
 void SaveScreenshot(const u8* pixels);
+// F11: a shot of the back buffer as it stands, whatever the page's pitch.
+void SaveScreenshotOfBackBuffer();
 // Writes a 640 x 480 screen (rows pitch bytes apart) with its palette as that 8-bit bitmap;
 // false when the file cannot be written.
 bool WriteScreenshotFile(const char* path, const u8* pixels, i32 pitch,

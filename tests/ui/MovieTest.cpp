@@ -286,4 +286,23 @@ TEST_F(ScreenshotTest, NumbersGoOnPastTheShotsAlreadyThere) {
     SaveScreenshot(screen.data());
 }
 
+TEST_F(ScreenshotTest, F11InAPauseTakesTheScreenRowsOfAWidePage) {
+    // The fixture's pages have rows 704 bytes apart: the shot must still hold 640-pixel rows.
+    ASSERT_TRUE(LockMainBuffer());
+    const size_t pitch = static_cast<size_t>(gMainBitmap.maxX) + 1;
+    ASSERT_GT(pitch, size_t(kScreenW));
+    for (int y = 0; y < kScreenH; ++y)
+        for (size_t x = 0; x < pitch; ++x) gMainBitmap.pixels[y * pitch + x] = x < kScreenW ? u8(y) : 255;
+    UnlockMainBuffer();
+    gGameMode = MODE_PAUSE;
+    PauseWndProc(platform::WM_KEYDOWN, platform::VK_F11, 0);
+    std::vector<uint8_t> b;
+    ASSERT_TRUE(platform::ReadWholeFile(dir.file("screen0.bmp").c_str(), b));
+    ASSERT_EQ(b.size(), 308278u);
+    for (int row = 0; row < kScreenH; ++row) {
+        const std::vector<uint8_t> expected(kScreenW, u8(479 - row));
+        ASSERT_EQ(std::memcmp(&b[1078 + size_t(row) * 640], expected.data(), 640), 0) << row;
+    }
+}
+
 }  // namespace
