@@ -317,6 +317,7 @@ void CopyGame(const std::string& to, const std::string& leaveOut, const std::str
 
 // Runs the program's entry on the headless platform from a copy of the game folder.
 [[noreturn]] void StartFrom(const std::string& folder) {
+    platform::SetExitHandler(nullptr);  // the program's own exit is what these tests check
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     platform::SetProgramPath(folder + "/tolvar2");
     platform::PlatformOptions o;
@@ -359,6 +360,7 @@ TEST(StartupFailure, AFatalErrorOnTheWayShutsDownAndEndsWithCode1) {
     CopyGame(folder.path(), "", "");
     EXPECT_EXIT(
         {
+            platform::SetExitHandler(nullptr);
             ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
             platform::SetProgramPath(folder.path() + "/tolvar2");
             platform::PlatformOptions o;
