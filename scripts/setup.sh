@@ -20,6 +20,7 @@ PACKAGES=(
   libavcodec-dev
   libswscale-dev
   libavutil-dev
+  xvfb
 )
 
 missing=()

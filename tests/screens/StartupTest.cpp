@@ -112,9 +112,9 @@ TEST_F(Headless, APassRunsItsStepsInOrder) {
     const MainLoopServices fakes = Fakes();
     i32 code = -1;
     EXPECT_EQ(MainLoopPass(fakes, &code), PassResult::Busy);
-    const std::vector<std::string> expected = {
-        "setGameMode 4", "mainButton 12", "music", "aiMove 1", "endTurn", "newTurn", "animate",
-        "buttons",       "dispatch",      "receive", "scan 1", "redraw"};
+    const std::vector<std::string> expected = {"setGameMode 4", "mainButton 12", "music",   "aiMove 1",
+                                               "endTurn",       "newTurn",       "animate", "buttons",
+                                               "dispatch",      "receive",       "scan 1",  "redraw"};
     EXPECT_EQ(gCalls, expected);
     EXPECT_EQ(gTurnTimeUp, 0);
     EXPECT_EQ(gButtonRepeat, 0);
@@ -126,8 +126,8 @@ TEST_F(Headless, APassRunsItsStepsInOrder) {
     gGameMode = MODE_NETWORK_SETUP;
     platform::ValidateWindow();
     EXPECT_EQ(MainLoopPass(fakes, &code), PassResult::Idle);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"music", "animate", "buttons", "sessions", "receive", "cursor",
-                                                "update"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"music", "animate", "buttons", "sessions", "receive",
+                                                "cursor", "update"}));
     gCalls.clear();
     gGameMode = MODE_MAP;
     gPlayers[1].computer = 1;
@@ -187,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                    1279, 40},
         RedrawCase{"at the end it stays", MODE_MAP, 639, 200, 0, 0, false, 1279, 40, true, 1279, 40},
         RedrawCase{"the left edge stops at 0", MODE_HEX_DATA_EDITOR, 0, 200, 0, 0, false, 5, 40, true, 0, 40},
-        RedrawCase{"the top left corner scrolls both ways", MODE_DEPLOY, 0, 0, 0, 0, false, 40, 3, true, 32, 0},
+        RedrawCase{"the top left corner scrolls both ways", MODE_DEPLOY, 0, 0, 0, 0, false, 40, 3, true, 32,
+                   0},
         RedrawCase{"the bottom edge stops at the map's end", MODE_TURN_PANEL, 300, 479, 0, 0, false, 40, 1115,
                    true, 40, 1119},
         RedrawCase{"pages showing different scrolls", MODE_MAP, 300, 200, 0, 0, true, 40, 40, true, 40, 40},
@@ -209,8 +210,9 @@ TEST_F(Headless, MessagesGoByModeAndActivationReachesEveryMode) {
         i32 mode;
         bool keepsPointer;  // the main procedure, or a mode's own that keeps it too
     };
-    for (const Case c : {Case{MODE_START, true}, Case{MODE_MAP, true}, Case{MODE_PAUSE, true},
-                         Case{MODE_ENTRY_FIELD, true}, Case{MODE_MOVIE, false}, Case{MODE_MAP_EDITOR, false}}) {
+    for (const Case c :
+         {Case{MODE_START, true}, Case{MODE_MAP, true}, Case{MODE_PAUSE, true}, Case{MODE_ENTRY_FIELD, true},
+          Case{MODE_MOVIE, false}, Case{MODE_MAP_EDITOR, false}}) {
         SCOPED_TRACE(c.mode);
         gGameMode = c.mode;
         gMouseX = gMouseY = 0;
@@ -382,8 +384,8 @@ TEST(SecondInstance, EndsAtOnceWithoutAWindow) {
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     ASSERT_TRUE(platform::AcquireInstanceLock("tolvar2"));
     // The program itself, as a second process: it stops before it looks for a display.
-    const std::string command = "XDG_RUNTIME_DIR='" + runtime.path() + "' '" TOLVAR2_BUILD_DIR
-                                "/game/tolvar2' > '" + runtime.file("out") + "' 2>&1";
+    const std::string command = "XDG_RUNTIME_DIR='" + runtime.path() +
+                                "' '" TOLVAR2_BUILD_DIR "/game/tolvar2' > '" + runtime.file("out") + "' 2>&1";
     const int status = std::system(command.c_str());
     platform::ReleaseInstanceLock();
     ::unsetenv("XDG_RUNTIME_DIR");
