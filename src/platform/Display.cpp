@@ -86,6 +86,17 @@ Result CheckPair(Surface* dst, Surface* src) {
     return Result::Ok;
 }
 
+// Whether the rectangle of src already stands at (dx, dy) of dst.
+bool SameRect(const Surface* dst, int dx, int dy, const Surface* src, const Rect& r) {
+    const int w = r.right - r.left;
+    for (int row = r.top; row < r.bottom; ++row)
+        if (std::memcmp(dst->pixels + static_cast<size_t>(dy + row - r.top) * dst->pitch + dx,
+                        src->pixels + static_cast<size_t>(row) * src->pitch + r.left,
+                        static_cast<size_t>(w)) != 0)
+            return false;
+    return true;
+}
+
 // Row copy of an unscaled rectangle; handles overlap within one surface.
 void CopyRect(Surface* dst, int dx, int dy, Surface* src, const Rect& r, bool keyed) {
     int w = r.right - r.left, h = r.bottom - r.top;
@@ -275,6 +286,10 @@ Result BltFast(Surface* dst, int x, int y, Surface* src, const Rect* srcRect, ui
     if (!RectInside(d, dst)) return Result::InvalidRect;
     bool keyed = flags & kBltSourceKey;
     if (keyed && src->colourKey < 0) return Result::NoColorKey;
+    // The idle loop copies the cursor's corner of the screen again and again: a copy that
+    // changes nothing on the screen leaves it to be shown as it is.
+    if (dst == &gPrimary && !keyed && dst->pixels != src->pixels && SameRect(dst, x, y, src, s))
+        return Result::Ok;
     CopyRect(dst, x, y, src, s, keyed);
     Touched(dst);
     return Result::Ok;

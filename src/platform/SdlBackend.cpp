@@ -21,6 +21,17 @@ SDL_Texture* gTexture = nullptr;
 bool gVsync = false;
 Uint64 gLastPresent = 0;
 std::vector<uint32_t> gArgb;  // the frame as last uploaded
+std::vector<uint8_t> gShownPixels;  // its palette indexes, 640 x 480
+PaletteEntry gShownPalette[256];
+
+bool SamePixels(const uint8_t* pixels, int pitch) {
+    if (gShownPixels.size() != static_cast<size_t>(kScreenWidth) * kScreenHeight) return false;
+    for (int y = 0; y < kScreenHeight; ++y)
+        if (std::memcmp(&gShownPixels[static_cast<size_t>(y) * kScreenWidth],
+                        pixels + static_cast<size_t>(y) * pitch, kScreenWidth) != 0)
+            return false;
+    return true;
+}
 
 bool Windowed() {
     const char* v = std::getenv("TOLVAR2_WINDOWED");
@@ -260,6 +271,7 @@ void SdlDestroyWindow() {
     gRenderer = nullptr;
     gSdlWindow = nullptr;
     gArgb.clear();
+    gShownPixels.clear();
 }
 
 void SdlPumpEvents() {
@@ -269,8 +281,31 @@ void SdlPumpEvents() {
 
 void SdlWaitEvent(uint32_t timeoutMs) { SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs)); }
 
+// Waits out the rest of a 60th of a second since the last present.
+void PaceFrame() {
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 frame = freq / 60;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (gLastPresent && now - gLastPresent < frame)
+        SDL_Delay(static_cast<Uint32>((frame - (now - gLastPresent)) * 1000 / freq));
+}
+
 void SdlPresent(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
     if (!gRenderer || !gTexture) return;
+    // The same picture again (the idle loop puts the cursor back where it was): nothing to
+    // upload or render, but flips keep their pace.
+    const bool same = !gArgb.empty() && std::memcmp(gShownPalette, palette, sizeof gShownPalette) == 0 &&
+                      SamePixels(pixels, pitch);
+    if (same) {
+        PaceFrame();
+        gLastPresent = SDL_GetPerformanceCounter();
+        return;
+    }
+    std::memcpy(gShownPalette, palette, sizeof gShownPalette);
+    gShownPixels.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        std::memcpy(&gShownPixels[static_cast<size_t>(y) * kScreenWidth],
+                    pixels + static_cast<size_t>(y) * pitch, kScreenWidth);
     uint32_t lut[256];
     for (int i = 0; i < 256; ++i)
         lut[i] = 0xff000000u | (uint32_t{palette[i].red} << 16) | (uint32_t{palette[i].green} << 8) |
@@ -284,14 +319,8 @@ void SdlPresent(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
     SDL_UpdateTexture(gTexture, nullptr, gArgb.data(), kScreenWidth * 4);
     SDL_RenderClear(gRenderer);
     SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
-    if (!gVsync) {
-        // Without vsync keep to about 60 frames a second, so that flips still set the pace.
-        Uint64 freq = SDL_GetPerformanceFrequency();
-        Uint64 frame = freq / 60;
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (gLastPresent && now - gLastPresent < frame)
-            SDL_Delay(static_cast<Uint32>((frame - (now - gLastPresent)) * 1000 / freq));
-    }
+    // Without vsync keep to about 60 frames a second, so that flips still set the pace.
+    if (!gVsync) PaceFrame();
     SDL_RenderPresent(gRenderer);
     gLastPresent = SDL_GetPerformanceCounter();
 }

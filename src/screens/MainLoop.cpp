@@ -135,19 +135,19 @@ int32_t MainWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
 
 bool NeedRedraw() {
     if (!IsMapScreen(gGameMode)) return gNeedRedraw || gMoveAnimState == 2;
-    const bool atEdge = gMouseX == 0 || gMouseX == kScreenW - 1 || gMouseY == 0 || gMouseY == kScreenH - 1;
-    if (!gNeedRedraw && gMoveAnimState != 2 && !atEdge && gPageScrollX[0] == gPageScrollX[1] &&
-        gPageScrollY[0] == gPageScrollY[1])
-        return false;
+    const bool pagesDiffer = gPageScrollX[0] != gPageScrollX[1] || gPageScrollY[0] != gPageScrollY[1];
+    const bool due = gNeedRedraw || gMoveAnimState == 2 || pagesDiffer;
     const i32 viewW = gViewRect.x2 - gViewRect.x1 + 1;
     const i32 viewH = gViewRect.y2 - gViewRect.y1 + 1;
+    const i16 x = gScrollX, y = gScrollY;
     if (gMouseX == 0) gScrollX = ScrollWithin(gScrollX - gEdgeScrollStep, gMapPixelWidth - viewW - 1);
     if (gMouseX == kScreenW - 1)
         gScrollX = ScrollWithin(gScrollX + gEdgeScrollStep, gMapPixelWidth - viewW - 1);
     if (gMouseY == 0) gScrollY = ScrollWithin(gScrollY - gEdgeScrollStep, gMapPixelHeight - viewH - 1);
     if (gMouseY == kScreenH - 1)
         gScrollY = ScrollWithin(gScrollY + gEdgeScrollStep, gMapPixelHeight - viewH - 1);
-    return true;
+    // A pointer resting on an edge the view has reached asks for nothing new.
+    return due || gScrollX != x || gScrollY != y;
 }
 
 const MainLoopServices kMainLoopServices = {

@@ -192,6 +192,25 @@ TEST_F(DisplayTest, FrontPageWritesShowAtTheNextPresent) {
     EXPECT_EQ(Shown(10, 10), 0);
 }
 
+TEST_F(DisplayTest, ACopyThatChangesNothingOnTheScreenIsNotShownAgain) {
+    Rect r{0, 0, 10, 10};
+    ASSERT_EQ(FillRect(BackBuffer(), &r, 5), Result::Ok);
+    ASSERT_EQ(BltFast(PrimarySurface(), 0, 0, BackBuffer(), &r, 0), Result::Ok);
+    PresentedFrame f;
+    ASSERT_TRUE(ReadPresentedFrame(&f));
+    const uint32_t presents = f.presentCount;
+    ASSERT_EQ(BltFast(PrimarySurface(), 0, 0, BackBuffer(), &r, 0), Result::Ok);
+    ASSERT_TRUE(ReadPresentedFrame(&f));
+    EXPECT_EQ(f.presentCount, presents);
+    // One pixel that differs is shown.
+    Rect one{9, 9, 10, 10};
+    ASSERT_EQ(FillRect(BackBuffer(), &one, 6), Result::Ok);
+    ASSERT_EQ(BltFast(PrimarySurface(), 0, 0, BackBuffer(), &r, 0), Result::Ok);
+    EXPECT_EQ(Shown(9, 9), 6);
+    ASSERT_TRUE(ReadPresentedFrame(&f));
+    EXPECT_EQ(f.presentCount, presents + 1);
+}
+
 TEST_F(DisplayTest, LostSurfacesReportLostUntilRestored) {
     Surface* map = CreateSurface(1920, 1920);
     ASSERT_NE(map, nullptr);
