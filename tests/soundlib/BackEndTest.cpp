@@ -75,9 +75,9 @@ TEST_F(BackEndTest, FourVoicesTakeFourSoundsAndTheFifthSpendsItsId) {
 }
 
 TEST_F(BackEndTest, ASoundEndsOnTheClockAndLoopsAsItsHeaderSays) {
-    SampleSpec tenth;  // 0.1 s
+    SampleLayout tenth;  // 0.1 s
     StartWithBank({1}, tenth);
-    SampleSpec looping = tenth;
+    SampleLayout looping = tenth;
     looping.loops = 3;
     WriteSample(2, looping);
     looping.loops = 0;
@@ -97,7 +97,7 @@ protected:
     // The loudest value of the output while sample 1 plays at that volume, with that
     // header offset and master volume.
     int Peak(int32_t volume, int32_t offset, int32_t master) {
-        SampleSpec s;
+        SampleLayout s;
         s.volumeOffset = offset;
         s.value = 16000;
         WriteSample(1, s);

@@ -202,8 +202,8 @@ TEST_P(BadSampleTest, IsRefusedWithADiagnosticWhileTheRestPlay) {
     EXPECT_NE(SnqPlaySample(1, -1, -1), 0u);
 }
 
-SampleSpec WithRate(int32_t rate, uint32_t upper = 0, uint32_t lower = 0) {
-    SampleSpec s;
+SampleLayout WithRate(int32_t rate, uint32_t upper = 0, uint32_t lower = 0) {
+    SampleLayout s;
     s.rate = rate;
     s.upper = upper;
     s.lower = lower;
@@ -213,7 +213,7 @@ SampleSpec WithRate(int32_t rate, uint32_t upper = 0, uint32_t lower = 0) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadSampleTest,
     ::testing::Values(BadSample{"shorter than its header", std::string(10, '\x01')},
-                      BadSample{"a header and no sound", SampleBytes(SampleSpec{22050, 0, 0, 1, 0, 0, 0})},
+                      BadSample{"a header and no sound", SampleBytes(SampleLayout{22050, 0, 0, 1, 0, 0, 0})},
                       BadSample{"a rate of zero", SampleBytes(WithRate(0))},
                       BadSample{"a negative rate", SampleBytes(WithRate(-5))},
                       BadSample{"a rate beyond the driver", SampleBytes(WithRate(500000))},
@@ -229,7 +229,7 @@ TEST_F(BankTest, AFormatTheDriverDoesNotTakeIsRefused) {
 }
 
 TEST_F(BankTest, OnDemandSamplesAreEvictedNewestFirstAndResidentOnesStay) {
-    SampleSpec big;
+    SampleLayout big;
     big.frames = 20000;  // 40024 bytes each
     StartWithBank({1}, big);
     const uint32_t residentUsed = gSnq.heap.used;
@@ -251,7 +251,7 @@ TEST_F(BankTest, OnDemandSamplesAreEvictedNewestFirstAndResidentOnesStay) {
     ExpectBackToBack();
 
     // One bigger than everything that can be purged does not load; nothing is lost.
-    SampleSpec huge;
+    SampleLayout huge;
     huge.frames = 90000;
     WriteSample(200, huge);
     const uint32_t before = gSnq.heap.used;
@@ -262,8 +262,8 @@ TEST_F(BankTest, OnDemandSamplesAreEvictedNewestFirstAndResidentOnesStay) {
 }
 
 TEST_F(BankTest, TheSpareEntriesRunOut) {
-    StartWithBank({1}, SampleSpec{22050, 0, 0, 1, 0, 10, 0});
-    for (uint32_t id = 500; id < 531; ++id) WriteSample(id, SampleSpec{22050, 0, 0, 1, 0, 10, 0});
+    StartWithBank({1}, SampleLayout{22050, 0, 0, 1, 0, 10, 0});
+    for (uint32_t id = 500; id < 531; ++id) WriteSample(id, SampleLayout{22050, 0, 0, 1, 0, 10, 0});
     for (uint32_t id = 500; id < 530; ++id) ASSERT_NE(SnqFindSample(id), nullptr) << id;
     EXPECT_EQ(SnqFindSample(530), nullptr);
     EXPECT_EQ(ErrorNumber(), SNQ_ERR_NO_FREE_ENTRY);

@@ -14,7 +14,7 @@
 #include "platform/Window.h"
 #include "soundlib/SnqInternal.h"
 
-struct SampleSpec {
+struct SampleLayout {
     int32_t rate = 22050;
     uint32_t upper = 0, lower = 0;
     uint32_t loops = 1;
@@ -23,7 +23,7 @@ struct SampleSpec {
     int16_t value = 8000;    // every frame holds this value
 };
 
-inline std::string SampleBytes(const SampleSpec& s) {
+inline std::string SampleBytes(const SampleLayout& s) {
     SnqSampleHeader h{0, s.rate, s.upper, s.lower, s.loops, s.volumeOffset};
     std::string out(reinterpret_cast<const char*>(&h), sizeof h);
     for (uint32_t i = 0; i < s.frames; ++i) out.append(reinterpret_cast<const char*>(&s.value), 2);
@@ -67,15 +67,15 @@ protected:
         platform::ShutdownPlatform();
     }
 
-    void WriteSample(uint32_t id, const SampleSpec& s = {}) {
+    void WriteSample(uint32_t id, const SampleLayout& s = {}) {
         WriteBytes(dir.file(std::to_string(id) + ".snq"), SampleBytes(s));
     }
     void WriteBank(uint32_t bank, const std::vector<uint32_t>& ids) {
         WriteBytes(dir.file(std::to_string(bank) + ".bnk"), BankBytes(ids));
     }
-    // Starts the library with bank 1 holding these samples, written with spec.
-    void StartWithBank(const std::vector<uint32_t>& ids, const SampleSpec& spec = {}) {
-        for (uint32_t id : ids) WriteSample(id, spec);
+    // Starts the library with bank 1 holding these samples, each written with this layout.
+    void StartWithBank(const std::vector<uint32_t>& ids, const SampleLayout& layout = {}) {
+        for (uint32_t id : ids) WriteSample(id, layout);
         WriteBank(1, ids);
         ASSERT_EQ(SnqStartup(), 1u);
         ASSERT_EQ(SnqLoadBank(1), 1u) << SnqLastError()->text;
