@@ -82,6 +82,14 @@ u32 RunPause(u32 ms, bool interruptible, bool keepMusic) {
     return result;
 }
 
+// A local loop that takes a button's release: the button is no longer held for anyone.
+void TakeButtonRelease(uint32_t msg) {
+    if (msg == platform::WM_LBUTTONUP)
+        gLeftButtonDown = 0;
+    else
+        gRightButtonDown = 0;
+}
+
 }  // namespace
 
 void IdleStep() {
@@ -116,11 +124,7 @@ int32_t PauseWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
         return 0;
     case platform::WM_LBUTTONUP:
     case platform::WM_RBUTTONUP:
-        // The pause takes the release, so the button is no longer held for anyone.
-        if (msg == platform::WM_LBUTTONUP)
-            gLeftButtonDown = 0;
-        else
-            gRightButtonDown = 0;
+        TakeButtonRelease(msg);
         gPauseInterrupted = 1;
         return 0;
     case platform::WM_KEYDOWN:
@@ -532,11 +536,7 @@ int32_t TextFieldWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
         return 0;
     case platform::WM_LBUTTONUP:
     case platform::WM_RBUTTONUP:
-        // The field takes the release; the button is no longer held for anyone.
-        if (msg == platform::WM_LBUTTONUP)
-            gLeftButtonDown = 0;
-        else
-            gRightButtonDown = 0;
+        TakeButtonRelease(msg);
         gEditClickPending = 1;
         gEditClickMessage = msg;
         gEditClickX = static_cast<i16>(gMouseX);
