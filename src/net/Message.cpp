@@ -44,6 +44,7 @@ const i16 gMessageLength[kNumMessageIds] = {
     sizeof(MsgChat),           sizeof(MsgIncCounter),   sizeof(MsgResend),
     sizeof(MsgSellUnit),       sizeof(MsgSwapPlayers),  sizeof(MsgSetPrestige),
     sizeof(MsgPlayerQuit),     sizeof(MsgTimeLimit),    sizeof(MsgReceipt),
+    sizeof(MsgBlowBridge),
 };
 
 const char gMessageNames[kNumMessageIds][kMessageNameSize] = {
@@ -56,6 +57,7 @@ const char gMessageNames[kNumMessageIds][kMessageNameSize] = {
     "Replay CHAT",           "Replay Inc Counter",     "Replay Resend Message",
     "Replay Sell Unit",      "Replay Swap Players",    "Replay Set Prestige Mod",
     "Replay Player Quit",    "Replay Time Limit",      "Replay Receipt",
+    "Replay BLOW_BRIDGE",
 };
 
 i8 gMessageSender = -1;
@@ -69,7 +71,7 @@ const char* GetMessageName(i32 id) {
 
 bool IsRecordedMessage(i32 id) {
     return id == MSG_MOVE_UNIT || (id >= MSG_ATTACK_UNIT && id <= MSG_ABORT_MOVE) ||
-           id == MSG_SELL_UNIT;
+           id == MSG_SELL_UNIT || id == MSG_BLOW_BRIDGE;
 }
 
 bool CheckMessageSize(i32 length, i32 expected) { return length == expected; }
@@ -373,6 +375,12 @@ void MessageReceipt(u8 ownSlot, u32 serial, u32 destination) {
     if (!gMultiplayer) return;
     const MsgReceipt m = {ownSlot, serial};
     Emit(MSG_RECEIPT, sizeof m, &m, destination);
+}
+
+void MessageBlowBridge(const Unit* engineer, i16 x, i16 y) {
+    if (!engineer) return;
+    const MsgBlowBridge m = {engineer->player, SlotOf(engineer), x, y};
+    Emit(MSG_BLOW_BRIDGE, sizeof m, &m);
 }
 
 // ---- Apply functions ----
@@ -788,13 +796,24 @@ bool PlayReceipt(i32 length, const u8* body, i8 /*show*/) {
     return true;
 }
 
+bool PlayBlowBridge(i32 length, const u8* body, i8 /*show*/) {
+    MsgBlowBridge m;
+    if (!Unpack(MSG_BLOW_BRIDGE, length, body, &m)) return false;
+    if (gMessageSender >= 0 && m.player != gMessageSender) return Refuse(MSG_BLOW_BRIDGE, "player (not the sender)");
+    Unit* u = BodyUnit(MSG_BLOW_BRIDGE, m.player, m.unit, Need::OnMap);
+    if (!u) return false;
+    if (!CanBlowBridge(u, m.x, m.y, nullptr)) return Refuse(MSG_BLOW_BRIDGE, "bridge (no engineer beside an intact one)");
+    ApplyScope scope;
+    return BlowBridge(u, m.x, m.y, 1);
+}
+
 const ApplyMessageFn gApplyMessage[kNumMessageIds] = {
     PlayStartMsg,    PlayMoveUnit,    PlayEndTurnMessage, PlayAttack,      PlaySetSeed,
     PlayChangeMount, PlayDisembark,   PlayEmbark,         PlaySupply,      PlayPurchase,
     PlayPlaceUnit,   PlayPickUpUnit,  PlayReplacement,    PlayDestroyUnit, PlaySetActive,
     PlayAbortMove,   PlaySetPlayer,   PlaySetScenario,    PlayChat,        PlayIncCounter,
     nullptr,         PlaySellUnit,    PlaySwapPlayer,     PlaySetPrestige, PlayPlayerQuit,
-    PlayTimeLimit,   PlayReceipt,
+    PlayTimeLimit,   PlayReceipt,     PlayBlowBridge,
 };
 
 bool ApplyGameMessage(i32 id, i32 length, const u8* body, i8 show) {

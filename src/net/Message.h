@@ -16,9 +16,11 @@ enum : u8 {
     MSG_PICKUP_UNIT, MSG_REPLACEMENTS, MSG_DESTROY_UNIT, MSG_SET_ACTIVE_UNIT, MSG_ABORT_MOVE,
     MSG_SET_PLAYER, MSG_SET_SCENARIO, MSG_CHAT, MSG_INC_COUNTER, MSG_RESEND, MSG_SELL_UNIT,
     MSG_SWAP_PLAYERS, MSG_SET_PRESTIGE, MSG_PLAYER_QUIT, MSG_TIME_LIMIT, MSG_RECEIPT,
+    // An engineer blew a bridge: every machine and the replay cut the same roads.
+    MSG_BLOW_BRIDGE,
 };
 
-constexpr int kNumMessageIds = 27;
+constexpr int kNumMessageIds = 28;
 // A message is at most 1000 bytes with its 13-byte header.
 constexpr int kMaxMessageSize = 1000;
 constexpr int kMaxMessageBody = 987;
@@ -152,6 +154,12 @@ struct MsgReceipt {
     u8 slot;
     u32 serial;
 };
+struct MsgBlowBridge {
+    u8 player;
+    u16 unit;  // the engineer
+    i16 x;     // the bridge's hex
+    i16 y;
+};
 #pragma pack(pop)
 
 static_assert(sizeof(MessageHeader) == 13);
@@ -194,6 +202,8 @@ static_assert(sizeof(MsgSetPrestige) == 5);
 static_assert(sizeof(MsgPlayerQuit) == 1);
 static_assert(sizeof(MsgTimeLimit) == 2);
 static_assert(sizeof(MsgReceipt) == 5);
+static_assert(sizeof(MsgBlowBridge) == 7);
+static_assert(offsetof(MsgBlowBridge, x) == 3);
 
 // Body length of each id; MSG_START's is 24 or more (its value here is that minimum).
 extern const i16 gMessageLength[kNumMessageIds];
@@ -201,7 +211,7 @@ extern const i16 gMessageLength[kNumMessageIds];
 extern const char gMessageNames[kNumMessageIds][kMessageNameSize];
 // The name of id, or "?" outside 0..26.
 const char* GetMessageName(i32 id);
-// The ids a replay records as they are (1, 3 to 15 and 21).
+// The ids a replay records as they are (1, 3 to 15, 21 and 27).
 bool IsRecordedMessage(i32 id);
 bool CheckMessageSize(i32 length, i32 expected);
 
@@ -255,6 +265,7 @@ void MessageSetPrestige(u8 slot, u32 percent);
 void MessagePlayerQuit(u8 slot);
 void MessageTimeLimitQuit(u16 minutes);
 void MessageReceipt(u8 ownSlot, u32 serial, u32 destination);
+void MessageBlowBridge(const Unit* engineer, i16 x, i16 y);
 
 // ---- Apply functions: (body length, body, show); true when the message was applied ----
 using ApplyMessageFn = bool (*)(i32 length, const u8* body, i8 show);
@@ -286,6 +297,8 @@ bool PlaySetPrestige(i32 length, const u8* body, i8 show);
 bool PlayPlayerQuit(i32 length, const u8* body, i8 show);
 bool PlayTimeLimit(i32 length, const u8* body, i8 show);
 bool PlayReceipt(i32 length, const u8* body, i8 show);
+// Only an engineer of the sending player next to an intact bridge blows it.
+bool PlayBlowBridge(i32 length, const u8* body, i8 show);
 
 // The network's apply functions by id (END_OF_TURN as received from the network; null
 // for MSG_RESEND).

@@ -6,6 +6,7 @@
 #include "net/Remote.h"
 #include "ui/Display.h"
 #include "ui/ScreenActions.h"
+#include "ui/Text.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"
 
@@ -66,6 +67,13 @@ void AddChatLine(const char* text, u8 sender) {
     CopyName(line.text, text);
     gChatOffset = static_cast<i16>(gChatIx - 12 < 0 ? 0 : gChatIx - 12);
     ++gChatIx;
+}
+
+void DrawChatLog(i16 slot) {
+    // STANDIN(multiplayer set-up): the lines' colours and word wrap come with the screen;
+    // until then the last shown line alone.
+    ClearTextSlot(slot);
+    if (gChatIx > 0) DrawTextSlot(slot, 15, 227, "%s", gChatLog[gChatIx - 1].text);
 }
 
 // Least draw functions: the screens draw themselves once they are built.

@@ -58,3 +58,6 @@ void EnterRosterScreen() {}
 void EnterDeployMode(i16 /*player*/) {}
 void RosterDone() {}
 void LeaveDeployMode() {}
+
+// STANDIN(deployment panel): set while the panel is in, once the panel slides.
+u8 gDeployPanelShown = 0;

@@ -1,36 +1,485 @@
 #include "screens/MapScreen.h"
 
-#include "net/Mplay.h"
 #include "base/Debug.h"
+#include "net/Mplay.h"
+#include "net/Replay.h"
+#include "screens/Deploy.h"
+#include "screens/Panels.h"
+#include "ui/Animate.h"
+#include "ui/Cursor.h"
 #include "ui/Display.h"
+#include "ui/Effects.h"
+#include "ui/Hex.h"
+#include "ui/Hotspot.h"
 #include "ui/MapObject.h"
+#include "ui/Modal.h"
+#include "ui/Shade.h"
+#include "ui/Text.h"
+#include "world/Combat.h"
+#include "world/DataFiles.h"
+#include "world/Equip.h"
+#include "world/Hex.h"
+#include "world/Mount.h"
+#include "world/Move.h"
+#include "world/Phase.h"
+#include "world/Place.h"
+#include "world/Scenario.h"
+#include "world/Strings.h"
 #include "world/Unit.h"
+#include "world/Upkeep.h"
 
-void UpdateMainButtons() {
-    // STANDIN(main map screen): The command bar comes with the main map screen.
+namespace {
+
+enum : i16 {
+    TEXT_REINFORCEMENTS_ARRIVED = 400,
+    TEXT_AIR_TRANSPORTS = 410,
+    TEXT_SEA_TRANSPORTS = 411,
+    TEXT_END_TURN = 47,
+    TEXT_CLOSE = 416,
+};
+
+// Button shapes of record 12: end turn, and leaving the finished game.
+constexpr i16 kShapeEndTurn = 32;
+constexpr i16 kShapeLeave = 63;
+
+// Text slots of the screen: the hex line and the unit's three lines.
+constexpr i16 kSlotHexInfo = 2;
+constexpr i16 kSlotUnitName = 4;
+constexpr i16 kSlotUnitEquipment = 5;
+constexpr i16 kSlotUnitValues = 6;
+constexpr i16 kSlotChatLog = 7;
+
+// Frames of "mainbutn.shp": the four frame pieces, the side panels, the chat panel and the
+// deployment panel.
+constexpr i32 kFrameTop = 0, kFrameLeft = 1, kFrameRight = 2, kFrameBottom = 3;
+constexpr i32 kFrameOptions = 4, kFrameSound = 5, kFrameChat = 7, kFrameDeploy = 13;
+
+// With a side panel open the map view ends left of it.
+constexpr i16 kViewRightWithPanel = 564;
+
+constexpr u16 kNoUnit = 0xFFFF;
+constexpr u8 kIgnoreNobody = 255;
+
+constexpr u16 kCommand = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
+constexpr u16 kGreyedCommand = HS_GREYED | HS_VISIBLE | HS_PRE_DRAW;
+constexpr u16 kPanelRecord = HS_GREYED | HS_PRE_DRAW;
+constexpr u16 kThirdPanelRecord = HS_GREYED | HS_NO_HOVER;
+
+bool IsMainMapMode(i32 mode) {
+    return mode == MODE_CHOOSE_LANDING || mode == MODE_MAP || mode == MODE_MAP_DECIDED;
 }
 
+Unit* SelectedUnit() {
+    if (!ValidPlayer(gActivePlayer)) return nullptr;
+    Unit* u = GetUnit(static_cast<u8>(gActivePlayer), gActiveUnit);
+    return u && u->state == UNIT_ON_MAP ? u : nullptr;
+}
+
+// The unit a hex lookup named, on the map.
+Unit* FoundUnit(u8 player, u8 slot) {
+    Unit* u = GetUnit(player, slot);
+    return u && u->state == UNIT_ON_MAP ? u : nullptr;
+}
+
+bool IsAirUnit(const Unit* u) { return EquipMedium(UnitEquipment(u)) == 1; }
+
+bool ObjectHidden(const Unit* u) {
+    return u->object < 0 || u->object >= kMaxMapObjects || (gMapObjects[u->object].flags & OBJ_HIDDEN);
+}
+
+// The unit of the other layer on the hex the last lookup was about.
+Unit* OtherUnitOnHex(const Unit* u, Unit* ground, Unit* air) { return u == ground ? air : ground; }
+
+bool OpensFireOn(Unit* attacker, Unit* target, u16 range) {
+    return target && CanAttack(attacker, target, range, FIRE_OPENS, ATTACK_PLANNED, COMBAT_RANGED);
+}
+
+i16 MouseX() { return static_cast<i16>(gMouseX); }
+i16 MouseY() { return static_cast<i16>(gMouseY); }
+
+void Deselect() {
+    RebuildUnitMap();
+    gActiveUnit = -1;
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
+}
+
+void ForgetShownUnit() {
+    gInfoUnitPlayer = kNoUnit;
+    gInfoUnitIndex = kNoUnit;
+}
+
+// The selected unit's lookups of a hex. The first looks on the selected unit's layer first;
+// the pair of units of the hex is kept, since later lookups overwrite it.
+struct HexLookup {
+    Unit* unit = nullptr;
+    Unit* ground = nullptr;
+    Unit* air = nullptr;
+};
+
+HexLookup LookUpHex(u16 x, u16 y, bool preferSelectedLayer) {
+    HexLookup l;
+    u8 p = 0, s = 0;
+    if (GetUnitAtHex(static_cast<i16>(x), static_cast<i16>(y), preferSelectedLayer, false, &p, &s))
+        l.unit = FoundUnit(p, s);
+    l.ground = gGroundUnitAtHex;
+    l.air = gAirUnitAtHex;
+    return l;
+}
+
+// The target the selected unit would fire on at the hex: the unit there, or else the unit
+// of the other layer.
+Unit* AttackTarget(Unit* selected, const HexLookup& l, u16 range) {
+    if (OpensFireOn(selected, l.unit, range)) return l.unit;
+    Unit* other = OtherUnitOnHex(l.unit, l.ground, l.air);
+    if (other != l.unit && OpensFireOn(selected, other, range)) return other;
+    return nullptr;
+}
+
+u16 DistanceTo(const Unit* u, u16 x, u16 y) {
+    return static_cast<u16>(HexDistance(static_cast<i16>(u->x), static_cast<i16>(u->y), static_cast<i16>(x),
+                                        static_cast<i16>(y)));
+}
+
+// ---- Left click, by mode ----
+
+// Mode 3: the selected unit lands on one of its landing hexes; true when it did.
+bool LandingClick(u16 x, u16 y) {
+    Unit* u = SelectedUnit();
+    if (!u || !LandTransportAt(u, static_cast<i16>(x), static_cast<i16>(y))) return false;
+    const u8 side = u->player < kMaxPlayers ? gPlayers[u->player].side : u->side;
+    SpotAround(GetSpottingRange(u), static_cast<i16>(u->x), static_cast<i16>(u->y), side);
+    MarkSpottedEnemies(side);
+    ComputeMoveRange(u, kIgnoreNobody, kIgnoreNobody);
+    SetGameMode(MODE_MAP, true);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
+    gFullScreenDirty = 1;
+    InvalidateScreen(true);
+    return true;
+}
+
+// Mode 4, an empty hex with bridge blowing armed: true when the click was the engineer's.
+bool BridgeClick(Unit* selected, u16 x, u16 y) {
+    const i16 hx = static_cast<i16>(x), hy = static_cast<i16>(y);
+    if (!IsBridgeEngineer(selected, hx, hy)) return false;
+    if (CanBlowBridge(selected, hx, hy, nullptr)) {
+        SetMouseShape(CURSOR_BRIDGE_BLOWN);
+        BlowBridge(selected, hx, hy, 0);
+    }
+    Deselect();
+    UpdateMainButtons();
+    return true;
+}
+
+// Mode 4: an attack on the hex when the selected unit can fire on it; true when fought.
+bool AttackClick(Unit* selected, const HexLookup& l, u16 x, u16 y) {
+    const u16 range = DistanceTo(selected, x, y);
+    Unit* target = AttackTarget(selected, l, range);
+    if (!target) return false;
+    if (EquipMedium(UnitEquipment(selected)) == EquipMedium(UnitEquipment(target))) FaceEachOther(selected, target);
+    if (!AttackUnit(selected, target, range, ATTACK_PLANNED, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL)) return false;
+    UpdateMainButtons();
+    FinishUnitMove(selected, FINISH_ACTION, FINISH_AMBUSH_CHECK);
+    return true;
+}
+
+// Mode 4: the selected unit moves to the hex, mounting first when only the other mount
+// reaches it; true when a move took place.
+bool MoveClick(Unit* selected, const Unit* there, u16 x, u16 y) {
+    if (!selected || (selected->x == x && selected->y == y)) return false;
+    // A unit of the shown layer that is ours (or any, with nothing selected) is selected, not
+    // moved onto.
+    if (there && IsAirUnit(there) == (gAirLayer != 0) && there->side == selected->side) return false;
+    ComputeMoveRange(selected, kIgnoreNobody, kIgnoreNobody);
+    u8 slot = EQUIP_SLOT_NONE;
+    if (NeedsMountSwitchToReach(selected, static_cast<i16>(x), static_cast<i16>(y), &slot))
+        SwitchUnitEquipment(selected, slot, 1);
+    const bool moved = MoveUnit(selected, x, y, false);
+    return moved || selected->state != UNIT_ON_MAP;
+}
+
+// Mode 4 without a move: the unit clicked is selected, or deselected when it is the
+// selected one.
+void SelectClick(Unit* selected, const HexLookup& l) {
+    Unit* u = l.unit;
+    if (!u || ObjectHidden(u)) return;
+    if (u == selected) {
+        Deselect();
+        return;
+    }
+    Unit* chosen = u;
+    bool ok = SetUnitActive(u->player, u->index, 0);
+    if (!ok) {
+        Unit* other = OtherUnitOnHex(u, l.ground, l.air);
+        if (other && other != u && other->state == UNIT_ON_MAP && !ObjectHidden(other)) {
+            chosen = other;
+            ok = SetUnitActive(other->player, other->index, 0);
+        }
+    }
+    if (!ok) return;
+    gInfoHexX = -1;
+    ShowHexInfo();
+    if (IsAirUnit(chosen) != (gAirLayer != 0)) {
+        gAirLayer = gAirLayer ? 0 : 1;
+        SetAirLayer(gAirLayer != 0);
+    }
+    ComputeMoveRange(chosen, kIgnoreNobody, kIgnoreNobody);
+}
+
+// Mode 4; true when the click ended in a step that stops early.
+bool PlayClick(u16 x, u16 y) {
+    Unit* selected = SelectedUnit();
+    const bool armed = gBridgeArmed != 0;
+    gBridgeArmed = 0;
+    const HexLookup first = LookUpHex(x, y, true);
+    if (!first.unit && selected && armed && BridgeClick(selected, x, y)) return true;
+    if (first.unit && selected && AttackClick(selected, first, x, y)) return true;
+    const HexLookup again = LookUpHex(x, y, false);
+    if (!MoveClick(selected, again.unit, x, y)) SelectClick(selected, again);
+    return false;
+}
+
+// ---- Hover ----
+
+// The status line: the hex's place name, or its terrain with the transports an airfield or
+// a port offers. Text indexes come from the scenario and map files: one that names no text
+// shows none.
+void ShowHexLine(u16 x, u16 y) {
+    const i16 hx = static_cast<i16>(x), hy = static_cast<i16>(y);
+    const u16 nameIx = GetScenarioHex(hx, hy)->name;
+    const char* place = !gTerrainView && nameIx > 0 ? GetString(STR_SCENARIO, nameIx - 1) : nullptr;
+    if (place) {
+        DrawTextSlot(kSlotHexInfo, 15, 227, " %s (%d,%d)", place, hx, hy);
+        return;
+    }
+    const i16 terrain = GetHexTerrain(hx, hy);
+    const char* name = GetString(STR_MISC, terrain);
+    if (!name) name = "";
+    const ScenarioPlayer* sp = ValidPlayer(gActivePlayer) ? &gScenario.players[gActivePlayer] : nullptr;
+    if (terrain == TERRAIN_AIRFIELD || terrain == TERRAIN_PORT) {
+        const bool air = terrain == TERRAIN_AIRFIELD;
+        const char* what = GetString(STR_GUI, air ? TEXT_AIR_TRANSPORTS : TEXT_SEA_TRANSPORTS);
+        const int allowance = sp ? (air ? sp->airTransMax : sp->seaTransMax) : 0;
+        DrawTextSlot(kSlotHexInfo, 15, 227, " %s (%d,%d) %s %d", name, hx, hy, what ? what : "", allowance);
+        return;
+    }
+    DrawTextSlot(kSlotHexInfo, 15, 227, " %s (%d,%d)", name, hx, hy);
+}
+
+// The unit on a newly hovered hex: its information, or the attack the selected unit would
+// make on it.
+void ShowHexUnit(u16 x, u16 y) {
+    HexLookup l = LookUpHex(x, y, true);
+    if (!l.unit) {
+        if (gInfoUnitShown) {
+            ClearTextSlot(kSlotUnitName);
+            ClearTextSlot(kSlotUnitEquipment);
+            ClearTextSlot(kSlotUnitValues);
+            gInfoUnitShown = 0;
+        }
+        return;
+    }
+    gInfoUnitShown = 1;
+    Unit* selected = SelectedUnit();
+    if (selected && gGameMode == MODE_MAP && IsLocalPlayersTurn()) {
+        const u16 range = DistanceTo(selected, x, y);
+        Unit* target = OpensFireOn(selected, l.unit, range) ? l.unit : nullptr;
+        if (!target) {
+            Unit* other = OtherUnitOnHex(l.unit, l.ground, l.air);
+            if (other != l.unit && OpensFireOn(selected, other, range)) target = other;
+            l = LookUpHex(x, y, false);
+            if (!l.unit) return;
+        }
+        if (target) {
+            AttackUnit(selected, target, range, ATTACK_PLANNED, COMBAT_PREDICT, COMBAT_SHOWN, COMBAT_LOCAL);
+            RenderCombatCursor(selected, target);
+            gAttackPreviewShown = 1;
+        }
+    }
+    if (l.unit->player != gInfoUnitPlayer || l.unit->index != gInfoUnitIndex) {
+        if (!gAttackPreviewShown) ShowUnitInfo(l.unit, false, false);
+        gInfoUnitPlayer = l.unit->player;
+        gInfoUnitIndex = l.unit->index;
+    }
+}
+
+bool HexUnderPointer(u16* x, u16* y) {
+    if (gStrategicMap && StrategicMapToHex(MouseX(), MouseY(), x, y)) return true;
+    return ScreenToHex(MouseX(), MouseY(), x, y);
+}
+
+// ---- Commands ----
+
+void EndTurnCommand() {
+    CloseSidePanels();
+    if (gStrategicMap) ToggleStrategicMap();
+    if (gGameMode == MODE_MAP_DECIDED) {
+        LeaveFinishedGame();
+    } else if (gEmailGame) {
+        if (ValidPlayer(gActivePlayer)) gPlayers[gActivePlayer].done = 1;
+        SetGameMode(MODE_SAVE, true);
+    } else {
+        if (!gMultiplayer) QuickSave();
+        if (EndPlayerTurn(0) == -1) StartNewTurn(TURN_FULL, TURN_SENT);
+    }
+    UpdateMainButtons();
+}
+
+void PlayGameFolderReplay(const char* name, i8 stopAtEndOfTurn) {
+    char path[kPathSize];
+    MakeGamePath(name, path);
+    PlayReplay(path, stopAtEndOfTurn, 1);
+}
+
+}  // namespace
+
+// ---- The tables ----
+
+HotspotRecord MainScreenHotspots[kMainScreenRecords + 1] = {
+    {HS_ENABLED, 40, 35, 599, 438, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton, HandleMapClick,
+     HandleMapRightClick, ShowHexInfo},
+    {kCommand, 610, 31, 632, 53, 22, 33, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kGreyedCommand, 610, 61, 632, 83, 25, 34, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kCommand, 610, 91, 632, 113, 36, 39, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kGreyedCommand, 610, 121, 632, 143, 33, 235, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kCommand, 610, 151, 632, 173, 46, 40, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kCommand, 610, 181, 632, 203, 31, 41, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kCommand | HS_PRESS_ANIM, 610, 211, 632, 233, 30, 42, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kGreyedCommand, 610, 241, 632, 263, 23, 53, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kCommand | HS_BLINK, 610, 271, 632, 293, 42, 45, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kCommand, 610, 301, 632, 323, 47, 44, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kCommand, 610, 331, 632, 353, 49, 54, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kCommand, 610, 361, 632, 383, kShapeEndTurn, TEXT_END_TURN, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kCommand, 610, 421, 632, 443, 38, 43, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    // 14..19: the options panel.
+    {kPanelRecord, 570, 61, 592, 85, 66, 399, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kPanelRecord, 570, 100, 592, 124, 69, 398, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kPanelRecord, 570, 139, 592, 163, 40, 50, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kPanelRecord, 570, 178, 592, 202, 39, 55, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kPanelRecord, 570, 217, 592, 241, 37, 49, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {HS_ENABLED | HS_PRE_DRAW, 570, 391, 592, 413, 63, TEXT_CLOSE, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, MainButtonHandler, nullptr, ShowButtonTooltip},
+    // 20..26: the sound panel.
+    {kPanelRecord, 571, 45, 595, 69, 73, 417, 0, EraseButtonBackground, DrawPlayerFlagButton, ToggleMusic,
+     nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CAPTURE, 575, 74, 590, 84, 72, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     nullptr, nullptr, VolumeSliderDrag},
+    {kPanelRecord, 575, 74, 599, 183, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     VolumeSliderClick, VolumeSliderClick, ShowButtonTooltip},
+    {kPanelRecord, 570, 217, 592, 241, 74, 418, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     ToggleSoundEffects, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CAPTURE, 575, 249, 590, 259, 72, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     nullptr, nullptr, VolumeSliderDrag},
+    {kPanelRecord, 570, 249, 592, 357, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     VolumeSliderClick, VolumeSliderClick, ShowButtonTooltip},
+    {kPanelRecord | HS_NO_HOVER, 570, 391, 592, 413, 63, TEXT_CLOSE, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, MainButtonHandler, nullptr, ShowButtonTooltip},
+    // 27..34: the chat panel.
+    {kPanelRecord | HS_FIRE_ON_PRESS, 538, 354, 555, 368, 231, -1, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, GameChatScrollUp, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_FIRE_ON_PRESS, 538, 377, 555, 391, 232, -1, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, GameChatScrollDown, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CHECKED | HS_CUSTOM_DRAW, 47, 348, 71, 372, 84, -1, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, ToggleChatRecipient, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CHECKED | HS_CUSTOM_DRAW, 47, 378, 71, 402, 85, -1, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, ToggleChatRecipient, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CHECKED | HS_CUSTOM_DRAW, 47, 408, 71, 432, 86, -1, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, ToggleChatRecipient, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CUSTOM_DRAW, 118, 360, 534, 383, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     nullptr, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CUSTOM_DRAW, 118, 415, 534, 422, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainMenuGetChat, nullptr, ShowButtonTooltip},
+    {kPanelRecord, 568, 407, 592, 431, 284, TEXT_CLOSE, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     ToggleChatPanel, nullptr, ShowButtonTooltip},
+    // 35..40: the third side panel, which no control opens.
+    {kThirdPanelRecord, 571, 61, 595, 85, 38, 402, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler, nullptr,
+     ShowButtonTooltip},
+    {kThirdPanelRecord, 571, 91, 595, 115, 88, 403, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kThirdPanelRecord, 571, 121, 595, 145, 89, 404, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kThirdPanelRecord, 571, 151, 595, 175, 90, 405, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kThirdPanelRecord, 571, 181, 595, 205, 91, 406, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    {kThirdPanelRecord, 571, 391, 595, 415, 63, TEXT_CLOSE, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
+    // Moves anywhere else hide the tooltip and keep a dragged slider.
+    {HS_GREYED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, ShowButtonTooltip},
+    {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+HotspotRecord FullMapHotspots[kFullMapRecords + 1] = {
+    {HS_ENABLED | HS_VISIBLE, 610, 420, 634, 444, 30, 42, 0, nullptr, nullptr, ToggleStrategicMap, nullptr,
+     ShowButtonTooltip},
+    {HS_ENABLED | HS_VISIBLE, 610, 450, 634, 474, 49, 54, 0, nullptr, nullptr, ToggleFullMap, nullptr,
+     ShowButtonTooltip},
+    {HS_ENABLED | HS_PRE_DRAW, 0, 0, 639, 479, -1, -1, 0, EraseButtonBackground, nullptr, HandleMapClick,
+     HandleMapRightClick, ShowHexInfo},
+    {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+u8 gBridgeArmed = 0;
 i16 gInfoHexX = -1;
 i16 gInfoHexY = -1;
+u16 gInfoUnitPlayer = kNoUnit;
+u16 gInfoUnitIndex = kNoUnit;
+u8 gInfoUnitShown = 0;
+u8 gAttackPreviewShown = 0;
 
-void ResetHexInfo() {
-    gInfoHexX = -1;
-    gInfoHexY = -1;
-    // The hover text is shown again once the main map screen draws it.
-}
+// ---- Enter and draw ----
 
-u8 gGotChatMessage = 0;
-u8 gUnitTooltips = 0;
-u8 gFullMap = 0;
-
-void AddGameChatLine(const char* text, u8 senderSlot, bool redraw) {
-    // The chat panel draws the log once the main map screen has it.
-    AddChatLine(text, senderSlot);
-    if (redraw) InvalidateScreen();
+void EnterMainScreen() {
+    // Under a pause or an entry field the screen stays as it was.
+    if (gPrevGameMode == MODE_PAUSE || gPrevGameMode == MODE_ENTRY_FIELD) return;
+    // A text box over another screen keeps that screen's state: none of the map's set-up.
+    if (gGameMode == MODE_TEXT_BOX && !IsMainMapMode(gPrevGameMode)) return;
+    SetHexShadeCallback(gGameMode == MODE_CHOOSE_LANDING ? OutlineLandingHexes : OutlineMoveRange);
+    if (gFullMap) {
+        SetHotspotTable(FullMapHotspots);
+    } else {
+        SetHotspotTable(MainScreenHotspots);
+        UpdateMainButtons();
+        if (gPanelFlags & (PANEL_OPTIONS | PANEL_SOUND))
+            SetMapViewRect(gViewRect.x1, gViewRect.y1, kViewRightWithPanel, gViewRect.y2, false);
+    }
+    // Reinforcements that arrived for the human player on this machine are shown once.
+    if (!ValidPlayer(gActivePlayer)) return;
+    const i16 p = gActivePlayer;
+    ArrivalList& arrivals = gArrivedReinforcements[p];
+    if (gPlayers[p].computer || !arrivals.arrived) return;
+    if (gMultiplayer && gLocalPlayer != p) return;
+    const int listed = arrivals.arrived < kArrivalListSize ? arrivals.arrived : kArrivalListSize;
+    arrivals.arrived = 0;
+    for (int i = 0; i < listed; ++i) {
+        Unit* u = GetUnit(static_cast<u8>(p), static_cast<i16>(arrivals.units[i]));
+        if (!u || u->state != UNIT_ON_MAP) continue;
+        CenterViewOnHex(static_cast<i16>(u->x), static_cast<i16>(u->y));
+        SetUnitActive(static_cast<u16>(p), u->index, 0);
+        AskYesNo(GetString(STR_GUI, TEXT_REINFORCEMENTS_ARRIVED), 0);
+        break;
+    }
 }
 
 bool DrawMainScreen() {
-    // STANDIN(main map screen): The frame and the command bar come with the main map screen.
+    DrawScreenFrameIfNeeded();
     if (gStrategicMap) {
         DrawStrategicMap();
     } else if (gNeedRedraw || gPageScrollX[gFlipPage] != gScrollX || gPageScrollY[gFlipPage] != gScrollY) {
@@ -39,15 +488,48 @@ bool DrawMainScreen() {
         gPageScrollY[gFlipPage] = gScrollY;
     }
     if (!DrawObjects()) DebugLog("DrawObjects failed \n");
+    if (gFullMap) RedrawButtons();
     return true;
 }
 
-// STANDIN(main map screen): they do nothing until the screen is built.
-void EnterMainScreen() {}
-
-void MainButtonHandler() {
-    // STANDIN(main map screen): the command bar's commands come with the screen.
+void DrawScreenFrameIfNeeded() {
+    if (!gRedrawFrame || gFullMap) return;
+    DrawScreenFrame();
+    gRedrawFrame = 0;
 }
+
+bool DrawScreenFrame() {
+    if (gFullMap) return true;
+    bool ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameTop, 0, 0);
+    ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameLeft, 0, 35) && ok;
+    ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameRight, 600, 35) && ok;
+    ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameBottom, 0, 439) && ok;
+    if (!gDeployPanelShown) {
+        if (gPanelFlags & PANEL_CHAT) ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameChat, 40, 334) && ok;
+        if (gPanelFlags & PANEL_OPTIONS) ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameOptions, 565, 35) && ok;
+        if (gPanelFlags & PANEL_SOUND) ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameSound, 565, 35) && ok;
+    } else {
+        ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameDeploy, 467, 35) && ok;
+    }
+    RedrawButtons();
+    if (gPanelFlags & PANEL_CHAT) DrawChatLog(kSlotChatLog);
+    return ok;
+}
+
+void DrawPlayerFlagButton(i16 index) {
+    if (index < 29 || index > 31) return;
+    const HotspotRecord& r = MainScreenHotspots[index];
+    const i32 player = r.shape - 84;
+    if (!ValidPlayer(player)) return;
+    const u8 country = gScenario.players[player].country[0];
+    if (country != 0) DrawShape(&gScreenBuffer, &gFlagShapes, country - 1, r.x1 + 29, r.y1 + 4);
+}
+
+// ---- The command bar ----
+
+bool IsEmailGame() { return gEmailGame != 0; }
+
+bool IsMultiplayerGame() { return gMultiplayer != 0; }
 
 bool CanUndoMove() {
     if (gActiveUnit == -1) {
@@ -57,26 +539,235 @@ bool CanUndoMove() {
     return gUndoAvailable != 0;
 }
 
-bool IsMultiplayerGame() { return gMultiplayer != 0; }
-
-// STANDIN(unit panel): no action is offered until the panel's tests are in.
-bool InspectButtonTest1(Unit* /*unit*/) { return false; }
-bool InspectButtonTest2(Unit* /*unit*/) { return false; }
-bool InspectButtonTest3(Unit* /*unit*/) { return false; }
-bool InspectButtonTest4(Unit* /*unit*/) { return false; }
-
-void ToggleSoundEffects() {
-    // STANDIN(main map panels): the switches come with the settings and the volume panel.
+bool HasUnitsToPlace() {
+    if (!ValidPlayer(gActivePlayer)) return false;
+    BuildPlaceList(gActivePlayer);
+    return gPlaceCount > 0;
 }
 
-void ToggleMusic() {
-    // As ToggleSoundEffects.
+namespace {
+
+bool OwnUnit(const Unit* u) { return u && ValidPlayer(gActivePlayer) && u->player == gActivePlayer; }
+
+}  // namespace
+
+bool InspectButtonTest1(Unit* unit) {
+    if (!OwnUnit(unit)) return false;
+    return unit->organic != 0 && !IsEmbarked(unit) && !(unit->flags & UNIT_MOVED);
 }
 
-void ToggleFullMap() {
-    // STANDIN(main map panels): the full-screen map comes with the panels.
+bool InspectButtonTest2(Unit* unit) {
+    if (!OwnUnit(unit)) return false;
+    return CanSwitchEquipment(unit, IsEmbarked(unit) ? EQUIP_SLOT_BASE : EQUIP_SLOT_CARRIER);
 }
 
-void LeaveFinishedGame() {
-    // STANDIN(main map panels): comes with the panels.
+bool InspectButtonTest3(Unit* unit) { return OwnUnit(unit) && CanResupply(unit); }
+
+bool InspectButtonTest4(Unit* unit) { return OwnUnit(unit) && CanReinforce(unit); }
+
+void UpdateMainButtons() {
+    HotspotRecord* t = MainScreenHotspots;
+    const auto enable = [t](i32 record, bool on) { SetTableButtonEnabled(t, record, on); };
+    const auto check = [t](i32 record, bool on) {
+        if (on)
+            t[record].flags |= HS_CHECKED;
+        else
+            t[record].flags &= static_cast<u16>(~HS_CHECKED);
+    };
+    if (gGameMode == MODE_CHOOSE_LANDING) {
+        for (i32 i = MAIN_NEXT_UNIT; i <= MAIN_GAME_MENU; ++i) enable(i, false);
+    } else if (gGameMode == MODE_MAP_DECIDED) {
+        for (i32 i = MAIN_NEXT_UNIT; i <= MAIN_GAME_MENU; ++i) enable(i, i == MAIN_STRATEGIC_MAP);
+        t[MAIN_END_TURN].shape = kShapeLeave;
+        t[MAIN_END_TURN].textId = TEXT_CLOSE;
+        enable(MAIN_END_TURN, true);
+    } else {
+        const bool local = IsLocalPlayersTurn();
+        for (i32 i = MAIN_NEXT_UNIT; i <= MAIN_GAME_MENU; ++i) enable(i, local);
+        if (!gMultiplayer) enable(MAIN_CHAT, false);
+        t[MAIN_END_TURN].shape = kShapeEndTurn;
+        t[MAIN_END_TURN].textId = TEXT_END_TURN;
+        if (local) {
+            enable(MAIN_NEXT_UNIT, HasUnitsToMove());
+            enable(MAIN_UNDO, CanUndoMove());
+            enable(MAIN_EMAIL_REPLAY, IsEmailGame());
+            enable(MAIN_CHAT, IsMultiplayerGame());
+            enable(MAIN_DEPLOY, HasUnitsToPlace());
+            enable(MAIN_HEX_GRID, !gStrategicMap);
+        }
+        enable(MAIN_OPTIONS, local);
+    }
+    check(MAIN_STRATEGIC_MAP, gStrategicMap != 0);
+    check(MAIN_AIR_LAYER, gAirLayer != 0);
+    check(MAIN_HEX_GRID, gHexGrid != 0);
+    check(MAIN_MUSIC, gSettings.musicOn != 0);
+    check(MAIN_EFFECTS, gSettings.soundOn != 0);
+    check(MAIN_TERRAIN_VIEW, gTerrainView != 0);
+    if (gPanelFlags & PANEL_SOUND)
+        for (i32 i = MAIN_TURN_PANEL; i <= MAIN_CLOSE_OPTIONS; ++i) enable(i, false);
+    if (gHotspotTable == MainScreenHotspots || gHotspotTable == FullMapHotspots) RedrawButtons();
+}
+
+void MainButtonHandler() {
+    switch (gActiveButton) {
+    case MAIN_NEXT_UNIT:
+        gActiveUnit = NextUnit();
+        if (gActivePlayer != -1 && gActiveUnit != -1)
+            SetUnitActive(static_cast<u16>(gActivePlayer), static_cast<u16>(gActiveUnit), 0);
+        UpdateMainButtons();
+        break;
+    case MAIN_UNDO:
+        if (Unit* u = SelectedUnit()) AbortUnitMove(u, 0);
+        if (!gFullMap) {
+            SetTableButtonEnabled(MainScreenHotspots, MAIN_UNDO, false);
+            UpdateMainButtons();
+        }
+        break;
+    case MAIN_PURCHASE: SetGameMode(MODE_PURCHASE, true); break;
+    case MAIN_DEPLOY:
+        gInitialDeployment = 0;  // reinforcements go to supply hexes only
+        SetGameMode(MODE_DEPLOY, true);
+        break;
+    case MAIN_ROSTER: SetGameMode(MODE_ROSTER, true); break;
+    case MAIN_AIR_LAYER:
+        gAirLayer = gAirLayer ? 0 : 1;
+        SetAirLayer(gAirLayer != 0);
+        UpdateMainButtons();
+        break;
+    case MAIN_STRATEGIC_MAP:
+        ToggleStrategicMap();
+        UpdateMainButtons();
+        break;
+    case MAIN_EMAIL_REPLAY:
+        PlayGameFolderReplay("w5last.rpy", 0);
+        ReplayClose();
+        break;
+    case MAIN_CHAT: SlideChatPanel(); break;
+    case MAIN_OPTIONS:
+    case MAIN_CLOSE_OPTIONS: SlideSidePanel(0); break;
+    case MAIN_FULL_MAP: ToggleFullMap(); break;
+    case MAIN_END_TURN: EndTurnCommand(); break;
+    case MAIN_GAME_MENU:
+        gLoadSaveReturnMode = gGameMode;
+        SetGameMode(MODE_GAME_MENU, true);
+        break;
+    case MAIN_TURN_PANEL: ShowTurnPanel(); break;
+    case MAIN_INFO_SCREEN: SetGameMode(MODE_INFO, true); break;
+    case MAIN_SOUND_PANEL:
+    case MAIN_CLOSE_SOUND: SlideSidePanel(1); break;
+    case MAIN_TERRAIN_VIEW:
+        ToggleMapOverlay();
+        UpdateMainButtons();
+        break;
+    case MAIN_HEX_GRID:
+        ToggleGridButton();
+        UpdateMainButtons();
+        break;
+    case MAIN_LOAD: SetGameMode(MODE_LOAD, true); break;
+    case MAIN_REPLAY_PLAY: PlayGameFolderReplay("tolvar2.rpy", 1); break;
+    case MAIN_REPLAY_STOP: gReplayStop = 1; break;
+    case MAIN_REPLAY_NEXT: ReplayNextTurn(); break;
+    case MAIN_REPLAY_PREV: ReplayPrevTurn(); break;
+    case MAIN_CLOSE_THIRD: SlideSidePanel(2); break;
+    case MAIN_UNIT_TIPS: ToggleUnitTips(); break;
+    default: break;
+    }
+}
+
+// ---- The map view ----
+
+void HandleMapClick() {
+    // A click during a move only cuts its animation short.
+    if (gMoveAnimState != 0) {
+        gSkipMoveAnim = 1;
+        return;
+    }
+    if (!IsLocalPlayersTurn()) return;
+    if (gStrategicMap) {
+        if (StrategicMapClick(MouseX(), MouseY())) {
+            ToggleStrategicMap();
+            UpdateMainButtons();
+            gNeedRedraw = 1;
+        }
+        return;
+    }
+    u16 x = 0, y = 0;
+    if (gGameMode != MODE_MAP_DECIDED && ScreenToHex(MouseX(), MouseY(), &x, &y)) {
+        if (gGameMode == MODE_CHOOSE_LANDING) {
+            if (!LandingClick(x, y)) return;
+        } else if (gGameMode == MODE_MAP && PlayClick(x, y)) {
+            return;
+        }
+    }
+    UpdateMainButtons();
+}
+
+void HandleMapRightClick() {
+    if (gStrategicMap) {
+        if (StrategicMapClick(MouseX(), MouseY())) {
+            UpdateMainButtons();
+            ToggleStrategicMap();
+            gNeedRedraw = 1;
+        }
+        return;
+    }
+    if (gGameMode == MODE_CHOOSE_LANDING) return;
+    u16 x = 0, y = 0;
+    if (ScreenToHex(MouseX(), MouseY(), &x, &y)) {
+        u8 p = 0, s = 0;
+        if (GetUnitAtHex(static_cast<i16>(x), static_cast<i16>(y), false, false, &p, &s)) {
+            if (Unit* u = FoundUnit(p, s)) OpenUnitPanel(u);
+        } else if (IsLocalPlayersTurn()) {
+            // The selection and bridge blowing belong to the player whose turn it is.
+            i16 bridge = -1;
+            if (CanBlowBridge(SelectedUnit(), static_cast<i16>(x), static_cast<i16>(y), &bridge)) {
+                DebugLog("bridgeIx = %d \n", bridge);
+                SetMouseShape(CURSOR_BRIDGE_ARMED);
+                gBridgeArmed = 1;
+                return;
+            }
+            Deselect();
+            UpdateMainButtons();
+        }
+    }
+    SetMouseShape(CURSOR_ARROW);
+}
+
+void ShowHexInfo() {
+    SetHoverButton(-1);
+    u16 x = 0, y = 0;
+    const bool onHex = HexUnderPointer(&x, &y);
+    if (!onHex) {
+        gInfoHexX = -1;
+        gInfoHexY = -1;
+    } else if (static_cast<i16>(x) != gInfoHexX || static_cast<i16>(y) != gInfoHexY) {
+        gBridgeArmed = 0;
+        HidePopupText();
+        gInfoHexX = static_cast<i16>(x);
+        gInfoHexY = static_cast<i16>(y);
+        gAttackPreviewShown = 0;
+        ShowHexUnit(x, y);
+        if (!gFullMap) ShowHexLine(x, y);
+    }
+    if (!gAttackPreviewShown) {
+        i16 shape = CURSOR_ARROW;
+        Unit* selected = SelectedUnit();
+        u8 slot = EQUIP_SLOT_NONE;
+        if (!onHex) {
+            shape = CURSOR_ARROW;
+        } else if (gBridgeArmed) {
+            // Armed, the cursor stays until the pointer leaves the bridge.
+            shape = CURSOR_BRIDGE_ARMED;
+        } else if (selected && NeedsMountSwitchToReach(selected, static_cast<i16>(x), static_cast<i16>(y), &slot)) {
+            shape = gPlayers[selected->player].side == SIDE_AXIS ? CURSOR_MOUNT_AXIS : CURSOR_MOUNT_ALLIED;
+        }
+        SetMouseShape(shape);
+    }
+    if (!gInfoUnitShown) ForgetShownUnit();
+}
+
+void ResetHexInfo() {
+    gInfoHexX = -1;
+    gInfoHexY = -1;
+    ShowHexInfo();
 }

@@ -15,6 +15,7 @@
 #include "base/Memory.h"
 #include "world/Campaign.h"
 #include "world/DataFiles.h"
+#include "world/Loadmap.h"
 #include "world/Move.h"
 #include "world/Place.h"
 #include "world/Random.h"
@@ -444,6 +445,7 @@ void CommitSavedGame(LoadedGame& g) {
     // The map before the units, so that they stand on it.
     InstallMap(g.map);
     RedrawDestroyedBridges();
+    CutDestroyedBridgeRoads();
 
     for (const Unit& record : g.units) {
         const i16 slot = AllocUnitSlotAt(record.player, static_cast<i16>(record.index));

@@ -13,6 +13,7 @@
 #include "ui/MapObject.h"
 #include "ui/Shade.h"
 #include "world/DataFiles.h"
+#include "world/Hex.h"
 
 // The bridges of each map picture set: record i is frame i of the map's broken-bridge
 // sheet, the 60 x 50 box of a bridge hex (a road over a river ford), ordered by column, then
@@ -168,4 +169,31 @@ bool SaveMapFileAs(const char* path) {
         return false;
     }
     return platform::CloseFile(f);
+}
+
+i16 FindBridgeAt(i16 x, i16 y) {
+    const i16 number = gGameMap.mapNumber;
+    if (!MapHasBridges(number)) return -1;
+    const i32 count = gBridgeShapes.frameCount < kMaxBridges ? static_cast<i32>(gBridgeShapes.frameCount) : kMaxBridges;
+    for (i32 b = 0; b < count; ++b)
+        if (gBridgeTable[number][b].hexX == x && gBridgeTable[number][b].hexY == y) return static_cast<i16>(b);
+    return -1;
+}
+
+void CutBridgeRoads(i16 x, i16 y) {
+    if (!OnMap(x, y)) return;
+    MapHex& hex = gGameMap.hexes[y][x];
+    for (u8 d : kHexDirections) {
+        u16 nx = static_cast<u16>(x), ny = static_cast<u16>(y);
+        if (!(hex.roads & (1u << d)) || !HexNeighbour(d, &nx, &ny)) continue;
+        gGameMap.hexes[ny][nx].roads &= static_cast<u8>(~(1u << ((d + 4) % 8)));
+    }
+    hex.roads = 0;
+}
+
+void CutDestroyedBridgeRoads() {
+    const i16 number = gGameMap.mapNumber;
+    if (!MapHasBridges(number)) return;
+    for (i16 b = 0; b < kMaxBridges; ++b)
+        if (gBridgeDestroyed[b]) CutBridgeRoads(gBridgeTable[number][b].hexX, gBridgeTable[number][b].hexY);
 }

@@ -51,3 +51,10 @@ bool MapHasBridges(i16 mapNumber);
 void BridgeShapeFileName(i16 mapNumber, char* out, size_t size);
 // Frees the loaded bridge shapes.
 void FreeBridgeShapes();
+// The bridge of the loaded map on hex (x, y), -1 none.
+i16 FindBridgeAt(i16 x, i16 y);
+// A blown bridge's hex loses its roads, and its neighbours their roads into it.
+void CutBridgeRoads(i16 x, i16 y);
+// After a saved game is loaded: the roads of every bridge marked destroyed are cut, since
+// the saved map is the scenario's.
+void CutDestroyedBridgeRoads();

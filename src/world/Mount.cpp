@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/Message.h"
 #include "net/Replay.h"
 #include "base/Debug.h"
 #include "world/ShapeNames.h"
@@ -9,7 +10,9 @@
 #include "world/Prices.h"
 #include "ui/Animate.h"
 #include "ui/Display.h"
+#include "ui/Effects.h"
 #include "world/Hex.h"
+#include "world/Loadmap.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
@@ -254,6 +257,35 @@ bool DisembarkUnit(Unit* unit, i16 x, i16 y, i8 quiet) {
 bool LandTransportAt(Unit* unit, i16 x, i16 y) {
     if (!unit || !FindTransportLandingHexes(unit) || !IsLandingHex(x, y)) return false;
     return DisembarkUnit(unit, x, y, 0);
+}
+
+// ---- Bridges ----
+
+bool IsBridgeEngineer(const Unit* unit, i16 x, i16 y) {
+    if (!unit || unit->state != UNIT_ON_MAP || (unit->flags & UNIT_ATTACKED)) return false;
+    if (HexDistance(static_cast<i16>(unit->x), static_cast<i16>(unit->y), x, y) != 1) return false;
+    const EquipmentRecord* e = UnitEquipment(unit);
+    return e && e->eqClass == CLASS_INFANTRY && (e->flags & EQUIP_ENGINEER);
+}
+
+bool CanBlowBridge(const Unit* unit, i16 x, i16 y, i16* bridge) {
+    if (!IsBridgeEngineer(unit, x, y)) return false;
+    const i16 b = FindBridgeAt(x, y);
+    if (b < 0 || gBridgeDestroyed[b]) return false;
+    if (bridge) *bridge = b;
+    return true;
+}
+
+bool BlowBridge(Unit* unit, i16 x, i16 y, i8 fromMessage) {
+    i16 bridge = -1;
+    if (!CanBlowBridge(unit, x, y, &bridge)) return false;
+    if (!fromMessage) MessageBlowBridge(unit, x, y);
+    DestroyBridge(bridge);
+    // Without a display the picture stays as it was, but the bridge is gone all the same.
+    gBridgeDestroyed[bridge] = 1;
+    CutBridgeRoads(x, y);
+    unit->flags = (unit->flags | UNIT_ATTACKED) & ~UNIT_CAN_ATTACK;
+    return true;
 }
 
 // ---- Moves ----

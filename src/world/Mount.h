@@ -95,6 +95,17 @@ void AbortUnitMove(Unit* unit, i8 quiet);
 // The viewing side may see the unit.
 bool IsUnitVisible(const Unit* unit);
 
+// ---- Bridges ----
+// The unit may blow a bridge on (x, y): on the map, not attacked this turn, one hex away, on
+// infantry equipment with the engineer flag.
+bool IsBridgeEngineer(const Unit* unit, i16 x, i16 y);
+// ... and (x, y) holds an intact bridge of the map, whose index goes to bridge (may be null).
+bool CanBlowBridge(const Unit* unit, i16 x, i16 y, i16* bridge);
+// Blows the bridge: its explosion and broken picture, the roads into its hex cut, and the
+// engineer counts as having attacked. Unless fromMessage it is sent. False, and nothing
+// changes, when CanBlowBridge refuses.
+bool BlowBridge(Unit* unit, i16 x, i16 y, i8 fromMessage);
+
 // ---- Leaders ----
 // Gives a unit without a leader its chance of one.
 void TryPromoteLeader(Unit* unit);

@@ -199,12 +199,13 @@ protected:
 
 TEST_F(MessageTest, EveryIdHasItsBodyLengthAndName) {
     const i16 lengths[kNumMessageIds] = {24, 8, 0, 14, 4, 6, 7, 3, 3, 7, 8, 3, 6, 4,
-                                         3,  42, 36, 30, 102, 1, 5, 5, 2, 5, 1, 2, 5};
+                                         3,  42, 36, 30, 102, 1, 5, 5, 2, 5, 1, 2, 5, 7};
     for (int id = 0; id < kNumMessageIds; ++id) EXPECT_EQ(gMessageLength[id], lengths[id]) << id;
     EXPECT_STREQ(GetMessageName(MSG_SET_SCENARIO), "Replay SET SCENARIO");
     EXPECT_STREQ(GetMessageName(MSG_SET_PRESTIGE), "Replay Set Prestige Mod");
     EXPECT_STREQ(GetMessageName(MSG_RECEIPT), "Replay Receipt");
-    EXPECT_STREQ(GetMessageName(27), "?");
+    EXPECT_STREQ(GetMessageName(MSG_BLOW_BRIDGE), "Replay BLOW_BRIDGE");
+    EXPECT_STREQ(GetMessageName(28), "?");
     EXPECT_STREQ(GetMessageName(-1), "?");
 }
 
@@ -311,7 +312,7 @@ TEST_F(MessageTest, AWrongLengthOrNoBodyIsRefusedForEveryIdWithTheWorldUnchanged
         }
         EXPECT_EQ(World::Take(), before) << GetMessageName(id) << ": " << Diff(World::Take(), before);
     }
-    EXPECT_FALSE(ApplyGameMessage(27, 0, nullptr, 0));
+    EXPECT_FALSE(ApplyGameMessage(kNumMessageIds, 0, nullptr, 0));
     EXPECT_FALSE(ApplyGameMessage(-1, 0, nullptr, 0));
     EXPECT_FALSE(ApplyGameMessage(MSG_RESEND, 5, ValidBody(MSG_RESEND).data(), 0));
     EXPECT_TRUE(gSent.empty());
@@ -695,7 +696,7 @@ TEST_F(MessageTest, StartWithAMissingScenarioChangesNothing) {
 
 TEST_F(MessageTest, RecordedIdsAreThoseAReplayHolds) {
     for (int id = 0; id < kNumMessageIds; ++id) {
-        const bool recorded = id == 1 || (id >= 3 && id <= 15) || id == 21;
+        const bool recorded = id == 1 || (id >= 3 && id <= 15) || id == 21 || id == MSG_BLOW_BRIDGE;
         EXPECT_EQ(IsRecordedMessage(id), recorded) << id;
     }
 }

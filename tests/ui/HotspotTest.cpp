@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"C on another players turn elsewhere does nothing", MODE_ROSTER, 'C', 0, false, true, -1,
                 MODE_ROSTER},
         KeyCase{"Escape on the map opens the game menu", MODE_MAP, platform::VK_ESCAPE, 0, true, false, 13,
-                MODE_MAP},
+                MODE_GAME_MENU},
         KeyCase{"Escape while choosing a landing hex gives it up", MODE_CHOOSE_LANDING, platform::VK_ESCAPE,
                 0, true, false, -1, MODE_MAP},
         KeyCase{"Escape on the high scores goes to the start", MODE_HIGH_SCORES, platform::VK_ESCAPE, 0, true,
