@@ -21,6 +21,7 @@ PACKAGES=(
   libswscale-dev
   libavutil-dev
   xvfb
+  libsodium-dev
 )
 
 missing=()

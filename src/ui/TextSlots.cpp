@@ -119,11 +119,12 @@ constexpr Table Build() {
     Rows(t, 225, 3, 150, 366, 316, 12, 233, 11, ALIGN_LEFT);
     Rows(t, 228, 3, 324, 366, 490, 12, 233, 11, ALIGN_RIGHT);
 
-    // Career (high scores): the help line, then name and score of each entry.
-    t[231] = Title(289, 12);
-    Rows(t, 232, 5, 110, 80, 330, 60, 290, 12, ALIGN_CENTRED);
-    Rows(t, 237, 5, 340, 80, 530, 60, 290, 12, ALIGN_CENTRED);
-    Rows(t, 242, 5, 110, 94, 530, 60, 290, 12, ALIGN_CENTRED);
+    // Career (high scores): the help line, then the name, score and rating of each entry on
+    // its row's bar (drawn under them, so they keep no background of their own).
+    t[231] = Slot(52, 16, 582, 23, 289, 12, ALIGN_CENTRED);
+    Rows(t, 232, 5, 132, 245, 288, 34, -1, 12, ALIGN_CENTRED);
+    Rows(t, 237, 5, 315, 245, 339, 34, -1, 12, ALIGN_CENTRED);
+    Rows(t, 242, 5, 366, 245, 522, 34, -1, 12, ALIGN_CENTRED);
 
     // New equipment: the help line and one name under each of the four pictures.
     t[247] = Slot(145, 84, 295, 91, 291, 14, ALIGN_CENTRED);

@@ -9,35 +9,10 @@
 #include <sys/wait.h>
 
 #include "TestSupport.h"
+#include "tools/UiWalkSupport.h"
 #include "base/Types.h"
 
 namespace {
-
-struct Walk {
-    int code = -1;
-    std::string out;
-};
-
-Walk RunWalk(const std::string& script, const std::string& shots, const std::string& extra = "") {
-    TempDir dir;
-    const std::string path = dir.file("walk.txt");
-    WriteBytes(path, script);
-    const std::string command =
-        std::string("'") + TOLVAR2_BUILD_DIR "/bin/uiwalk' --game '" TOLVAR2_BUILD_DIR "/game' --shots '" +
-        shots + "' " + extra + " '" + path + "' 2>/dev/null";
-    Walk w;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return w;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) w.out += buf;
-    const int status = ::pclose(p);
-    w.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return w;
-}
-
-u32 U32At(const std::string& b, size_t at) {
-    return u32(u8(b[at])) | u32(u8(b[at + 1])) << 8 | u32(u8(b[at + 2])) << 16 | u32(u8(b[at + 3])) << 24;
-}
 
 TEST(UiWalk, ReachesTheStartScreenAndTakesItsPicture) {
     TempDir shots;

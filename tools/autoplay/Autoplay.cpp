@@ -59,6 +59,8 @@ a saved game from where it was saved, or a recorded game played back.
   --turns N      stop after N turns, 0 to 1000 (a scenario or --load)
   --record FILE  write the game's replay to FILE (a scenario or --load)
   --save FILE    save the game where it stops to FILE (a scenario or --load)
+  --high-scores FILE  write the high-score table a won campaign entered its score into
+                 to FILE, as the game saved it (a campaign; nothing when it was lost)
   --digest       a world digest after each turn
   --sound        with the sound on: bank 1, the music and the effects play on a null
                  device, as the game plays them (the game itself goes the same way)
@@ -84,7 +86,7 @@ Exit code 0 when the game was played, 1 when a file could not be written, 2 for 
 
 struct Options {
     std::string game = AUTOPLAY_DEFAULT_GAME;
-    std::string scenario, campaign, load, replay, record, save;
+    std::string scenario, campaign, load, replay, record, save, highScores;
     u32 seed = 1;
     long turns = -1;
     bool digest = false;
@@ -131,6 +133,7 @@ void CheckCombination(const Options& o) {
     if (o.turns >= 0 && !played) refuse("--turns");
     if (!o.record.empty() && !played) refuse("--record");
     if (!o.save.empty() && !played) refuse("--save");
+    if (!o.highScores.empty() && o.campaign.empty()) refuse("--high-scores");
     if (!o.record.empty() && !o.save.empty() && fs::path(o.record) == fs::path(o.save))
         BadUsage("--record and --save name the same file");
 }
@@ -167,6 +170,8 @@ Options ParseOptions(int argc, char** argv) {
             o.record = once(o.record);
         } else if (a == "--save") {
             o.save = once(o.save);
+        } else if (a == "--high-scores") {
+            o.highScores = once(o.highScores);
         } else if (a == "--campaign") {
             o.campaign = once(o.campaign);
         } else if (a == "--load") {
@@ -575,6 +580,13 @@ int PlayCampaign(const Options& o) {
     if (total == 0) std::fputs(DigestLine(o).c_str(), stdout);
     std::printf("campaign: %s after %d scenarios\n", gCampaignIx == kCampaignWon ? "won" : "lost",
                 scenarios);
+    // The game saved the table into its (scratch) folder when the score entered it.
+    char table[kPathSize];
+    MakeGamePath("high.scr", table);
+    if (!o.highScores.empty() && fs::exists(table) && !CopyFile(table, o.highScores)) {
+        std::fprintf(stderr, "autoplay: %s: the high scores could not be written\n", o.highScores.c_str());
+        return kExitFailed;
+    }
     std::printf("result: %s the last scenario, %d turns in all (side=%d level=%d turns=%d)\n",
                 Outcome(gPlayers[0].side, lastResult).c_str(), total, gPlayers[0].side, lastResult, total);
     return 0;
@@ -644,6 +656,7 @@ int main(int argc, char** argv) {
     const Options o = ParseOptions(argc, argv);
     CheckWritable(o.save);
     CheckWritable(o.record);
+    CheckWritable(o.highScores);
     platform::PlatformOptions po;
     po.backend = platform::Backend::Headless;
     if (!platform::InitPlatform(po)) {
