@@ -1,5 +1,7 @@
 #include "screens/MapScreen.h"
 
+#include <cstdio>
+
 #include "base/Debug.h"
 #include "net/Mplay.h"
 #include "net/Replay.h"
@@ -84,7 +86,7 @@ Unit* FoundUnit(u8 player, u8 slot) {
 bool IsAirUnit(const Unit* u) { return EquipMedium(UnitEquipment(u)) == 1; }
 
 bool ObjectHidden(const Unit* u) {
-    return u->object < 0 || u->object >= kMaxMapObjects || (gMapObjects[u->object].flags & OBJ_HIDDEN);
+    return u->object >= 0 && u->object < kMaxMapObjects && (gMapObjects[u->object].flags & OBJ_HIDDEN);
 }
 
 // The unit of the other layer on the hex the last lookup was about.
@@ -240,29 +242,10 @@ bool PlayClick(u16 x, u16 y) {
 
 // ---- Hover ----
 
-// The status line: the hex's place name, or its terrain with the transports an airfield or
-// a port offers. Text indexes come from the scenario and map files: one that names no text
-// shows none.
 void ShowHexLine(u16 x, u16 y) {
-    const i16 hx = static_cast<i16>(x), hy = static_cast<i16>(y);
-    const u16 nameIx = GetScenarioHex(hx, hy)->name;
-    const char* place = !gTerrainView && nameIx > 0 ? GetString(STR_SCENARIO, nameIx - 1) : nullptr;
-    if (place) {
-        DrawTextSlot(kSlotHexInfo, 15, 227, " %s (%d,%d)", place, hx, hy);
-        return;
-    }
-    const i16 terrain = GetHexTerrain(hx, hy);
-    const char* name = GetString(STR_MISC, terrain);
-    if (!name) name = "";
-    const ScenarioPlayer* sp = ValidPlayer(gActivePlayer) ? &gScenario.players[gActivePlayer] : nullptr;
-    if (terrain == TERRAIN_AIRFIELD || terrain == TERRAIN_PORT) {
-        const bool air = terrain == TERRAIN_AIRFIELD;
-        const char* what = GetString(STR_GUI, air ? TEXT_AIR_TRANSPORTS : TEXT_SEA_TRANSPORTS);
-        const int allowance = sp ? (air ? sp->airTransMax : sp->seaTransMax) : 0;
-        DrawTextSlot(kSlotHexInfo, 15, 227, " %s (%d,%d) %s %d", name, hx, hy, what ? what : "", allowance);
-        return;
-    }
-    DrawTextSlot(kSlotHexInfo, 15, 227, " %s (%d,%d)", name, hx, hy);
+    char line[kHexLineSize];
+    FormatHexLine(x, y, line, sizeof line);
+    DrawTextSlot(kSlotHexInfo, 15, 227, "%s", line);
 }
 
 // The unit on a newly hovered hex: its information, or the attack the selected unit would
@@ -443,6 +426,31 @@ u16 gInfoUnitPlayer = kNoUnit;
 u16 gInfoUnitIndex = kNoUnit;
 u8 gInfoUnitShown = 0;
 u8 gAttackPreviewShown = 0;
+
+// ---- Hex information ----
+
+void FormatHexLine(u16 x, u16 y, char* out, size_t size) {
+    const i16 hx = static_cast<i16>(x), hy = static_cast<i16>(y);
+    // The indexes come from the scenario and the map file: one that names no text shows none.
+    const u16 nameIx = GetScenarioHex(hx, hy)->name;
+    const char* place = !gTerrainView && nameIx > 0 ? GetString(STR_SCENARIO, nameIx - 1) : nullptr;
+    if (place) {
+        std::snprintf(out, size, " %s (%d,%d)", place, hx, hy);
+        return;
+    }
+    const i16 terrain = GetHexTerrain(hx, hy);
+    const char* name = GetString(STR_MISC, terrain);
+    if (!name) name = "";
+    if (terrain != TERRAIN_AIRFIELD && terrain != TERRAIN_PORT) {
+        std::snprintf(out, size, " %s (%d,%d)", name, hx, hy);
+        return;
+    }
+    const bool air = terrain == TERRAIN_AIRFIELD;
+    const char* what = GetString(STR_GUI, air ? TEXT_AIR_TRANSPORTS : TEXT_SEA_TRANSPORTS);
+    const ScenarioPlayer* sp = ValidPlayer(gActivePlayer) ? &gScenario.players[gActivePlayer] : nullptr;
+    const int allowance = sp ? (air ? sp->airTransMax : sp->seaTransMax) : 0;
+    std::snprintf(out, size, " %s (%d,%d) %s %d", name, hx, hy, what ? what : "", allowance);
+}
 
 // ---- Enter and draw ----
 

@@ -1,6 +1,8 @@
 // The main map screen (modes 3, 4 and 15): its frame, the command bar with the enable rules
 // of its buttons and the command each one runs, and the map view's clicks and hover.
 #pragma once
+#include <cstddef>
+
 #include "base/Types.h"
 #include "ui/ScreenActions.h"  // UpdateMainButtons, MainButtonHandler, ResetHexInfo and the tests
 
@@ -79,3 +81,7 @@ bool HasUnitsToPlace();
 void HandleMapClick();
 void HandleMapRightClick();
 void ShowHexInfo();
+// The hex information line of a hex: its place name, or its terrain with the transports an
+// airfield or a port offers the active player.
+constexpr int kHexLineSize = 160;
+void FormatHexLine(u16 x, u16 y, char* out, size_t size);
