@@ -499,6 +499,18 @@ bool PlayChangeMount(i32 length, const u8* body, i8 show) {
                                                 : changed.carrier;
     field = m.equipment;
     if (ScenarioUnitFault(changed)) return Refuse(MSG_CHANGE_MOUNT, "equipment kind");
+    // A mount change names the id the unit has in the slot; another id in the base or
+    // transport slot is an upgrade, which the upgrade rule repeats with its price.
+    if ((m.slot == EQUIP_SLOT_BASE && m.equipment != u->base) ||
+        (m.slot == EQUIP_SLOT_ORGANIC && m.equipment != u->organic)) {
+        if (!ActivePlayerIs(m.player)) return Refuse(MSG_CHANGE_MOUNT, "player (not active)");
+        const bool base = m.slot == EQUIP_SLOT_BASE;
+        const i16 equipment = static_cast<i16>(base ? m.equipment : u->base);
+        const i16 transport = static_cast<i16>(base ? 0 : m.equipment);
+        ApplyScope scope;
+        if (!UpgradeUnitEquipment(u, equipment, transport, 1)) return Refuse(MSG_CHANGE_MOUNT, "upgrade");
+        return true;
+    }
     ApplyScope scope;
     const bool centred = show && IsUnitVisible(u) && (u->side == gViewSide || !gFogOfWar);
     if (centred) CenterViewOnHex(static_cast<i16>(u->x), static_cast<i16>(u->y));

@@ -36,6 +36,7 @@ void ShowResultPanel(u8 flag) {
 
 Unit* gPanelUnit = nullptr;
 u8 gNewUnitPanel = 0;
+u8 gPanelFromPurchase = 0;
 
 void OpenUnitPanel(Unit* unit) {
     gPanelUnit = unit;

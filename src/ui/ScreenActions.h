@@ -18,6 +18,8 @@ extern Unit* gPanelUnit;
 // The panel shows a unit granted by the campaign: its actions are off and closing it goes
 // on to the new-equipment screen.
 extern u8 gNewUnitPanel;
+// The panel was opened from the purchase screen's unit list.
+extern u8 gPanelFromPurchase;
 void OpenUnitPanel(Unit* unit);
 
 // ---- Main map screen (screens/MapScreen) ----

@@ -41,14 +41,25 @@ constexpr Table Build() {
     t[7] = Slot(118, 360, 534, 383, 7, 1, ALIGN_LEFT);
     t[8] = Slot(560, 11, 600, 18, 0, 1, ALIGN_RIGHT);
 
-    // Purchase and upgrade: the help line, then the equipment figures in the right-hand
-    // panel (two columns of labels and values) and the prices under the lists.
-    t[9] = Slot(8, 462, 632, 469, 92, 2, ALIGN_LEFT);
-    Rows(t, 10, 9, 318, 106, 400, 11, 92, 2, ALIGN_LEFT);
-    t[19] = Slot(322, 82, 466, 89, 93, 2, ALIGN_CENTRED);
-    Rows(t, 20, 16, 402, 106, 488, 11, 92, 2, ALIGN_LEFT);
-    Rows(t, 36, 10, 318, 338, 400, 9, 92, 2, ALIGN_LEFT);
-    Rows(t, 46, 10, 402, 338, 488, 9, 92, 2, ALIGN_LEFT);
+    // Purchase and upgrade: the help line across the top, the prestige and the price beside
+    // the price icon, the equipment's name on its picture, and one figure under each
+    // statistics icon (cells of 44 x 49 from (315, 103); the transport's 44 x 47 from
+    // (315, 336)).
+    // Slots 10 .. 56 that the screen does not write stay empty.
+    for (int k = 10; k <= 56; ++k) t[k] = Slot(0, 0, 0, 0, -1, 0, ALIGN_LEFT);
+    t[9] = Title(92, 2);
+    t[17] = Slot(77, 252, 183, 259, 92, 2, ALIGN_CENTRED);
+    t[18] = Slot(77, 264, 183, 271, 92, 2, ALIGN_CENTRED);
+    t[19] = Slot(77, 284, 183, 291, 92, 2, ALIGN_CENTRED);
+    t[25] = Slot(320, 89, 469, 96, 93, 2, ALIGN_CENTRED);
+    for (int k = 0; k < 16; ++k) {
+        const i16 x = static_cast<i16>(315 + (k % 4) * 44), y = static_cast<i16>(103 + (k / 4) * 49 + 29);
+        t[26 + k] = Slot(x, y, static_cast<i16>(x + 43), static_cast<i16>(y + 7), 92, 2, ALIGN_CENTRED);
+    }
+    for (int k = 0; k < 8; ++k) {
+        const i16 x = static_cast<i16>(315 + (k % 4) * 44), y = static_cast<i16>(336 + (k / 4) * 47 + 29);
+        t[42 + k] = Slot(x, y, static_cast<i16>(x + 43), static_cast<i16>(y + 7), 92, 2, ALIGN_CENTRED);
+    }
     t[56] = Title(92, 2);
 
     // Dossier: title, campaign results, the commander's record.

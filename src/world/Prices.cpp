@@ -6,6 +6,7 @@
 #include "ui/ScreenActions.h"
 #include "world/Equip.h"
 #include "world/Mount.h"
+#include "world/Scenario.h"
 #include "world/Unit.h"
 
 u8 gCostMultiplier[2] = {12, 12};
@@ -81,6 +82,14 @@ void BuildPurchaseList(u8 eqClass, u8 country, i16 year, i16 month, u8 selector)
     }
 }
 
+u8 PurchaseNation(u8 player, const EquipmentRecord& e) {
+    if (player >= kMaxPlayers) return 0;
+    const ScenarioPlayer& sp = gScenario.players[player];
+    for (u8 c : sp.country)
+        if (c != 0 && EquipHasCountry(e, c)) return c;
+    return sp.country[0];
+}
+
 i16 BuyUnit(i16 equipmentId, i16 transportId, i16 player, u8 auxiliary, u8 forced) {
     if (equipmentId < 1 || equipmentId >= kMaxEquipment || !GetEquipment(equipmentId)) return -1;
     if (player < 0 || player >= kMaxPlayers) return -1;
@@ -101,19 +110,75 @@ i16 BuyUnit(i16 equipmentId, i16 transportId, i16 player, u8 auxiliary, u8 force
     u.carrier = 0;
     const EquipmentRecord* e = GetEquipment(equipmentId);
     u.fuel = e->maxFuel == 0 && transport ? transport->maxFuel : e->maxFuel;
+    // The purchase message names no country, so every machine gives the unit the same one.
+    u.nation = PurchaseNation(static_cast<u8>(player), *e);
     return slot;
 }
 
+namespace {
+// One part of an upgrade's price: dearer equipment costs its price less half the old one,
+// cheaper costs nothing; times the unit's strength (at least the core multiplier), halved
+// for a leader with ability 14.
+i32 UpgradePart(const Unit* unit, i32 fresh, i32 old) {
+    const i32 m = unit->strength > gCostMultiplier[0] ? unit->strength : gCostMultiplier[0];
+    i32 price = m * (fresh > old ? fresh - old / 2 : 0);
+    if (HasLeaderAbility(unit, ABILITY_HALF_COST_REINFORCE)) price /= 2;
+    return price;
+}
+
+// A unit's equipment or transport is replaced: the price is charged (never below 0), the
+// name follows the equipment unless the unit has one of its own, and fuel and ammunition
+// are filled for what it has now.
+void ApplyUpgradeStep(Unit* u, u16 equipment, u16 transport) {
+    const i32 price = GetUpgradeCost(u, equipment, transport);
+    const EquipmentRecord* e = GetEquipment(equipment);
+    u->base = u->current = equipment;
+    if (!(u->flags & (UNIT_CUSTOM_NAME | UNIT_SCENARIO_NAME))) u->name = e->name;
+    const u8 player = PlayerOfUnit(u);
+    i16& prestige = gPrestige[player];
+    prestige = price > prestige ? 0 : static_cast<i16>(prestige - price);
+    if (transport > 0)
+        u->organic = transport;
+    else if (!CanRide(*e))
+        u->organic = 0;
+    const EquipmentRecord* t = u->organic ? GetEquipment(u->organic) : nullptr;
+    u->fuel = e->maxFuel == 0 && t ? t->maxFuel : e->maxFuel;
+    u->ammo = FullAmmo(e);
+}
+}  // namespace
+
 i16 GetUpgradeCost(const Unit* unit, u16 equipmentId, u16 transportId) {
     if (!unit || equipmentId == 0) return 0;
-    const i32 m = unit->strength > gCostMultiplier[0] ? unit->strength : gCostMultiplier[0];
-    // Dearer equipment costs its price less half the old one; cheaper costs nothing.
-    auto part = [](i32 fresh, i32 old) { return fresh > old ? fresh - old / 2 : 0; };
-    const i32 equip = part(static_cast<i32>(CostOf(equipmentId)), static_cast<i32>(CostOf(unit->base)));
     const i32 oldTransport =
         unit->organic != 0 && transportId != 0 ? static_cast<i32>(CostOf(unit->organic)) : 0;
-    const i32 transport = part(static_cast<i32>(CostOf(transportId)), oldTransport);
-    i32 price = m * (equip + transport);
-    if (HasLeaderAbility(unit, ABILITY_HALF_COST_REINFORCE)) price /= 2;
+    // The parts are priced apart, as they reach the other machines apart.
+    const i32 price =
+        UpgradePart(unit, static_cast<i32>(CostOf(equipmentId)), static_cast<i32>(CostOf(unit->base))) +
+        UpgradePart(unit, static_cast<i32>(CostOf(transportId)), oldTransport);
     return static_cast<i16>(price > 0x7FFF ? 0x7FFF : price);
+}
+
+bool CanRide(const EquipmentRecord& e) { return e.moveMode == 3 || e.moveMode == 4 || e.moveMode == 11; }
+
+bool UpgradeUnitEquipment(Unit* unit, i16 equipmentId, i16 transportId, i8 quiet) {
+    if (!unit || unit->state == UNIT_FREE || !InUnitTable(unit)) return false;
+    if (equipmentId < 1 || equipmentId >= kMaxEquipment) return false;
+    const EquipmentRecord* e = GetEquipment(equipmentId);
+    if (!e) return false;
+    const EquipmentRecord* t = transportId > 0 ? GetEquipment(transportId) : nullptr;
+    if (transportId > 0 && (!t || t->eqClass != CLASS_TRUCK || !CanRide(*e))) return false;
+    const u16 equip = static_cast<u16>(equipmentId);
+    const u16 transport = transportId > 0 ? static_cast<u16>(transportId) : 0;
+    // Each change goes out as a mount change to an id the unit does not have in that slot,
+    // which is how the other machines tell an upgrade from a switch of mount: the
+    // equipment first, then the transport.
+    if (equip != unit->base) {
+        if (!quiet) MessageChangeMount(unit, EQUIP_SLOT_BASE, equipmentId);
+        ApplyUpgradeStep(unit, equip, 0);
+    }
+    if (transport != 0 && transport != unit->organic) {
+        if (!quiet) MessageChangeMount(unit, EQUIP_SLOT_ORGANIC, transportId);
+        ApplyUpgradeStep(unit, unit->base, transport);
+    }
+    return true;
 }

@@ -40,5 +40,18 @@ enum : u8 { BUY_CORE = 0, BUY_AUXILIARY = 1 };
 enum : u8 { BUY_PAID = 0, BUY_FORCED = 1 };
 // The price of upgrading the unit to the equipment and transport (0 none): for each part
 // that gets dearer, the new cost less half the old, times the unit's strength (at least the
-// core multiplier); halved for a leader with ability 14. 0 for no unit or equipment 0.
+// core multiplier), each part halved for a leader with ability 14. The old transport counts
+// only when the unit has one and a new one is named. 0 for no unit or equipment 0.
 i16 GetUpgradeCost(const Unit* unit, u16 equipmentId, u16 transportId);
+// The equipment can ride a truck (movement modes 3, 4 and 11).
+bool CanRide(const EquipmentRecord& e);
+// Gives a unit in use other equipment and, for equipment that can ride, another truck (0 or
+// less keeps a truck it can ride, else the truck goes). Each part that changes costs its
+// price, takes the equipment's name (unless the unit has its own) and fills fuel and
+// ammunition; what is already the unit's changes nothing. Unless quiet, each change goes
+// out as a mount change to the new id, which the other machines apply through this
+// function. False, changing nothing, for a bad unit, equipment or truck.
+bool UpgradeUnitEquipment(Unit* unit, i16 equipmentId, i16 transportId, i8 quiet);
+// The country a purchase of the player serves in: the first of the player's countries that
+// fields the equipment, else the player's first.
+u8 PurchaseNation(u8 player, const EquipmentRecord& e);

@@ -78,11 +78,13 @@ static int LoadRowFromFile(i16 row, const char* path) {
 }
 
 bool InitGlobalText() {
-    FreeAllStrings();
     static const struct {
         const char* base;
         i16 row;
     } kFiles[] = {{"gui97", STR_GUI}, {"names", STR_NAMES}, {"misc", STR_MISC}};
+    // Only the rows loaded here start afresh: start-up has read the equipment file and its
+    // names before the texts, and every list of the game shows those names.
+    for (const auto& f : kFiles) FreeStringRow(f.row);
     for (const auto& f : kFiles) {
         char name[32];
         AddLanguageSuffix(f.base, name);

@@ -583,6 +583,7 @@ TEST_F(MessageTest, AMountChangeOfAnUnseenUnitLeavesTheView) {
     gScrollX = 0;
     gScrollY = 0;
     gUnits[0][0].flags &= ~UNIT_SPOTTED;
+    gUnits[0][0].organic = LORRY;
     EXPECT_TRUE(Apply(MSG_CHANGE_MOUNT, {0, 0, 0, 1, LORRY, 0}, 1));
     EXPECT_EQ(V(gUnits[0][0].organic), LORRY);
     EXPECT_EQ(V(gUnits[0][0].current), LORRY);

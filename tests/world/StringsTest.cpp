@@ -63,7 +63,10 @@ TEST_F(StringsTest, GlobalTextsLoadIntoTheirRows) {
     WriteBytes(dir.file("gui97.txt"), "New Game\r\nLoad Game\r\n");
     WriteBytes(dir.file("names.txt"), "Ada\r\n");
     WriteBytes(dir.file("misc.txt"), "Clear\r\nForest\r\n");
+    // Start-up reads the equipment names first: they stay.
+    SetString(STR_EQUIPMENT, 3, "Panzer");
     ASSERT_TRUE(InitGlobalText());
+    EXPECT_STREQ(GetString(STR_EQUIPMENT, 3), "Panzer");
     EXPECT_STREQ(gGuiText[1], "Load Game");
     EXPECT_STREQ(gNameText[0], "Ada");
     EXPECT_STREQ(gMiscText[1], "Forest");
