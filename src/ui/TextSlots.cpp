@@ -141,9 +141,10 @@ constexpr Table Build() {
     t[247] = Slot(145, 84, 295, 91, 291, 14, ALIGN_CENTRED);
     Rows(t, 248, 4, 318, 140, 432, 79, 291, 14, ALIGN_CENTRED);
 
-    // Hot-key help: a key and its action on each line, two columns, and the title.
+    // Hot-key help: a key and its action on each line, two columns (the second stops short
+    // of the OK button), and the title.
     Rows(t, 252, 21, 30, 40, 300, 19, 293, 15, ALIGN_LEFT);
-    Rows(t, 273, 21, 330, 40, 610, 19, 293, 15, ALIGN_LEFT);
+    Rows(t, 273, 21, 330, 40, 560, 19, 293, 15, ALIGN_LEFT);
     t[294] = Title(293, 15);
     return t;
 }

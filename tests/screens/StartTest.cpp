@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "TestSupport.h"
@@ -13,8 +14,11 @@
 #include "ui/DisplayFixture.h"
 #include "ui/Hotspot.h"
 #include "ui/Modal.h"
+#include "ui/Movie.h"
 #include "ui/Text.h"
+#include "world/Archive.h"
 #include "world/Campaign.h"
+#include "world/DataFiles.h"
 #include "world/Password.h"
 #include "world/Strings.h"
 #include "world/Unit.h"
@@ -259,6 +263,54 @@ TEST(EmailPassword, TheDigestIsOneWayFixedAndNeverEmpty) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(none), sizeof none), std::string(kEmailPasswordSize, '\0'));
     ASSERT_TRUE(DigestEmailPassword(nullptr, none));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(none), sizeof none), std::string(kEmailPasswordSize, '\0'));
+}
+
+// The information screen on the demo data set: the key texts in their slots, slot 285 left
+// empty between its neighbours; its picture is kept in the build's shots/ folder.
+class DemoScreenTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        std::memcpy(savedGameDir_, gGameDir, sizeof gGameDir);
+        ASSERT_TRUE(SetDataPaths(TOLVAR2_BUILD_DIR "/game"));
+        char path[kPathSize];
+        MakeGamePath("tolvar2.dat", path);
+        ASSERT_TRUE(ArchiveOpen(path, 4));
+        ASSERT_TRUE(InitPalette());
+        ASSERT_TRUE(LoadFont());
+        ASSERT_TRUE(LoadInterfaceShapes());
+        ASSERT_TRUE(InitGlobalText());
+    }
+    void TearDown() override {
+        DisplayTest::TearDown();
+        std::memcpy(gGameDir, savedGameDir_, sizeof gGameDir);
+    }
+    // Whether the text colour shows inside a screen rectangle.
+    static bool HasText(const std::vector<u8>& page, const TextSlot& s) {
+        for (int y = s.y1; y <= s.y2; ++y)
+            for (int x = s.x1; x <= s.x2; ++x)
+                if (page[size_t(y) * kScreenW + x] == kDefaultTextColor) return true;
+        return false;
+    }
+    char savedGameDir_[kPathSize];
+};
+
+TEST_F(DemoScreenTest, TheInformationScreenShowsTheKeysAndLeavesSlot285Empty) {
+    gGameMode = MODE_MAP;
+    SetGameMode(MODE_INFO, true);
+    const std::vector<u8> page = BackBuffer();
+    const HotspotRecord& ok = InfoHotspots[0];
+    for (i16 slot = 252; slot <= 294; ++slot) {
+        const TextSlot& s = gTextSlots[slot];
+        EXPECT_EQ(HasText(page, s), slot != 285) << slot;
+        // A slot's background would cut through the OK button.
+        EXPECT_TRUE(s.x2 < ok.x1 || s.x1 > ok.x2 || s.y2 < ok.y1 || s.y1 > ok.y2) << slot;
+    }
+    std::filesystem::create_directories(TOLVAR2_BUILD_DIR "/shots");
+    EXPECT_TRUE(
+        WriteScreenshotFile(TOLVAR2_BUILD_DIR "/shots/info.bmp", page.data(), kScreenW, gGamePalette));
+    InfoScreenOk();
+    EXPECT_EQ(gGameMode, MODE_MAP);
 }
 
 }  // namespace
