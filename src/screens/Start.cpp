@@ -310,8 +310,10 @@ void EmailMenuOk() {
         SetGameMode(MODE_LOAD, true);
         return;
     }
-    // A new game: the password is the first player's, kept once it is given (by Enter or by
-    // the click on OK that ended the typing), before the click acts.
+    // A new game: no password of an earlier game stays; the first player's is kept once it is
+    // given (by Enter or by the click on OK that ended the typing), before the click acts. The
+    // others set theirs when they first load a turn.
+    std::memset(gEmailPasswords, 0, sizeof gEmailPasswords);
     gPasswordPlayer = 0;
     if (AskEmailPassword()) StoreTypedPassword();
     ReplayDeferredClick();

@@ -175,7 +175,8 @@ TEST_F(StartScreenTest, ANewGamesPasswordIsKeptForTheFirstPlayer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::memset(gEmailPasswords, 0, sizeof gEmailPasswords);
+        // Passwords of an earlier e-mail game do not stay for the new one.
+        std::memset(gEmailPasswords, 0x5A, sizeof gEmailPasswords);
         gGameMode = MODE_MAP;
         SetGameMode(MODE_START, false);
         Click(START_EMAIL);
@@ -191,7 +192,7 @@ TEST_F(StartScreenTest, ANewGamesPasswordIsKeptForTheFirstPlayer) {
             InjectClickOn(c.endOn);
         Click(START_EMAIL_OK);
         EXPECT_EQ(Stored(0), c.kept ? Digest("secret1") : std::string(kEmailPasswordSize, '\0'));
-        EXPECT_EQ(Stored(1), std::string(kEmailPasswordSize, '\0'));
+        for (int p = 1; p < 4; ++p) EXPECT_EQ(Stored(p), std::string(kEmailPasswordSize, '\0')) << p;
         EXPECT_EQ(gGameMode, c.mode);
         EXPECT_EQ(gEmailGame, c.mode == MODE_SCENARIO_SELECT ? 1 : 0);
         if (c.mode == MODE_START) {

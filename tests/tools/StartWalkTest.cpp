@@ -63,11 +63,30 @@ bool HasText(const std::string& bmp, int x1, int y1, int x2, int y2) {
     return false;
 }
 
-TEST(StartWalk, TheExitButtonEndsTheProgram) {
-    TempDir shots;
-    const Walk w = RunWalk("until-mode 1 5000\nclick 590 442\n", shots.path());
+TEST(StartWalk, TheEmailPanelsOpenAndCloseAndTheExitButtonEndsTheProgram) {
+    fs::create_directories(kShots);
+    const Walk w = RunWalk(
+        "until-mode 1 5000\nmove 300 442\nwait 100\nshot start-menu\n"
+        // The e-mail panel, its new-game option, then the password panel with a typed password.
+        "click 399 442\nclick 130 164\nwait 100\nshot start-email\nclick 288 222\nexpect-mode 28\n"
+        "type secret\nwait 100\nshot start-password\n"
+        // Cancel closes both panels; the exit button ends the program.
+        "click 320 226\nexpect-mode 1\nmove 620 300\nwait 100\nshot start-closed\nclick 590 442\n",
+        kShots);
     EXPECT_EQ(w.code, 0) << w.out;
-    EXPECT_NE(w.out.find("walk: ok lines=2"), std::string::npos) << w.out;
+    EXPECT_NE(w.out.find("walk: ok lines=19"), std::string::npos) << w.out;
+    const std::string menu = ReadBytes(kShots + "/start-menu.bmp");
+    const std::string email = ReadBytes(kShots + "/start-email.bmp");
+    const std::string password = ReadBytes(kShots + "/start-password.bmp");
+    const std::string closed = ReadBytes(kShots + "/start-closed.bmp");
+    // The panels' titles and the password's mask are drawn; closing brings the picture back.
+    EXPECT_TRUE(HasText(email, 100, 112, 358, 119));
+    EXPECT_TRUE(HasText(password, 110, 122, 368, 129));
+    EXPECT_TRUE(HasText(password, 132, 167, 340, 174));
+    bool same = menu.size() == closed.size();
+    for (int y = 100; same && y <= 261; ++y)
+        for (int x = 100; same && x <= 368; ++x) same = ShotPixel(menu, x, y) == ShotPixel(closed, x, y);
+    EXPECT_TRUE(same) << "the panels left a trace on the start picture";
 }
 
 TEST(StartWalk, AWonCampaignsCommanderIsInTheHighScores) {
