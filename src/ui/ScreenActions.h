@@ -27,6 +27,8 @@ void OpenUnitPanel(Unit* unit);
 void UpdateMainButtons();
 // The command bar's click handler, by gActiveButton (keys fake clicks through it).
 void MainButtonHandler();
+// The map area's right click: unit panel, deselect, bridge blowing (also while deploying).
+void HandleMapRightClick();
 // Forgets the last described hex so that the information is shown again.
 void ResetHexInfo();
 // Hovering a unit shows its information as a tooltip; the map fills the screen.
@@ -43,6 +45,8 @@ void AddGameChatLine(const char* text, u8 senderSlot, bool redraw);
 void SortUnitList(PlaceListEntry* list, i16 count);
 // Shows the deployment list from its top entry in the panel's slots.
 void RefreshDeployList();
+// The deployment panel is slid in: the map screen's frame shows its picture.
+extern u8 gDeployPanelShown;
 
 // ---- Campaign screens (screens/NewEquip, screens/HighScore) ----
 // Shows the equipment of the country that became available after (fromYear, fromMonth) up

@@ -19,6 +19,9 @@
 #include "world/Scenario.h"
 #include "world/Unit.h"
 #include "world/Upkeep.h"
+#include "ui/Animate.h"
+#include "ui/Cursor.h"
+#include "ui/Effects.h"
 
 PlaceListEntry gPlaceTable[kPlaceListSize];
 i16 gPlaceCount = 0;
@@ -270,4 +273,51 @@ i16 FindTransport(i16 country, u8 side, u8 air) {
     const i16 id = FirstTransportOf(country, eqClass);
     if (id >= 0) return id;
     return FirstTransportOf(side == SIDE_AXIS ? COUNTRY_GERMANY : COUNTRY_USA, eqClass);
+}
+
+void PlaceListClick() {
+    const i16 rec = gActiveButton;
+    constexpr i16 kFirstSlot = 8;
+    if (!gHotspotTable || rec < kFirstSlot || rec >= kFirstSlot + kPlaceListShown || rec >= gHotspotCount) return;
+    if (!(gHotspotTable[rec].flags & HS_CHECKED)) {
+        SelectPlaceListSlot(static_cast<i16>(rec - kFirstSlot));
+        for (i16 k = kFirstSlot; k < kFirstSlot + kPlaceListShown; ++k) {
+            HotspotRecord& r = gHotspotTable[k];
+            const bool on = k == rec && gPlaceSelectedUnit >= 0;
+            if (on == ((r.flags & HS_CHECKED) != 0)) continue;
+            r.flags = static_cast<u16>(on ? r.flags | HS_CHECKED : r.flags & ~HS_CHECKED);
+            if (r.flags & HS_VISIBLE) RedrawButton(k);
+        }
+    } else {
+        gHotspotTable[rec].flags &= ~HS_CHECKED;
+        RedrawButton(rec);
+        gPlaceSelectedUnit = -1;
+    }
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
+}
+
+void TogglePlaceEditMode() {
+    gPlaceEntrenchMode = gPlaceEntrenchMode ? 0 : 1;
+    ToggleButtonChecked(gActiveButton);
+}
+
+void PlaceRightClickOnMap() {
+    if (gMoveAnimState) return;
+    if (gGameMode == MODE_DEPLOY) {
+        HandleMapRightClick();
+        return;
+    }
+    u16 x = 0, y = 0;
+    u8 player = 0, slot = 0;
+    if (!ScreenToHex(static_cast<i16>(gMouseX), static_cast<i16>(gMouseY), &x, &y)) return;
+    if (!GetUnitAtHex(static_cast<i16>(x), static_cast<i16>(y), false, true, &player, &slot)) return;
+    Unit* unit = GetUnit(player, slot);
+    if (!unit) return;
+    if (gPlaceEntrenchMode) {
+        if (unit->entrenchment > 0) --unit->entrenchment;
+        ShowUnitInfo(unit, false, false);
+        return;
+    }
+    gPlaceFacing = static_cast<u8>((gPlaceFacing + 1) % gFacingCount);
+    if (unit->object >= 0 && unit->object < kMaxMapObjects) SetObjectFacing(&gMapObjects[unit->object], gPlaceFacing);
 }

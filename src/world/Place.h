@@ -58,6 +58,13 @@ bool ReturnUnitToPlaceList(Unit* unit, i8 quiet);
 void RemoveFromPlaceList(u16 unitSlot);
 // Selects the unit shown in list slot 0..7 of the panel.
 void SelectPlaceListSlot(i16 listSlot);
+// The deployment panel's callbacks (they read gActiveButton): a click on a list slot
+// (records 8..15) chooses its unit or, on the chosen one, lets it go; the edit-mode button
+// switches clicks on placed units to entrenching; a right click on the map turns the
+// placing facing, lowers an entrenchment, or in play acts as on the main map.
+void PlaceListClick();
+void TogglePlaceEditMode();
+void PlaceRightClickOnMap();
 // The next present player deploys; nothing changes when no other player is present.
 void NextPlacingPlayer();
 // The scenario editor's map screen goes to its deployment.

@@ -333,7 +333,9 @@ TEST_F(ModalTest, FieldsEndByEscapeByAClickOrByAModeChange) {
     EXPECT_TRUE(EditTextField(10, 0, "abc", CountRedraw));
     EXPECT_EQ(gEditCancelled, 1);
 
-    // The release that ends the field clicks the button under it afterwards, once.
+    // The release that ends the field clicks the button under it afterwards, once. The
+    // screen under the field is one whose enter keeps the table installed here.
+    gGameMode = MODE_PAUSE;
     gCalls = 0;
     HotspotRecord table[] = {
         {HS_ENABLED, 0, 0, 99, 99, -1, -1, 0, nullptr, nullptr, [] { ++gCalls; }, nullptr, nullptr},
