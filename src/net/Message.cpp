@@ -613,12 +613,19 @@ bool PlayReplacement(i32 length, const u8* body, i8 show) {
     MsgReplacements m;
     if (!Unpack(MSG_REPLACEMENTS, length, body, &m)) return false;
     Unit* u = m.player < kMaxPlayers ? GetUnit(m.player, static_cast<i16>(m.unit)) : nullptr;
-    if (!u || u->state != UNIT_ON_MAP || !GetEquipment(u->current)) {
+    if (!u || u->state == UNIT_FREE || !GetEquipment(u->current)) {
         DebugLog("BAD UNIT \n");
         return false;
     }
     if (u->strength + m.strength > 255) return Refuse(MSG_REPLACEMENTS, "strength");
     ApplyScope scope;
+    if (u->state != UNIT_ON_MAP) {
+        // A core unit reinforced on the roster before the battle: it has no turn to spend.
+        u->strength = static_cast<u8>(u->strength + m.strength);
+        i16& prestige = gPrestige[m.player];
+        prestige = prestige < static_cast<i32>(m.cost) ? 0 : static_cast<i16>(prestige - m.cost);
+        return true;
+    }
     CenterIfSeen(u, show);
     u->strength = static_cast<u8>(u->strength + m.strength);
     i16& prestige = gPrestige[m.player];

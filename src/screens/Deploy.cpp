@@ -692,6 +692,18 @@ void DrawPanelAt(i32 x) {
     }
 }
 
+// The next-player and edit-mode buttons belong to the scenario editor's deployment.
+void ShowEditorButtons() {
+    const bool editor = gGameMode == MODE_SCENARIO_EDITOR_DEPLOY;
+    for (i16 rec : {DEPLOY_NEXT_PLAYER, DEPLOY_EDIT_MODE}) {
+        HotspotRecord& r = DeployPanelHotspots[rec];
+        if (editor)
+            r.flags = static_cast<u16>((r.flags | HS_ENABLED | HS_VISIBLE) & ~HS_GREYED);
+        else
+            r.flags = static_cast<u16>((r.flags | HS_GREYED) & ~(HS_ENABLED | HS_VISIBLE));
+    }
+}
+
 void ShowStepAtOnce() {
     if (NeedRedraw()) {
         if (gNeedRedraw) gPageScrollX[0] = gPageScrollX[1] = gPageScrollY[0] = gPageScrollY[1] = -1;
@@ -770,7 +782,7 @@ void RefreshDeployList() {
 
 void PlaceDeployThumb() {
     const i32 p = gPlaceCount - kPlaceListShown;
-    const i32 t = p >= 1 ? (kDeployThumbLowest - kDeployTrackTop) / p : 0;
+    const i32 t = p >= 1 ? (kDeployTrackBottom - kDeployTrackTop) / p : 0;
     gDeployThumbStep = static_cast<i16>(t);
     gDeployThumbPositions = static_cast<i16>(p >= 1 ? p : 0);
     i32 y;
@@ -785,14 +797,7 @@ void PlaceDeployThumb() {
 
 void SlideDeployPanel() {
     const bool in = !gDeployPanelShown;
-    const bool editor = gGameMode == MODE_SCENARIO_EDITOR_DEPLOY;
-    for (i16 rec : {DEPLOY_NEXT_PLAYER, DEPLOY_EDIT_MODE}) {
-        HotspotRecord& r = DeployPanelHotspots[rec];
-        if (editor)
-            r.flags = static_cast<u16>((r.flags | HS_ENABLED | HS_VISIBLE) & ~HS_GREYED);
-        else
-            r.flags = static_cast<u16>((r.flags | HS_GREYED) & ~(HS_ENABLED | HS_VISIBLE));
-    }
+    ShowEditorButtons();
     if (in) {
         gSavedPanelFlags = gPanelFlags;
         gPanelFlags = 0;
@@ -803,7 +808,8 @@ void SlideDeployPanel() {
     const ScreenRect view = gViewRect;
     for (i32 i = 0; i < 24; ++i) {
         const i32 s = i < 23 ? 6 * i : 133;
-        const i32 x = in ? kPanelRight - s : kPanelLeft + s;
+        // Out, the view ends where it began (599), not a column further.
+        const i32 x = in ? kPanelRight - s : kPanelLeft - 1 + s;
         SetMapViewRect(view.x1, view.y1, static_cast<i16>(x), view.y2, false);
         if (DisplayIsUp()) {
             BltMapView(gScrollX, gScrollY);
@@ -834,6 +840,7 @@ void EnterDeployMode(i16 player) {
         gPrevGameMode == MODE_ENTRY_FIELD || gPrevGameMode == MODE_TEXT_BOX)
         return;
     BuildPlaceList(player);
+    ShowEditorButtons();
     if (!gDeployPanelShown) SlideDeployPanel();
     if (Unit* first = DeployEntryUnit(0)) CenterViewOnPlaceableHex(first);
     gLastPlacedUnit = -1;
@@ -1000,7 +1007,7 @@ namespace {
 i16 DeployTopFromThumb(i32 thumbTop) {
     const i32 p = gPlaceCount - kPlaceListShown;
     if (p < 1) return 0;
-    const i32 t = (kDeployThumbLowest - kDeployTrackTop) / p;
+    const i32 t = (kDeployTrackBottom - kDeployTrackTop) / p;
     for (i32 k = 0; k <= p; ++k) {
         const i32 lo = std::max<i32>(kDeployTrackTop, kDeployTrackTop + k * t - t / 2);
         const i32 hi = std::min<i32>(kDeployTrackBottom, kDeployTrackTop + k * t + t / 2);
