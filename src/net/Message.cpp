@@ -585,9 +585,7 @@ bool PlayPlaceUnit(i32 length, const u8* body, i8 show) {
     ApplyScope scope;
     if (show && IsUnitVisible(u)) CenterViewOnHex(m.x, m.y);
     if (show) InvalidateScreen();
-    u->flags &= ~(UNIT_ACTED | UNIT_MOVED | UNIT_ATTACKED);
-    u->flags |= UNIT_CAN_ATTACK | UNIT_CAN_MOVE;
-    if (const EquipmentRecord* e = UnitEquipment(u)) u->moves = e->maxMove;
+    ReadyPlacedUnit(u);
     if (PlaceUnit(static_cast<u16>(m.x), static_cast<u16>(m.y), u, PLACE_FORCED, PLACE_UNSENT, PLACE_SPOTS)) {
         RebuildUnitMap();
         if (show) RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);

@@ -52,7 +52,7 @@ struct MsgAttackUnit {
     u8 defenderPlayer;
     u16 defenderUnit;
     u16 range;
-    u8 surprised;
+    u8 surprised;  // 1 a surprise, 2 reaction fire (ATTACK_REACTION: the defender fired out of turn)
     u32 seed;
     u8 show;  // the sender showed the combat
 };

@@ -41,6 +41,10 @@ void Strike(Unit* attacker, Unit* target) {
                                                    static_cast<i16>(target->x),
                                                    static_cast<i16>(target->y)));
     AttackUnit(attacker, target, range, ATTACK_PLANNED, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL);
+    // Finished as a player's attack is, and as every machine that applies the attack message
+    // finishes it: an overrun lets the tank go on (moved mark off while it has points left),
+    // so no pass leaves it otherwise than the other machines and the replay have it.
+    if (OnMapState(attacker)) FinishUnitMove(attacker, FINISH_ACTION, FINISH_NO_AMBUSH_CHECK);
 }
 
 // After an attack in the passes: strong units press on, weak ones fall back.
@@ -242,20 +246,9 @@ void AiAttackPass(u8 player) {
             target = AiMoveAndAttack(u, AI_ATTACK_SURE);
             if (StillTarget(target) && OnMapState(u) && !(u->flags & UNIT_ATTACKED)) Strike(u, target);
         }
-        if (OnMapState(u) && (u->flags & UNIT_OVERRAN)) {
-            // An overrun lets the unit go on in the later passes.
-            if (u->moves != 0) {
-                u->flags &= ~UNIT_MOVED;
-                u->flags |= UNIT_CAN_MOVE;
-            } else {
-                u->flags |= UNIT_MOVED;
-                u->flags &= ~UNIT_CAN_MOVE;
-            }
-            // The overrun mark stays, as after a player's overrun: the unit goes on with the
-            // points it has left, not with a fresh range, and a replay moves it as it moved.
-            u->flags &= ~(UNIT_ACTED | UNIT_ATTACKED);
-            u->flags |= UNIT_CAN_ATTACK;
-        }
+        // A unit that overran its target may go on in the later passes: its attack was
+        // finished as a player's (see Strike). The overrun mark stays, so it goes on with the
+        // points it has left, not with a fresh range.
         if (VictoryDecided()) return;
     }
 }

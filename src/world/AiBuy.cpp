@@ -141,7 +141,11 @@ void AiPurchaseUnits(i16 player) {
             const i16 slot = BuyUnit(choice, transport, player, BUY_AUXILIARY, BUY_PAID);
             if (slot < 0) continue;
             Unit* u = GetUnit(static_cast<u8>(player), slot);
-            if (!u || !PlaceUnit(hx, hy, u, PLACE_CHECKED, PLACE_SENT, PLACE_SPOTS)) continue;  // it stays in reserve
+            if (!u) continue;
+            // Ready as every placed unit is, and as the placement message puts it elsewhere.
+            ReadyPlacedUnit(u);
+            if (!PlaceUnit(hx, hy, u, PLACE_CHECKED, PLACE_SENT, PLACE_SPOTS))
+                continue;  // it stays in reserve
             u->aiOrder = AI_ORDER_HOLD;
             u->aiX = hx;
             u->aiY = hy;

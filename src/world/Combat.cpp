@@ -731,6 +731,8 @@ bool AttackUnit(Unit* attacker, Unit* defender, u16 range, u8 surprised, u8 pred
 
     if (!predict) {
         EndRealCombat();
+        if (surprised == ATTACK_REACTION && defender->state == UNIT_ON_MAP)
+            defender->flags |= UNIT_FIRED_OUT_OF_TURN;
     } else if (show) {
         ShowCombatPrediction(attacker, defender,
                              static_cast<i16>(attacker->strength - gCombatants[COMBAT_ATTACKER].unit.strength),
@@ -753,8 +755,9 @@ void FireOnMovingUnit(Unit* mover) {
                                       static_cast<i16>(mover->x), static_cast<i16>(mover->y));
             if (!CanAttack(&u, mover, static_cast<u16>(d), FIRE_OPENS, ATTACK_SURPRISED, COMBAT_RANGED)) continue;
             FaceEachOther(&u, mover);
-            if (!AttackUnit(mover, &u, 0, ATTACK_SURPRISED, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL)) continue;
-            u.flags |= UNIT_FIRED_OUT_OF_TURN;
+            // The combat marks the watcher as having fired out of its turn.
+            if (!AttackUnit(mover, &u, 0, ATTACK_REACTION, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL))
+                continue;
             if (gGameMode == MODE_MAP) UpdateMainButtons();
             if (gActiveUnit >= 0 && gActiveUnit < kMaxUnits && gActivePlayer >= 0 && gActivePlayer < kMaxPlayers &&
                 gUnits[gActivePlayer][gActiveUnit].state == UNIT_ON_MAP)

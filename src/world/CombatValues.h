@@ -7,6 +7,9 @@ struct Unit;
 
 // The flags of the combat rules, named at the call.
 enum : u8 { ATTACK_PLANNED = 0, ATTACK_SURPRISED = 1 };    // surprised: one side ran into the other
+// Surprised by reaction fire: fought as any surprise, and the defender has fired out of its
+// turn. The attack message carries it, so every machine marks the defender.
+enum : u8 { ATTACK_REACTION = 2 };
 enum : u8 { COMBAT_RESOLVE = 0, COMBAT_PREDICT = 1 };      // predict: only the likely losses
 enum : u8 { COMBAT_UNSEEN = 0, COMBAT_SHOWN = 1 };         // show: the combat is drawn
 enum : u8 { COMBAT_LOCAL = 0, COMBAT_FROM_MESSAGE = 1 };   // fromMessage: a peer's or a replay's

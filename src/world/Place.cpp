@@ -130,6 +130,13 @@ bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit) {
     return false;
 }
 
+void ReadyPlacedUnit(Unit* unit) {
+    if (!unit) return;
+    unit->flags &= ~(UNIT_ACTED | UNIT_MOVED | UNIT_ATTACKED);
+    unit->flags |= UNIT_CAN_ATTACK | UNIT_CAN_MOVE;
+    if (const EquipmentRecord* e = UnitEquipment(unit)) unit->moves = e->maxMove;
+}
+
 bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot) {
     if (!unit) return false;
     if (!force && !CanPlaceUnitAt(static_cast<i16>(x), static_cast<i16>(y), unit)) {

@@ -44,6 +44,10 @@ bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit);
 // Puts the unit on the hex; without force the hex must be placeable. Even forced, the hex
 // must lie inside the map and hold no other unit of the unit's medium. With record the
 // placement is sent; with spot the unit spots around itself.
+// A unit put on the map during a turn may act in it: not acted, moved or attacked, free to
+// move and attack, with its equipment's full move. Every placement that sends its message
+// does this first, as every machine that applies the message does.
+void ReadyPlacedUnit(Unit* unit);
 bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot);
 // PlaceUnit's flags, named at the call.
 enum : u8 { PLACE_CHECKED = 0, PLACE_FORCED = 1 };

@@ -596,6 +596,66 @@ TEST_F(AiTest, ATankThatOverranGoesOnWithThePointsItHasLeft) {
     EXPECT_EQ(GetPointsLeftAt(0, 8, 5), 255) << "no fresh range";
 }
 
+// The other machines and the replay apply the computer's attack messages as a player's:
+// the combat, then the attacker finished as after any action. Each pass that attacks must
+// leave its units as those machines will have them, or the games part (an overrun tank
+// that keeps its moved mark here fights its next battle with other values there).
+TEST_F(AiTest, EveryAttackRouteLeavesTheUnitsAsTheMessagesRepeatThem) {
+    struct Route {
+        const char* name;
+        void (*play)(Unit* tank);
+    } routes[] = {
+        {"first attack pass", [](Unit*) { AiAttackPass(0); }},
+        {"class-order pass", [](Unit*) { AiClassOrderPass(0); }},
+        {"firing from where it stands", [](Unit* tank) { AiAttackFromHere(tank); }},
+    };
+    // What the receiving machine may differ in: what it draws and the computer's own plans.
+    auto record = [](const Unit& u) {
+        Unit c = u;
+        c.flags &= ~(UNIT_SPOTTED | UNIT_CAN_MOVE);
+        c.object = 0;
+        c.facing = 0;
+        c.aiOrder = 0;
+        c.aiX = c.aiY = 0;
+        return c;
+    };
+    for (const Route& r : routes) {
+        for (const bool weak : {true, false}) {  // an overrun, and a battle that is fought
+            SetUp();
+            Unit* tank = Put(0, 0, PANZER, 5, 5);
+            tank->flags |= UNIT_MOVED;  // it came here this turn with a point to spare
+            tank->moves = 1;
+            Unit* gi = Put(1, 0, GI, 6, 5);
+            gi->strength = weak ? 1 : 4;
+            if (!weak) gEquipmentTable[GI].hardAttack = 1;
+            gActivePlayer = 0;
+            gAiBudget = 100;
+            Unit before[kMaxPlayers][kMaxUnits];
+            std::memcpy(before, gUnits, sizeof gUnits);
+            r.play(tank);
+            const std::string what = std::string(r.name) + (weak ? ", overrun" : ", battle");
+            ASSERT_GE(CountSent(MSG_ATTACK_UNIT), 1u) << what;
+            Unit after[kMaxPlayers][kMaxUnits];
+            std::memcpy(after, gUnits, sizeof gUnits);
+            const std::vector<SentMessage> sent = gSent;
+
+            std::memcpy(gUnits, before, sizeof gUnits);
+            RebuildUnitMap();
+            gSent.clear();
+            for (const SentMessage& m : sent)
+                EXPECT_TRUE(ApplyGameMessage(m.id, static_cast<i32>(m.body.size()), m.body.data(), 0))
+                    << what << ": " << GetMessageName(m.id);
+            for (u8 p = 0; p < 2; ++p) {
+                const Unit want = record(after[p][0]), got = record(gUnits[p][0]);
+                EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+                    << what << ": unit " << int(p) << " flags " << std::hex << V(after[p][0].flags)
+                    << " here, " << V(gUnits[p][0].flags) << " there; moves " << std::dec
+                    << int(V(after[p][0].moves)) << "/" << int(V(gUnits[p][0].moves));
+            }
+        }
+    }
+}
+
 TEST_F(AiTest, AttackGradesAgainstTheThresholdTables) {
     struct Case {
         const char* what;
@@ -756,6 +816,41 @@ TEST_F(AiPurchaseTest, OpenTerrainGetsAntitankFirstAndPaysWhatBuyUnitCharges) {
     // The gun and the howitzer with their trucks, the grenadiers on foot, at 12 a point.
     EXPECT_EQ(V(gPrestige[0]), 1000 - (12 + 5 + 14 + 15 + 5) * 12);
     EXPECT_EQ(CountSent(MSG_PURCHASE), 3u);
+}
+
+// The purchase and placement messages buy and place the units on the other machines and
+// in the replay: the units must be the ones bought here, ready as any placed unit is.
+TEST_F(AiPurchaseTest, BoughtUnitsStandAsThePurchaseAndPlacementMessagesPutThem) {
+    gPrestige[0] = 1000;
+    gAiObjectives[0].wanted = 2;
+    SeedRandom(5);
+    gActivePlayer = 0;
+    Unit before[kMaxPlayers][kMaxUnits];
+    std::memcpy(before, gUnits, sizeof gUnits);
+    AiPurchaseUnits(0);
+    ASSERT_EQ(Bought().size(), 2u);
+    Unit here[2];
+    std::memcpy(here, gUnits[0], sizeof here);
+    const std::vector<SentMessage> sent = gSent;
+    std::memcpy(gUnits, before, sizeof gUnits);
+    gPrestige[0] = 1000;
+    RebuildUnitMap();
+    for (const SentMessage& m : sent)
+        EXPECT_TRUE(ApplyGameMessage(m.id, static_cast<i32>(m.body.size()), m.body.data(), 0))
+            << GetMessageName(m.id);
+    for (int s = 0; s < 2; ++s) {
+        Unit a = here[s], b = gUnits[0][s];
+        for (Unit* u : {&a, &b}) {  // the computer's own plans and what only the view decides
+            u->flags &= ~(UNIT_SPOTTED | UNIT_CAN_MOVE);
+            u->aiOrder = 0;
+            u->aiX = u->aiY = 0;
+            u->object = 0;
+        }
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0)
+            << "unit " << s << ": flags " << std::hex << V(here[s].flags) << " here, "
+            << V(gUnits[0][s].flags) << " there; moves " << std::dec << int(V(here[s].moves)) << "/"
+            << int(V(gUnits[0][s].moves));
+    }
 }
 
 TEST_F(AiPurchaseTest, CloseTerrainAndPricesWithTheMultiplier) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "net/Message.h"
 #include "net/Replay.h"
 #include "world/Dossier.h"
 #include "world/Hex.h"
@@ -924,6 +925,12 @@ TEST_F(CombatTest, ReactionFireAtAMovingUnit) {
     Unit* idle = Put(1, 1, CLASS_INFANTRY, 6, 5);
     Lead(watcher, 31);
     Script(17);
+    static std::vector<std::vector<u8>> attacks;
+    attacks.clear();
+    gGameMessageTap = [](u8 id, i32 length, const u8* data) {
+        if (id == MSG_ATTACK_UNIT) attacks.emplace_back(data, data + length);
+    };
+    const World start = World::Take();
     FireOnMovingUnit(mover);
     EXPECT_TRUE(watcher->flags & UNIT_FIRED_OUT_OF_TURN);
     EXPECT_FALSE(idle->flags & UNIT_FIRED_OUT_OF_TURN);
@@ -931,6 +938,17 @@ TEST_F(CombatTest, ReactionFireAtAMovingUnit) {
     const World before = World::Take();
     FireOnMovingUnit(mover);
     EXPECT_TRUE(World::Take() == before) << "once per turn";
+
+    // The other machines and the replay learn of it from the attack message alone: the
+    // watcher must not fire or support again there either.
+    ASSERT_EQ(attacks.size(), 1u);
+    std::memcpy(gUnits, start.units, sizeof gUnits);
+    RebuildUnitMap();
+    ASSERT_TRUE(ApplyGameMessage(MSG_ATTACK_UNIT, static_cast<i32>(attacks[0].size()), attacks[0].data(), 0));
+    EXPECT_TRUE(watcher->flags & UNIT_FIRED_OUT_OF_TURN) << "the message tells the reaction fire";
+    EXPECT_FALSE(idle->flags & UNIT_FIRED_OUT_OF_TURN);
+    EXPECT_EQ(std::memcmp(&gUnits[1][0], &before.units[1][0], sizeof(Unit)), 0)
+        << "the watcher as it is here";
 }
 
 }  // namespace

@@ -33,14 +33,23 @@ determinism)
 replay)
   # Playing a replay back through the apply functions prints what the recording game
   # printed, turn lines, digests and result, whether the game ended inside a turn (a
-  # captured victory hex) or at the turn limit.
-  for s in $scenarios; do
-    for seed in 3 5 7; do
-      "$autoplay" --seed $seed --digest --record "$work/g.rpy" "$s" > "$work/rec.out" || fail "$s: exit $?"
-      "$autoplay" --digest --replay "$work/g.rpy" > "$work/play.out" || fail "$s: replay exit $?"
-      diff -u "$work/rec.out" "$work/play.out" > "$work/diff" ||
-        fail "$s seed $seed: the replay prints otherwise than its game: $(head -8 "$work/diff")"
+  # captured victory hex) or at the turn limit. Eight seeds a scenario: a state that only
+  # the recording machine keeps (a mark no message carries) shows in about one game in
+  # ten, most often in the digest of a game decided inside a turn.
+  replay_scenario() {
+    local s=$1 dir="$work/replay-$1"
+    mkdir -p "$dir"
+    for seed in 1 2 3 4 5 6 7 8; do
+      "$autoplay" --seed $seed --digest --record "$dir/g.rpy" "$s" > "$dir/rec.out" || echo "FAIL: $s: exit $?"
+      "$autoplay" --digest --replay "$dir/g.rpy" > "$dir/play.out" || echo "FAIL: $s: replay exit $?"
+      diff -u "$dir/rec.out" "$dir/play.out" > "$dir/diff" ||
+        echo "FAIL: $s seed $seed: the replay prints otherwise than its game: $(head -8 "$dir/diff")"
     done
+  }
+  for s in $scenarios; do replay_scenario "$s" > "$work/replay-$s.log" & done
+  wait
+  for s in $scenarios; do
+    if grep -q '^FAIL' "$work/replay-$s.log"; then cat "$work/replay-$s.log"; failed=1; fi
   done
   ;;
 savegame)
