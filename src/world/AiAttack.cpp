@@ -1,6 +1,10 @@
 // The computer's attacks: every attack is predicted first, graded on small scales for both
 // sides and made only when the threshold table allows it.
 #include "world/Ai.h"
+
+#include <bit>
+#include <cstdint>
+
 #include "world/AiInternal.h"
 #include "world/Combat.h"
 #include "world/Mount.h"
@@ -55,6 +59,13 @@ void FollowUp(Unit* u, bool pressOn) {
 }
 
 bool StillTarget(const Unit* t) { return t && OnMapState(t); }
+
+// Whether the move map names a player on the hex (of the map) for the medium; a hex that names
+// nobody holds no target.
+inline bool NamesSomebody(int x, int y, u8 medium) {
+    const MoveLayer& cell = gMoveMap[y][x].layer[0];
+    return (medium == 1 ? cell.air.player : cell.surface.player) < kMaxPlayers;
+}
 
 }  // namespace
 
@@ -144,10 +155,20 @@ Unit* AiChooseAttackTarget(Unit* unit, u8 atTarget, u8 mode, u8* ownGrade, u8* e
         const int x1 = unit->x + range > MapWidth() - 2 ? MapWidth() - 2 : unit->x + range;
         const int y0 = unit->y - range - 1 < 1 ? 1 : unit->y - range - 1;
         const int y1 = unit->y + range + 1 > MapHeight() - 2 ? MapHeight() - 2 : unit->y + range + 1;
-        for (int x = x0; x <= x1; ++x)
+        const bool fighter = c == CLASS_FIGHTER;
+        static_assert(kMapRows <= 64, "a column of the window is one word");
+        for (int x = x0; x <= x1; ++x) {
+            // The hexes of this column whose cell names somebody, found without a branch per
+            // hex (most name nobody), then taken top to bottom.
+            uint64_t named = 0;
             for (int y = y0; y <= y1; ++y) {
                 const bool ownHex = x == unit->x && y == unit->y;
-                Unit* t = Occupant(x, y, c == CLASS_FIGHTER && ownHex ? 0 : pair);
+                named |= uint64_t{NamesSomebody(x, y, fighter && ownHex ? 0 : pair)} << (y - y0);
+            }
+            for (; named != 0; named &= named - 1) {
+                const int y = y0 + std::countr_zero(named);
+                const bool ownHex = x == unit->x && y == unit->y;
+                Unit* t = Occupant(x, y, fighter && ownHex ? 0 : pair);
                 if (!t || t == unit || t->side == unit->side) continue;
                 if (!(t->flags & UNIT_SPOTTED) && gFogOfWar) continue;
                 const int d = HexDistance(static_cast<i16>(unit->x), static_cast<i16>(unit->y),
@@ -162,6 +183,7 @@ Unit* AiChooseAttackTarget(Unit* unit, u8 atTarget, u8 mode, u8* ownGrade, u8* e
                     bestEnemy = eval.enemyGrade;
                 }
             }
+        }
     }
     if (best) {
         if (ownGrade) *ownGrade = bestOwn;

@@ -462,47 +462,54 @@ void LayOut(Unit* unit, const EquipmentRecord* const (&equip)[2]) {
 }
 
 // A unit standing on the map as the marks of a layer see it, gathered once for both layers.
+// Seven bytes, so the kept range compares the gathering quickly.
+enum : u8 {
+    STANDING_CAPITAL = 1,    // a battleship or carrier
+    STANDING_OWN_SIDE = 2,   // the mover's side
+    STANDING_HIDDEN = 4,     // an enemy the mover cannot see
+    STANDING_SELF = 8,       // the mover itself
+    STANDING_BRIDGING = 16,  // a unit of the mover's player that bridges rivers and streams
+};
 struct Standing {
     u8 x, y;
     u8 player, slot;
     u8 medium;
     u8 mode;
-    bool capital;
-    bool ownSide;  // the mover's side
-    bool hidden;   // an enemy the mover cannot see
-    bool self;
-    bool bridging;  // a unit of the mover's player that bridges rivers and streams
+    u8 marks;
 };
+static_assert(sizeof(Standing) == 7);
 
 // The units that count for the marks, in player and slot order.
 int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out) {
     const u8 side = SideOfPlayer(mover->player);
     const int w = MapWidth(), h = MapHeight();
+    const u8 hiddenMark = gFogOfWar ? u8{STANDING_HIDDEN} : u8{0};
     int n = 0;
     for (u8 p = 0; p < kMaxPlayers; ++p) {
         if (!gPlayers[p].present) continue;
-        const bool ownSide = SideOfPlayer(p) == side;
+        const u8 sideMark = SideOfPlayer(p) == side ? u8{STANDING_OWN_SIDE} : u8{0};
+        const bool moversPlayer = p == mover->player;
+        const Unit* units = gUnits[p];
         for (u8 s = 0; s < kMaxUnits; ++s) {
-            const Unit& u = gUnits[p][s];
-            if (u.state < UNIT_ON_MAP || (p == ignorePlayer && s == ignoreUnit)) continue;
-            if (u.x >= kMapColumns || u.y >= kMapRows) continue;
-            const EquipmentRecord* ue = UnitEquipment(&u);
-            Standing& st = out[n++];
-            st.x = static_cast<u8>(u.x);
-            st.y = static_cast<u8>(u.y);
-            st.player = p;
-            st.slot = s;
-            st.medium = EquipMedium(ue);
-            st.mode = ModeOf(ue);
-            st.capital = IsCapitalShip(ClassOf(ue));
-            st.ownSide = ownSide;
-            st.hidden = !(u.flags & UNIT_SPOTTED) && gFogOfWar;
-            st.self = &u == mover;
+            const Unit& u = units[s];
+            if (u.state < UNIT_ON_MAP || u.x >= kMapColumns || u.y >= kMapRows) continue;
+            if (p == ignorePlayer && s == ignoreUnit) continue;
+            u8 medium = 0, mode = kCostMoveModes, marks = sideMark;
+            bool bridgingEquipment = false;
+            if (const EquipmentRecord* ue = UnitEquipment(&u)) {
+                medium = ue->medium == 1 ? 1 : 0;
+                mode = ue->moveMode;
+                if (IsCapitalShip(ue->eqClass)) marks |= STANDING_CAPITAL;
+                bridgingEquipment = (ue->flags & EQUIP_BRIDGING) != 0;
+            }
+            if (!(u.flags & UNIT_SPOTTED)) marks |= hiddenMark;
+            if (&u == mover) marks |= STANDING_SELF;
             // Only a river ford or stream is bridged, and only by the mover's own player.
-            const bool bridgingEquipment = ue && (ue->flags & EQUIP_BRIDGING);
-            st.bridging = p == mover->player && (bridgingEquipment || u.leader != 0) && u.x < w && u.y < h &&
-                          IsBridgeable(gGameMap.hexes[u.y][u.x].terrain) &&
-                          (bridgingEquipment || HasLeaderAbility(&u, ABILITY_BRIDGING));
+            if (moversPlayer && (bridgingEquipment || u.leader != 0) && u.x < w && u.y < h &&
+                IsBridgeable(gGameMap.hexes[u.y][u.x].terrain) &&
+                (bridgingEquipment || HasLeaderAbility(&u, ABILITY_BRIDGING)))
+                marks |= STANDING_BRIDGING;
+            out[n++] = {static_cast<u8>(u.x), static_cast<u8>(u.y), p, s, medium, mode, marks};
         }
     }
     return n;
@@ -530,34 +537,67 @@ void MarkNeighbours(int layer, int x, int y, u16 mark, int w, int h) {
     }
 }
 
-// Occupants, own units, enemies and their zones of control.
+// How a standing unit's move mode stands to the layer's: the same, another that is neither
+// air nor met by air, or one the layer does not meet (air against ground).
+enum ModeRelation : u8 { MODE_SAME, MODE_COMPATIBLE, MODE_APART, kModeRelations };
+
+ModeRelation RelationOf(u8 unitMode, u8 layerMode) {
+    if (unitMode == layerMode) return MODE_SAME;
+    return unitMode != kMoveModeAir && layerMode != kMoveModeAir ? MODE_COMPATIBLE : MODE_APART;
+}
+
+// What a standing unit marks in a layer: on its own hex and on the six around it.
+struct UnitMarks {
+    u16 hex, beside;
+};
+
+// The rule for one unit: own units block their hex to units they meet; enemies make their hex
+// impassable and their neighbours a zone of control (hidden ones an ambush and a stop); with a
+// battleship or carrier on either side, the hexes around are kept clear as the hex itself.
+UnitMarks MarksOf(ModeRelation relation, u8 marks, bool layerCapital, bool ignoresZoc) {
+    const bool sameMode = relation == MODE_SAME;
+    const bool compatible = relation != MODE_APART;
+    const bool bothCapital = layerCapital || (marks & STANDING_CAPITAL);
+    const bool self = marks & STANDING_SELF;
+    UnitMarks m{0, 0};
+    if (marks & STANDING_OWN_SIDE) {
+        if (bothCapital) {
+            if (sameMode || self) m.hex = MOVE_OWN_UNIT;
+            if (compatible || self) m.beside = MOVE_OWN_UNIT;
+        } else if (compatible || self) {
+            m.hex = MOVE_OWN_UNIT;
+        }
+        return m;
+    }
+    if (!compatible) return m;
+    const bool hidden = marks & STANDING_HIDDEN;
+    m.hex = hidden ? MOVE_HIDDEN_ENEMY : MOVE_IMPASSABLE;
+    m.beside = bothCapital ? m.hex : ignoresZoc ? 0 : hidden ? MOVE_STOP : MOVE_ZONE_OF_CONTROL;
+    return m;
+}
+
+constexpr int kStandingMarkCombinations = 16;  // the four marks MarksOf reads
+static_assert((STANDING_CAPITAL | STANDING_OWN_SIDE | STANDING_HIDDEN | STANDING_SELF) ==
+              kStandingMarkCombinations - 1);
+
+// Occupants, own units, enemies and their zones of control. The rule is worked out once per
+// layer for every relation and combination of marks; the units then only look it up.
 void PrepareUnits(const Unit* mover, int layer, const EquipmentRecord* e, const Standing* units, int count) {
     const u8 mode = ModeOf(e);
     const bool capital = IsCapitalShip(ClassOf(e));
     const bool ignoresZoc = HasLeaderAbility(mover, ABILITY_IGNORES_ZOC);
+    UnitMarks table[kModeRelations][kStandingMarkCombinations];
+    for (int r = 0; r < kModeRelations; ++r)
+        for (int k = 0; k < kStandingMarkCombinations; ++k)
+            table[r][k] = MarksOf(static_cast<ModeRelation>(r), static_cast<u8>(k), capital, ignoresZoc);
     const int w = MapWidth(), h = MapHeight();
     for (int i = 0; i < count; ++i) {
         const Standing& u = units[i];
         MoveLayer& cell = gMoveMap[u.y][u.x].layer[layer];
         OccupantOf(cell, u.medium) = {u.player, u.slot};
-        const bool sameMode = u.mode == mode;
-        const bool compatible = sameMode || (u.mode != kMoveModeAir && mode != kMoveModeAir);
-        const bool bothCapital = capital || u.capital;
-        if (u.ownSide) {
-            if (bothCapital) {
-                if (sameMode || u.self) cell.state |= MOVE_OWN_UNIT;
-                if (compatible || u.self) MarkNeighbours(layer, u.x, u.y, MOVE_OWN_UNIT, w, h);
-            } else if (compatible || u.self) {
-                cell.state |= MOVE_OWN_UNIT;
-            }
-            continue;
-        }
-        if (!compatible) continue;
-        const u16 hexMark = u.hidden ? MOVE_HIDDEN_ENEMY : MOVE_IMPASSABLE;
-        u16 besideMark = u.hidden ? MOVE_STOP : MOVE_ZONE_OF_CONTROL;
-        if (ignoresZoc) besideMark = 0;
-        cell.state |= hexMark;
-        MarkNeighbours(layer, u.x, u.y, bothCapital ? hexMark : besideMark, w, h);
+        const UnitMarks& m = table[RelationOf(u.mode, mode)][u.marks & (kStandingMarkCombinations - 1)];
+        cell.state |= m.hex;
+        MarkNeighbours(layer, u.x, u.y, m.beside, w, h);
     }
 }
 
