@@ -121,18 +121,6 @@ const char* GuiText(i16 id) {
     return t ? t : "";
 }
 
-// The new-save row's name is the interface text itself: it leaves the entry before the list
-// is freed.
-void FreeSaveList() {
-    for (DirEntry& e : gSaveList)
-        if (e.isNewSlot) {
-            e.name = nullptr;
-            e.isNewSlot = 0;
-        }
-    FreeDirectoryList(gSaveList, kSaveListSize);
-    gSaveListCount = 0;
-}
-
 void SortSaveList() {
     const i32 first = gSaveMode ? 1 : 0;
     for (i32 i = first; i < gSaveListCount; ++i)
@@ -415,6 +403,8 @@ bool LoadSelected() {
 
 // A row or OK in save mode with the prompt: true when the game (or scenario) was written.
 bool SaveWithPrompt() {
+    // The description prompt starts from the chosen file's description.
+    TakeSelectedDescription();
     if (SaveGameAs()) {
         ConfirmSave();
         return true;
@@ -428,6 +418,17 @@ void CarryOutMenuChoice();
 }  // namespace
 
 // ---- load/save screen ---------------------------------------------------------------------
+
+void FreeSaveList() {
+    // The new-save row's name is the interface text itself: it leaves the entry first.
+    for (DirEntry& e : gSaveList)
+        if (e.isNewSlot) {
+            e.name = nullptr;
+            e.isNewSlot = 0;
+        }
+    FreeDirectoryList(gSaveList, kSaveListSize);
+    gSaveListCount = 0;
+}
 
 HotspotRecord LoadSaveHotspots[] = {
 #define ROW(n)                                                                                                  \

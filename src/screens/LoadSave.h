@@ -49,6 +49,8 @@ void EnterGameMenu();
 // Lists the files of one kind (outside the table: kind 0); fresh or in save mode the list
 // starts again, else the files are appended. The kind listed.
 u8 ScanSaveFiles(u8 kind, i8 fresh);
+// Frees the names and descriptions of the list.
+void FreeSaveList();
 // The name prompt, then (outside the scenario editor) the description prompt and the write.
 bool SaveGameAs();
 

@@ -722,12 +722,14 @@ bool StartSelectedCampaign() {
     FreeCampaignList();
     DebugLog("start campaign gGameMode = %d\n", gGameMode);
     StartCampaign();
-    if (!gCampaignGame && gGameMode == MODE_CAMPAIGN_SELECT) {
-        // The first scenario could not be had: the screen shows its list again.
+    if (!gCampaignGame && gHotspotTable == CampaignHotspots) {
+        // The first scenario could not be had (the campaign had already taken the map's
+        // mode): the screen stays, with its list again.
+        gGameMode = MODE_CAMPAIGN_SELECT;
         RefreshCampaignList();
         ShowCampaignRows();
         PlaceCampaignThumb();
-        DrawCampaignDescription();
+        InvalidateScreen();
         return false;
     }
     return true;
