@@ -322,7 +322,7 @@ void ShowRosterUnitStats() {
     RedrawRosterRecord(ROSTER_CLASS_PICTURE);
     DrawTextSlot(SLOT_ROSTER_NAME, kShadowColour, kTextColour, "%s", GetUnitName(u));
     if (u->flags & (UNIT_CUSTOM_NAME | UNIT_SCENARIO_NAME))
-        DrawTextSlot(SLOT_ROSTER_EQUIPMENT, kShadowColour, kTextColour, "%s", GetUnitEquipName(u));
+        DrawTextSlot(SLOT_ROSTER_EQUIPMENT, kShadowColour, kTextColour, "%s", GetEquipSlotName(u, EQUIP_SLOT_BASE));
     else
         ClearTextSlot(SLOT_ROSTER_EQUIPMENT);
     if (!e) return;

@@ -75,6 +75,9 @@ enum : i16 {
     SLOT_UNIT_KILLS = 121,
 };
 
+// The class that names each kill and loss category.
+constexpr u8 kCategoryClass[8] = {CLASS_FLAK, CLASS_ANTITANK, CLASS_ARTILLERY, CLASS_INFANTRY,
+                                  CLASS_RECON, CLASS_TANK,    CLASS_FIGHTER,   CLASS_TAC_BOMBER};
 constexpr u8 kTextColour = 227;
 constexpr u8 kShadowColour = 15;
 constexpr u8 kAwardColour = 109;
@@ -179,6 +182,10 @@ bool DrawDossierScreen() {
                          d->campaignResults[r]);
         }
     for (i16 c = 0; c < 8; ++c) {
+        // Each column is headed by the name of the class that stands for its category.
+        const TextSlot& column = gTextSlots[SLOT_KILL_COUNTS + c];
+        if (const char* name = GetString(STR_GUI, TEXT_CLASS_NAME_BASE + kCategoryClass[c]))
+            DrawTextCentered(column.x1, column.y1 - 14, column.x2, column.y2 - 14, &gScreenBuffer, "%s", name);
         DrawTextSlot(static_cast<i16>(SLOT_KILL_COUNTS + c), kShadowColour, kTextColour, "%u",
                      static_cast<unsigned>(d->kills[c]));
         DrawTextSlot(static_cast<i16>(SLOT_LOSS_COUNTS + c), kShadowColour, kTextColour, "%u",
@@ -426,7 +433,7 @@ void DrawInspectUnitStats() {
     const u8 cls = e->eqClass < kNumClasses ? e->eqClass : 0;
     InspectHotspots[INSPECT_CLASS].shape = gClassPicture[cls];
     InspectHotspots[INSPECT_CLASS].textId = static_cast<i16>(cls + TEXT_CLASS_NAME_BASE);
-    DrawTextSlot(SLOT_EQUIPMENT_NAME, kShadowColour, kTextColour, "%s", GetUnitEquipName(u));
+    DrawTextSlot(SLOT_EQUIPMENT_NAME, kShadowColour, kTextColour, "%s", GetEquipSlotName(u, EQUIP_SLOT_BASE));
     WriteSlot(SLOT_MOVEMENT, "%d", e->maxMove);
     if (e->maxFuel == 0)
         DrawTextSlot(SLOT_MAX_FUEL, kShadowColour, kTextColour, "-");
@@ -453,9 +460,10 @@ void DrawInspectUnitStats() {
 void DrawInspectTransportStats() {
     const Unit* u = gInspectUnitPtr;
     const EquipmentRecord* t = u && u->organic ? GetEquipment(u->organic) : nullptr;
+    // Without a transport its labels go too: the background has no panel for them.
     for (i16 rec = INSPECT_TRANSPORT_ICON; rec <= INSPECT_TRANSPORT_ICON + 8; ++rec) {
         HotspotRecord& r = InspectHotspots[rec];
-        r.flags = static_cast<u16>(t ? r.flags & ~HS_NO_HOVER : r.flags | HS_NO_HOVER);
+        r.flags = static_cast<u16>(t ? (r.flags & ~HS_NO_HOVER) | HS_VISIBLE : (r.flags | HS_NO_HOVER) & ~HS_VISIBLE);
     }
     if (!t) {
         InspectHotspots[INSPECT_TRANSPORT_MOVE_CLASS].shape = -1;

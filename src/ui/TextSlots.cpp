@@ -62,28 +62,65 @@ constexpr Table Build() {
     }
     t[56] = Title(92, 2);
 
-    // Dossier: title, campaign results, the commander's record.
+    // Dossier: title; the campaign results in a row under the medals, each name with its
+    // count; the kills and the losses by category in two rows of eight columns below them.
     t[57] = Title(147, 3);
-    Rows(t, 58, 4, 200, 60, 330, 12, 147, 3, ALIGN_LEFT);
-    Rows(t, 62, 4, 340, 60, 420, 12, 147, 3, ALIGN_CENTRED);
-    Rows(t, 66, 18, 200, 120, 600, 12, 147, 3, ALIGN_LEFT);
+    for (int k = 0; k < 4; ++k) {
+        const i16 x = static_cast<i16>(30 + 150 * k);
+        t[58 + k] = Slot(x, 318, static_cast<i16>(x + 110), 325, 147, 3, ALIGN_RIGHT);
+        t[62 + k] = Slot(static_cast<i16>(x + 114), 318, static_cast<i16>(x + 140), 325, 147, 3, ALIGN_CENTRED);
+    }
+    t[66] = Slot(30, 368, 110, 375, 147, 3, ALIGN_LEFT);
+    t[67] = Slot(30, 388, 110, 395, 147, 3, ALIGN_LEFT);
+    for (int k = 0; k < 8; ++k) {
+        const i16 x = static_cast<i16>(118 + 64 * k);
+        t[68 + k] = Slot(x, 368, static_cast<i16>(x + 60), 375, 147, 3, ALIGN_CENTRED);
+        t[76 + k] = Slot(x, 388, static_cast<i16>(x + 60), 395, 147, 3, ALIGN_CENTRED);
+    }
 
     // Inspect screen and unit panel: the help line, the unit's figures in two columns, the
     // transport's figures and the awards.
     t[84] = Title(165, 4);
-    Rows(t, 85, 20, 40, 60, 300, 11, 165, 4, ALIGN_LEFT);
-    Rows(t, 105, 10, 340, 60, 600, 11, 165, 4, ALIGN_LEFT);
-    Rows(t, 115, 5, 340, 200, 600, 11, 165, 4, ALIGN_CENTRED);
-    Rows(t, 120, 9, 340, 280, 600, 11, 165, 4, ALIGN_RIGHT);
-
-    // Forces (roster): the help line and the figures under the unit cards.
-    t[129] = Slot(20, 464, 530, 471, 198, 5, ALIGN_CENTRED);
-    for (int k = 0; k < 27; ++k) {
-        const i16 col = static_cast<i16>(k % 9), row = static_cast<i16>(k / 9);
-        t[130 + k] = Slot(static_cast<i16>(24 + col * 56), static_cast<i16>(413 + row * 15),
-                          static_cast<i16>(24 + col * 56 + 54), static_cast<i16>(420 + row * 15), 198, 5,
+    // Each figure under its label: movement and supplies on the first row, experience,
+    // strength, entrenchment and attacks on the second, defences on the third; the
+    // transport's two rows below its picture; the award texts beside their rows; the kill
+    // counts under their places.
+    for (int k = 85; k <= 128; ++k) t[k] = Slot(0, 0, 0, 0, -1, 0, ALIGN_LEFT);
+    auto under = [&t](int slot, int x, int y) {
+        t[slot] = Slot(static_cast<i16>(x - 8), static_cast<i16>(y + 27), static_cast<i16>(x + 31),
+                       static_cast<i16>(y + 34), 165, 4, ALIGN_CENTRED);
+    };
+    t[85] = Slot(68, 80, 238, 87, 165, 4, ALIGN_LEFT);
+    const int firstRow[] = {53, 97, 137, 172, 214, 255};
+    for (int k = 0; k < 6; ++k) under(87 + k, firstRow[k], 119);
+    const int secondRow[] = {55, 97, 137, 172, 214, 255, 300};
+    for (int k = 0; k < 7; ++k) under(94 + k, secondRow[k], 164);
+    const int thirdRow[] = {175, 214, 255, 300};
+    for (int k = 0; k < 4; ++k) under(101 + k, thirdRow[k], 221);
+    t[105] = Slot(40, 330, 170, 337, 165, 4, ALIGN_LEFT);
+    for (int k = 0; k < 3; ++k) under(106 + k, thirdRow[k], 342);
+    for (int k = 0; k < 4; ++k) under(110 + k, thirdRow[k], 399);
+    t[114] = Slot(68, 92, 238, 99, 165, 4, ALIGN_LEFT);
+    Rows(t, 115, 5, 340, 203, 518, 15, 165, 4, ALIGN_RIGHT);
+    const int killColumns[] = {374, 411, 458, 510};
+    for (int k = 0; k < 8; ++k)
+        t[121 + k] = Slot(static_cast<i16>(killColumns[k % 4] - 6), static_cast<i16>(k < 4 ? 362 : 395),
+                          static_cast<i16>(killColumns[k % 4] + 29), static_cast<i16>(k < 4 ? 369 : 402), 165, 4,
                           ALIGN_CENTRED);
-    }
+
+    // Forces (roster): the help line, the prestige, the chosen unit's names under its card
+    // and each of its figures under its label; slots 147 .. 156 stay empty.
+    t[129] = Slot(20, 464, 530, 471, 198, 5, ALIGN_CENTRED);
+    for (int k = 130; k <= 156; ++k) t[k] = Slot(0, 0, 0, 0, -1, 0, ALIGN_LEFT);
+    t[130] = Slot(30, 48, 260, 55, 198, 5, ALIGN_CENTRED);
+    t[131] = Slot(60, 132, 260, 139, 198, 5, ALIGN_CENTRED);
+    t[132] = Slot(60, 143, 260, 150, 198, 5, ALIGN_CENTRED);
+    const int labels[14][2] = {{80, 189},  {210, 189}, {80, 232},  {126, 232}, {168, 232}, {210, 232}, {80, 274},
+                               {126, 274}, {168, 274}, {210, 274}, {80, 332},  {126, 332}, {168, 332}, {210, 332}};
+    for (int k = 0; k < 14; ++k)
+        t[133 + k] = Slot(static_cast<i16>(labels[k][0] - 8), static_cast<i16>(labels[k][1] + 27),
+                          static_cast<i16>(labels[k][0] + 31), static_cast<i16>(labels[k][1] + 34), 198, 5,
+                          ALIGN_CENTRED);
 
     // Scenario selection: the scenario's figures, the description and the help line.
     Rows(t, 157, 12, 372, 244, 538, 9, 223, 6, ALIGN_LEFT);

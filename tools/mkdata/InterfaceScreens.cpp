@@ -342,7 +342,7 @@ const std::vector<SheetDef>& Sheets() {
           {14, 65, 97, kMedal, kUp, 0}, {15, 65, 97, kMedal, kUp, 1}, {16, 65, 97, kMedal, kUp, 2}},
          {}, red},
         {"inspect.shp", 20, 0, 0,
-         {{0, 640, 480, 0}, {6, 74, 80, kPortrait, kUp, 0}, {7, 74, 80, kPortrait, kUp, 3},
+         {{0, 640, 480, 0}, {1, 640, 480, 0}, {6, 74, 80, kPortrait, kUp, 0}, {7, 74, 80, kPortrait, kUp, 3},
           {8, 74, 80, kPortrait, kUp, 1}, {9, 74, 80, kPortrait, kUp, 2}},
          // The movement classes' labels (naval, wheeled, all terrain, air, half-track, towed,
          // tracked, on foot), then hard and soft target.
