@@ -10,8 +10,10 @@
 #include "TestSupport.h"
 #include "platform/Window.h"
 #include "screens/MainLoop.h"
+#include "screens/HighScore.h"
 #include "screens/Start.h"
 #include "ui/DisplayFixture.h"
+#include "ui/Effects.h"
 #include "ui/Hotspot.h"
 #include "ui/Modal.h"
 #include "ui/Movie.h"
@@ -240,6 +242,32 @@ TEST_F(StartScreenTest, ALoadedTurnAsksItsPlayersPassword) {
         EXPECT_EQ(gGameMode, MODE_START);
         EXPECT_FALSE(Shown(START_PASSWORD_TEXT));
         platform::ClearMessageQueue();
+    }
+}
+
+TEST(ScreenTables, TheStartInformationAndHighScoreTablesAreWellFormed) {
+    struct Table {
+        const char* name;
+        HotspotRecord* records;
+        int count;
+    };
+    const Table tables[] = {{"start", StartHotspots, START_RECORD_COUNT},
+                            {"information", InfoHotspots, 1},
+                            {"high scores", gHighScoreButtons, 12}};
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        EXPECT_TRUE(t.records[t.count].flags & HS_END);
+        for (int i = 0; i < t.count; ++i) {
+            const HotspotRecord& r = t.records[i];
+            EXPECT_FALSE(r.flags & HS_END) << i;
+            EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= 640 && r.y2 <= 480)
+                << i;
+            EXPECT_TRUE(!(r.flags & HS_PRE_DRAW) || r.preDraw) << i;
+            EXPECT_TRUE(!(r.flags & HS_CUSTOM_DRAW) || r.customDraw) << i;
+            EXPECT_TRUE(!(r.flags & HS_ENABLED) || r.click || r.hover) << i;
+            i16 shape = r.shape;
+            EXPECT_TRUE(shape < 0 || GetButtonShape(&shape)) << i;
+        }
     }
 }
 
