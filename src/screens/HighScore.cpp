@@ -34,8 +34,6 @@ static_assert(kHighScoreFileSize == 1085);
 // Records of the table.
 constexpr i16 kFirstDossierButton = 0;
 constexpr i16 kFirstRow = 5;
-constexpr i16 kDoneButton = 10;
-constexpr i16 kBackground = 11;
 
 // Text slots of the screen.
 constexpr i16 kHelpSlot = 231;
