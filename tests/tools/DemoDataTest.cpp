@@ -102,6 +102,44 @@ TEST_F(DemoData, EveryEquipmentRecordHasAClassDatesAndItsTransports) {
     }
 }
 
+// The list as a player who knows the period reads it: each name fits the editors' fields and
+// is its own; a type that is at least as good as another of its kind in every figure costs
+// at least as much (and the same when the figures are the same); every engineer bridges.
+TEST_F(DemoData, PricesFollowTheFiguresAndNamesFitTheEditors) {
+    std::set<std::string> names;
+    for (u16 id = 1; id < gNumEquipment; ++id) {
+        const EquipmentRecord& e = gEquipmentTable[id];
+        if (!(e.flags & EQUIP_IN_USE)) continue;
+        const std::string name = GetString(STR_EQUIPMENT, e.name);
+        EXPECT_LE(name.size(), 19u) << name;
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        if (e.flags & EQUIP_ENGINEER) EXPECT_TRUE(e.flags & EQUIP_BRIDGING) << name << " cannot bridge";
+    }
+    const auto figures = [](const EquipmentRecord& e) {
+        return std::vector<int>{e.softAttack,    e.hardAttack,
+                                e.airAttack,     e.navalAttack,
+                                e.groundDefence, e.airDefence,
+                                e.closeDefence,  e.initiative,
+                                e.maxMove,       e.spotting,
+                                e.gunRange,      e.bomberSize,
+                                e.transportable, e.maxFuel,
+                                e.maxAmmo,       (e.flags & (EQUIP_ENGINEER | EQUIP_BRIDGING)) != 0};
+    };
+    for (u16 a = 1; a < gNumEquipment; ++a)
+        for (u16 b = 1; b < gNumEquipment; ++b) {
+            const EquipmentRecord &x = gEquipmentTable[a], &y = gEquipmentTable[b];
+            if (a == b || !(x.flags & EQUIP_IN_USE) || !(y.flags & EQUIP_IN_USE) || x.eqClass != y.eqClass ||
+                x.moveMode != y.moveMode)
+                continue;
+            const std::vector<int> fx = figures(x), fy = figures(y);
+            bool atLeast = true;
+            for (size_t i = 0; i < fx.size(); ++i) atLeast = atLeast && fx[i] >= fy[i];
+            if (atLeast)
+                EXPECT_GE(x.cost, y.cost) << GetString(STR_EQUIPMENT, x.name) << " is at least as good as "
+                                          << GetString(STR_EQUIPMENT, y.name);
+        }
+}
+
 TEST_F(DemoData, EveryScenarioLoadsWithItsMapTextsAndUnits) {
     const std::vector<std::string> scenarios = FilesEndingIn(".scn");
     ASSERT_GE(scenarios.size(), 5u);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kFields = 35;
 constexpr int kRequiredFields = 22;  // the import lets fields 21 on end the line
-constexpr size_t kMaxNameLength = 40;  // the lists show about this much
+constexpr size_t kMaxNameLength = 19;  // what the editors' name fields hold
 
 struct EquipLine {
     int line = 0;
@@ -58,7 +58,7 @@ bool CheckLine(const std::string& path, EquipLine& e) {
         !std::isalnum(static_cast<unsigned char>(f[2][0])))
         return fail("the icon name must be 1 to 5 letters, digits or '_', starting with a letter or digit");
     if (!IsLineText(f[3], kMaxNameLength) || !std::isalnum(static_cast<unsigned char>(f[3][0])))
-        return fail("the name must be 1 to 40 printable characters, starting with a letter or digit");
+        return fail("the name must be 1 to 19 printable characters, starting with a letter or digit");
     const int cls = Keyword(gClassKeywords, kNumClasses, f[4]);
     if (cls <= 0) return fail("unknown class keyword \"" + f[4] + "\"");
     const size_t slash = f[5].find('/');
