@@ -33,7 +33,8 @@ constexpr u8 kValueColour = 227, kShadowColour = 15;
 constexpr i16 kPanelX = 111, kPanelY = 64;
 constexpr i16 kTrackTop = 110, kTrackBottom = 354;
 
-constexpr u16 kLabel = HS_GREYED;
+// The labels show the purchase screen's statistics icons: the demo panel has none painted.
+constexpr u16 kLabel = HS_VISIBLE;
 constexpr u16 kButton = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
 
 constexpr HotspotRecord Rec(u16 flags, i16 x1, i16 y1, i16 x2, i16 y2, i16 shape, i16 text, HotspotProc click,
@@ -43,11 +44,12 @@ constexpr HotspotRecord Rec(u16 flags, i16 x1, i16 y1, i16 x2, i16 y2, i16 shape
         click, click, hover};
 }
 
-// The statistics labels of rows 3 to 5: 24 x 24 at x 141, 184, 226, 268.
-constexpr HotspotRecord StatLabel(int column, i16 y, i16 text) {
+// The statistics labels of rows 3 to 5: 24 x 24 at x 141, 184, 226, 268, each just above
+// its figures.
+constexpr HotspotRecord StatLabel(int column, i16 y, i16 shape, i16 text) {
     constexpr i16 xs[4] = {141, 184, 226, 268};
-    return Rec(kLabel, xs[column], y, static_cast<i16>(xs[column] + 24), static_cast<i16>(y + 24), -1, text,
-               nullptr);
+    return Rec(kLabel, xs[column], y, static_cast<i16>(xs[column] + 24), static_cast<i16>(y + 24), shape,
+               text, nullptr);
 }
 
 constexpr HotspotRecord Row(int k) {
@@ -59,21 +61,21 @@ constexpr HotspotRecord Row(int k) {
 
 HotspotRecord NewEquipmentHotspots[kNewEquipRecords + 1] = {
     Rec(HS_VISIBLE | HS_CUSTOM_DRAW, 174, 103, 266, 154, -1, -1, nullptr),
-    Rec(kLabel, 141, 202, 165, 226, -1, 68, nullptr),
-    Rec(kLabel, 190, 188, 252, 227, -1, -1, nullptr),
-    Rec(kLabel, 268, 202, 292, 226, -1, 69, nullptr),
-    StatLabel(0, 246, 70),
-    StatLabel(1, 246, 71),
-    StatLabel(2, 246, 72),
-    StatLabel(3, 246, 185),
-    StatLabel(0, 288, 81),
-    StatLabel(1, 288, 82),
-    StatLabel(2, 288, 83),
-    StatLabel(3, 288, 84),
-    StatLabel(0, 344, 85),
-    StatLabel(1, 344, 86),
-    StatLabel(2, 344, 87),
-    StatLabel(3, 344, 88),
+    Rec(kLabel, 141, 202, 165, 226, 101, 68, nullptr),
+    Rec(HS_GREYED, 190, 188, 252, 227, -1, -1, nullptr),
+    Rec(kLabel, 268, 202, 292, 226, 102, 69, nullptr),
+    StatLabel(0, 246, 103, 70),
+    StatLabel(1, 246, 104, 71),
+    StatLabel(2, 246, 105, 72),
+    StatLabel(3, 246, 53, 185),
+    StatLabel(0, 300, 107, 81),
+    StatLabel(1, 300, 108, 82),
+    StatLabel(2, 300, 109, 83),
+    StatLabel(3, 300, 110, 84),
+    StatLabel(0, 354, 111, 85),
+    StatLabel(1, 354, 112, 86),
+    StatLabel(2, 354, 113, 87),
+    StatLabel(3, 354, 114, 88),
     Row(0),
     Row(1),
     Row(2),

@@ -886,6 +886,12 @@ bool DrawPurchaseScreen() {
         DrawShape(&gScreenBuffer, &gPurchaseShapes, 0, 0, 0);
         DrawButtons(PurchaseHotspots);
         gRedrawFrame = 0;
+        // The help line keeps the text of the record under the pointer, else the title.
+        const i16 hover = gHoverButton;
+        const i16 help = hover >= 0 && hover < kPurchaseRecords && Record(hover).textId >= 0
+                             ? Record(hover).textId
+                             : Record(PR_BACKGROUND).textId;
+        WriteSlot(SLOT_HELP, kValueColour, GetString(STR_GUI, help));
         // The figures stand on the frame just drawn.
         if (gSelectedEquipment > 0) ShowEquipmentStats(gSelectedEquipment);
         if (gSelectedTransport > 0) ShowTransportStats(gSelectedTransport);

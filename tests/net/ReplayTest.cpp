@@ -19,6 +19,9 @@
 #include "world/Scenario.h"
 #include "world/Strings.h"
 #include "world/Phase.h"
+#include "world/Place.h"
+#include "world/Prices.h"
+#include "world/Upkeep.h"
 #include "world/Unit.h"
 #include "world/Victory.h"
 
@@ -226,6 +229,28 @@ TEST_F(ReplayTest, PlaybackReachesTheRecordedGameAndRestoresTheRunningOne) {
     EXPECT_STREQ(gReplayFileName, GamePath("tolvar2.rpy").c_str());
     EXPECT_EQ(ReadBytes(GamePath("tolvar2.rpy")), recorded) << "nothing recorded while playing";
     EXPECT_EQ(gReplayBufferIx, 0);
+}
+
+TEST_F(ReplayTest, AnUpgradeAndADisbandPlayBackToTheSameGame) {
+    gEquipmentTable[EQ_RIFLES].cost = 5;
+    gEquipmentTable[EQ_TANK].cost = 10;
+    NewReplay();
+    // The riflemen become tanks (12 x (10 - 5 / 2) prestige); the tank is disbanded for its
+    // value, as the purchase screen does both.
+    ASSERT_TRUE(UpgradeUnitEquipment(&gUnits[0][0], EQ_TANK, 0, 0));
+    ASSERT_EQ(gPrestige[0], 300 - 96);
+    MessageSellUnit(0, 4, 120);
+    gPrestige[0] = static_cast<i16>(gPrestige[0] + 120);
+    DestroyUnit(&gUnits[0][4], 0);
+    const std::string atEnd = GameState();
+    ASSERT_TRUE(FlushReplayBuffer());
+
+    ASSERT_TRUE(ReplayOpen(GamePath("tolvar2.rpy").c_str()));
+    int records = 0;
+    while (PlayReplayRecord(0, 0)) ++records;
+    EXPECT_EQ(records, 3) << "start, the upgrade's mount change, the sale";
+    EXPECT_EQ(FirstDifference(GameState(), atEnd), "same");
+    ReplayClose();
 }
 
 TEST_F(ReplayTest, APlaybackWithoutARunningGameRestoresNothing) {

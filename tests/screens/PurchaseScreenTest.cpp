@@ -11,6 +11,7 @@
 #include "MessageTap.h"
 #include "TestSupport.h"
 #include "net/Message.h"
+#include "net/Replay.h"
 #include "platform/Display.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
@@ -354,6 +355,70 @@ TEST_F(PurchaseScreenTest, TheNewEquipmentScreenShowsWhatCameInTheWindowOverTheM
     EXPECT_EQ(gEquipmentListTop, bottom);
     for (int k = 0; k < kNewEquipRows; ++k)
         EXPECT_EQ(bool(gHotspotTable[NEQ_FIRST_ROW + k].flags & HS_ENABLED), bottom + k < gNewEquipmentCount);
+}
+
+TEST_F(PurchaseScreenTest, WithThreeEntriesTheLastRowIsOffAndTheListDoesNotScroll) {
+    ASSERT_TRUE(LoadMapImage(static_cast<i16>(gGameMap.mapNumber)));
+    BuildNewEquipmentList(COUNTRY_USA, 38, 12, 44, 12);
+    ASSERT_GE(gNewEquipmentCount, 3);
+    gNewEquipmentCount = 3;
+    gNewEquipment[3] = 0;
+    SetGameMode(MODE_NEW_EQUIPMENT, true);
+    EXPECT_TRUE(gHotspotTable[NEQ_FIRST_ROW + 2].flags & HS_ENABLED);
+    EXPECT_FALSE(gHotspotTable[NEQ_FIRST_ROW + 3].flags & HS_ENABLED);
+    Click(NEQ_DOWN);
+    EXPECT_EQ(gEquipmentListTop, 0);
+    Click(NEQ_FIRST_ROW + 3);
+    EXPECT_EQ(gNewEquipChosenId, gNewEquipment[0]) << "the empty row does nothing";
+    Click(NEQ_FIRST_ROW + 2);
+    EXPECT_EQ(gNewEquipChosenId, gNewEquipment[2]);
+    Shot("newequip_three_entries");
+}
+
+TEST_F(PurchaseScreenTest, NothingNewInTheWindowStartsTheScenarioAtOnce) {
+    gPlayers[1].computer = 0;
+    ShowNewEquipment(COUNTRY_USA, 44, 9, 44, 9);
+    EXPECT_NE(gGameMode, MODE_NEW_EQUIPMENT);
+    EXPECT_EQ(gPlayers[1].computer, 1) << "the second player is the computer again";
+    EXPECT_EQ(gReplayRecording, 1) << "the new scenario is recorded";
+}
+
+// The window of the new-equipment screen: after its start, up to and with its end.
+TEST(NewEquipmentList, HoldsWhatCameAfterTheStartUpToTheEndByDate) {
+    ResetGameState();
+    gNumEquipment = 8;
+    struct Item {
+        u8 year, month;
+        u32 flags;
+    };
+    // id: 1 at the start (left out), 2 one month later, 3 at the end, 4 after the end, 5 not
+    // for humans, 6 another country, 7 the same date as 2.
+    const Item items[8] = {{0, 0, 0},  {41, 6, 0}, {41, 7, 0},
+                           {42, 3, 0}, {42, 4, 0}, {41, 9, EQUIP_NOT_FOR_HUMANS},
+                           {41, 9, 0}, {41, 7, 0}};
+    for (u16 id = 1; id < 8; ++id) {
+        EquipmentRecord& e = gEquipmentTable[id];
+        e.year = items[id].year;
+        e.month = items[id].month;
+        e.flags = EQUIP_IN_USE | items[id].flags;
+        AddEquipCountry(e, id == 6 ? COUNTRY_GERMANY : COUNTRY_USA);
+    }
+    // Listed out of id order: 3 is older than 7.
+    gEquipmentTable[3].year = 41;
+    gEquipmentTable[3].month = 8;
+    BuildNewEquipmentList(COUNTRY_USA, 41, 6, 42, 3);
+    ASSERT_EQ(gNewEquipmentCount, 3);
+    EXPECT_EQ(gNewEquipment[0], 2);
+    EXPECT_EQ(gNewEquipment[1], 7) << "equal dates keep id order";
+    EXPECT_EQ(gNewEquipment[2], 3);
+    gEquipmentTable[3].year = 42;
+    gEquipmentTable[3].month = 3;
+    BuildNewEquipmentList(COUNTRY_USA, 41, 6, 42, 3);
+    ASSERT_EQ(gNewEquipmentCount, 3);
+    EXPECT_EQ(gNewEquipment[2], 3) << "the end month is in";
+    BuildNewEquipmentList(COUNTRY_USA, 42, 3, 42, 3);
+    EXPECT_EQ(gNewEquipmentCount, 0) << "an empty window";
+    ResetGameState();
 }
 
 }  // namespace
