@@ -141,6 +141,7 @@ i16 gRosterTop = 0;
 i16 gRosterSelectedUnit = -1;
 
 namespace {
+i16 gRosterClassPicture = 0;  // button shape of the chosen unit's class, 0 none
 i16 gRosterThumbStep = 0;
 i16 gRosterThumbPositions = 0;
 }  // namespace
@@ -307,7 +308,7 @@ void ShowRosterUnitStats() {
     const Unit* u = RosterSelection();
     HotspotRecord& picture = RosterHotspots[ROSTER_CLASS_PICTURE];
     if (!u) {
-        picture.shape = -1;
+        gRosterClassPicture = 0;
         picture.textId = -1;
         for (i16 s = SLOT_ROSTER_NAME; s <= SLOT_ROSTER_RANGE_DEFENCE; ++s) ClearTextSlot(s);
         RedrawRosterRecord(ROSTER_CARD);
@@ -316,7 +317,7 @@ void ShowRosterUnitStats() {
     }
     const EquipmentRecord* e = GetEquipment(u->base);
     const u8 cls = GetUnitClass(u);
-    picture.shape = gClassPicture[cls < kNumClasses ? cls : 0];
+    gRosterClassPicture = gClassPicture[cls < kNumClasses ? cls : 0];
     picture.textId = static_cast<i16>(cls + TEXT_CLASS_NAME_BASE);
     RedrawRosterRecord(ROSTER_CARD);
     RedrawRosterRecord(ROSTER_CLASS_PICTURE);
@@ -589,9 +590,14 @@ void DrawRosterButton(i16 record) {
         return;
     }
     if (record == ROSTER_CLASS_PICTURE) {
-        i16 index = r.shape;
+        // Drawn here alone, in the middle of its place, not again as the record's look.
+        i16 index = gRosterClassPicture;
         if (index <= 0 || !RosterSelection()) return;
-        if (const ShapeTable* sheet = GetButtonShape(&index)) DrawShape(&gScreenBuffer, sheet, index, 127, 164);
+        const ShapeTable* sheet = GetButtonShape(&index);
+        if (!sheet) return;
+        u16 w = 0, h = 0;
+        GetShapeFrameSize(index + gButtonFrameUp, sheet, &w, &h);
+        DrawShape(&gScreenBuffer, sheet, index + gButtonFrameUp, (r.x1 + r.x2 + 1 - w) / 2, (r.y1 + r.y2 + 1 - h) / 2);
         return;
     }
     const Unit* u = record == ROSTER_CARD ? RosterSelection() : RosterEntryUnit(record);

@@ -248,7 +248,8 @@ constexpr u16 kLabel = HS_VISIBLE | HS_CUSTOM_DRAW;
 #define INSPECT_AWARD(x, y) INSPECT(HS_CUSTOM_DRAW, x, y, x + 21, y + 13, -1, -1, nullptr)
 #define INSPECT_AWARD_ROW(y) \
     INSPECT_AWARD(524, y), INSPECT_AWARD(547, y), INSPECT_AWARD(570, y), INSPECT_AWARD(593, y), INSPECT_AWARD(616, y)
-#define INSPECT_KILL_LABEL(x, y) INSPECT(0, x, y, x + 23, y + 23, -1, -1, nullptr)
+// A kill count's place shows the picture of the class that stands for its category.
+#define INSPECT_KILL_LABEL(x, y, picture) INSPECT(HS_VISIBLE, x, y, x + 23, y + 23, picture, -1, nullptr)
 
 }  // namespace
 
@@ -290,14 +291,14 @@ HotspotRecord InspectHotspots[] = {
     INSPECT_AWARD_ROW(230),
     INSPECT_AWARD_ROW(245),
     INSPECT_AWARD_ROW(260),
-    INSPECT_KILL_LABEL(374, 337),
-    INSPECT_KILL_LABEL(411, 337),
-    INSPECT_KILL_LABEL(458, 337),
-    INSPECT_KILL_LABEL(510, 337),
-    INSPECT_KILL_LABEL(374, 370),
-    INSPECT_KILL_LABEL(411, 370),
-    INSPECT_KILL_LABEL(458, 370),
-    INSPECT_KILL_LABEL(510, 370),
+    INSPECT_KILL_LABEL(374, 337, 304),
+    INSPECT_KILL_LABEL(411, 337, 305),
+    INSPECT_KILL_LABEL(458, 337, 306),
+    INSPECT_KILL_LABEL(510, 337, 307),
+    INSPECT_KILL_LABEL(374, 370, 308),
+    INSPECT_KILL_LABEL(411, 370, 309),
+    INSPECT_KILL_LABEL(458, 370, 310),
+    INSPECT_KILL_LABEL(510, 370, 311),
     INSPECT(HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW, 610, 391, 632, 413, 22, 33, InspectNextUnit),
     INSPECT(HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW, 610, 421, 632, 443, 63, 104, InspectDone),
     {HS_GREYED, 0, 0, 640, 480, -1, 433, 0, nullptr, nullptr, nullptr, nullptr, InspectHover},
@@ -431,7 +432,7 @@ void DrawInspectUnitStats() {
     InspectHotspots[INSPECT_MOVE_CLASS].shape = static_cast<i16>(moveIcon);
     InspectHotspots[INSPECT_MOVE_CLASS].textId = static_cast<i16>(moveIcon - 102);
     const u8 cls = e->eqClass < kNumClasses ? e->eqClass : 0;
-    InspectHotspots[INSPECT_CLASS].shape = gClassPicture[cls];
+    InspectHotspots[INSPECT_CLASS].shape = gClassPicture[cls] ? gClassPicture[cls] : i16{-1};
     InspectHotspots[INSPECT_CLASS].textId = static_cast<i16>(cls + TEXT_CLASS_NAME_BASE);
     DrawTextSlot(SLOT_EQUIPMENT_NAME, kShadowColour, kTextColour, "%s", GetEquipSlotName(u, EQUIP_SLOT_BASE));
     WriteSlot(SLOT_MOVEMENT, "%d", e->maxMove);

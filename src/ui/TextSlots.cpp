@@ -104,9 +104,9 @@ constexpr Table Build() {
     Rows(t, 115, 5, 340, 203, 518, 15, 165, 4, ALIGN_RIGHT);
     const int killColumns[] = {374, 411, 458, 510};
     for (int k = 0; k < 8; ++k)
-        t[121 + k] = Slot(static_cast<i16>(killColumns[k % 4] - 6), static_cast<i16>(k < 4 ? 362 : 395),
-                          static_cast<i16>(killColumns[k % 4] + 29), static_cast<i16>(k < 4 ? 369 : 402), 165, 4,
-                          ALIGN_CENTRED);
+        t[121 + k] = Slot(static_cast<i16>(killColumns[k % 4] + 27), static_cast<i16>(k < 4 ? 346 : 379),
+                          static_cast<i16>(killColumns[k % 4] + 40), static_cast<i16>(k < 4 ? 353 : 386), 165, 4,
+                          ALIGN_LEFT);
 
     // Forces (roster): the help line, the prestige, the chosen unit's names under its card
     // and each of its figures under its label; slots 147 .. 156 stay empty.

@@ -386,7 +386,13 @@ const std::vector<SheetDef>& Sheets() {
         {"hotkey.shp", 1, 0, 0, {{0, 640, 480, 0}}, {}, grey},
         {"viewunit.shp", 21, 1, 1, {{0, 216, 372, 1}, {20, 154, 78, 2}},
          {{1, 16, 16, "credits"}, {2, 16, 16, "credits"}, {3, 16, 16, "credits"}, {4, 16, 16, "credits"},
-          {5, 16, 16, "credits"}, {6, 16, 16, "human"}, {7, 16, 16, "ok"}, {8, 16, 16, "mount"}},
+          {5, 16, 16, "credits"}, {6, 16, 16, "human"}, {7, 16, 16, "ok"}, {8, 16, 16, "mount"},
+          // The class pictures of the roster and the inspect screen: air defence, antitank,
+          // artillery, infantry, recon, tanks, fighters, tactical bombers, fortifications,
+          // ships and transports.
+          {10, 25, 25, "cls_aa"}, {11, 25, 25, "cls_at"}, {12, 25, 25, "cls_art"}, {13, 25, 25, "cls_inf"},
+          {14, 25, 25, "cls_recon"}, {15, 25, 25, "cls_tank"}, {16, 25, 25, "cls_fighter"},
+          {17, 25, 25, "cls_tacbomb"}, {18, 25, 25, "stat_hardtarget"}, {19, 25, 25, "stat_naval"}},
          olive},
     };
     return sheets;
