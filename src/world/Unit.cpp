@@ -140,7 +140,8 @@ bool InitUnit(i16 player, i16 slot, i8 keepCurrent) {
     const i32 nation = FirstEquipCountry(e);
     if (nation >= 0) u->nation = static_cast<u8>(nation);
     u->side = gPlayers[player].side;
-    if (!(u->flags & (UNIT_CUSTOM_NAME | UNIT_SCENARIO_NAME))) u->name = e.name;
+    // A unit is named for what it is, not for the ship or aircraft that carries it at the start.
+    if (!(u->flags & (UNIT_CUSTOM_NAME | UNIT_SCENARIO_NAME))) u->name = gEquipmentTable[u->base].name;
 
     u16 w = 0, h = 0;
     const ShapeTable* icons = e.shape < kShapeNameCapacity ? &gIconShapes[e.shape] : nullptr;

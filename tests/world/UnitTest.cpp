@@ -101,7 +101,9 @@ TEST_F(UnitTest, InitUnitCompletesTheRecord) {
     EXPECT_EQ(V(u->index), 4);
     EXPECT_EQ(u->side, SIDE_ALLIED);
     EXPECT_EQ(u->nation, COUNTRY_GERMANY);  // the carrier's lowest country
-    EXPECT_EQ(V(u->name), 112);
+    // Named for its own equipment, not for the steamer that carries it.
+    EXPECT_EQ(V(u->name), V(gEquipmentTable[7].name));
+    EXPECT_STRNE(GetUnitName(u), "Steamer");
     EXPECT_STREQ(GetUnitEquipName(u), "Steamer");
     ASSERT_GE(u->object, 0);
     EXPECT_EQ(gMapObjects[u->object].player, 1);

@@ -561,7 +561,7 @@ bool ScenarioSource::Save(const std::string& folder) {
             u.name = static_cast<u16>(slot);
             u.flags |= UNIT_SCENARIO_NAME;
         } else {
-            u.name = gEquipmentTable[u.current].name;
+            u.name = gEquipmentTable[u.base].name;
         }
         const EquipmentRecord& b = gEquipmentTable[u.base];
         u.fuel = b.maxFuel ? b.maxFuel : (u.organic ? gEquipmentTable[u.organic].maxFuel : 0);
