@@ -262,6 +262,10 @@ void DrawStartButtonLabel(i16 record) {
         if (title) DrawTextCentered(r.x1, r.y1 + 12, r.x2, r.y1 + 19, &gScreenBuffer, "%s", title);
         break;
     }
+    case START_PASSWORD_TEXT:
+        // The line the password is typed on, framed so that it can be found.
+        if (r.flags & HS_VISIBLE) DrawBevelFrame(&gScreenBuffer, r.x1 - 3, r.y1 - 3, r.x2 + 3, r.y2 + 3, 255);
+        break;
     case START_EMAIL_NEW:
     case START_EMAIL_LOAD:
         // An option row: its check box at the left, the option's text beside it.
