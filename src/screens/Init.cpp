@@ -175,6 +175,7 @@ bool SetUpDisplay() {
 }
 
 bool InitVFX() {
+    MapImageChanged();
     Bitmap b{};
     if (!LearnBitmap(gBackSurface, b)) {
         DebugLog("InitVFX : could not lock primary surface \n");
@@ -221,6 +222,7 @@ void FreeGraphicsData() {
 }
 
 void ReleaseGraphics() {
+    MapImageChanged();
     // The helper thread draws into these surfaces: it ends before they go.
     StopUiThread();
     for (platform::Surface** s : {&gMapSurface, &gCursorSurface, &gCursorSaveSurface, &gLabelSurface,

@@ -56,8 +56,11 @@ constexpr i16 kSlotChatLog = 7;
 constexpr i32 kFrameTop = 0, kFrameLeft = 1, kFrameRight = 2, kFrameBottom = 3;
 constexpr i32 kFrameOptions = 4, kFrameSound = 5, kFrameChat = 7, kFrameDeploy = 13;
 
-// With a side panel open the map view ends left of it.
+// The map view inside the frame; with a side panel open it ends left of it, with the chat
+// panel open above it.
+constexpr i16 kViewLeft = 40, kViewTop = 35, kViewRight = 599, kViewBottom = 438;
 constexpr i16 kViewRightWithPanel = 564;
+constexpr i16 kViewBottomWithChat = 334;
 
 constexpr u16 kNoUnit = 0xFFFF;
 constexpr u8 kIgnoreNobody = 255;
@@ -465,8 +468,10 @@ void EnterMainScreen() {
     } else {
         SetHotspotTable(MainScreenHotspots);
         UpdateMainButtons();
-        if (gPanelFlags & (PANEL_OPTIONS | PANEL_SOUND))
-            SetMapViewRect(gViewRect.x1, gViewRect.y1, kViewRightWithPanel, gViewRect.y2, false);
+        // The view fills the frame, less what an open panel covers.
+        const bool sidePanel = (gPanelFlags & (PANEL_OPTIONS | PANEL_SOUND)) != 0;
+        SetMapViewRect(kViewLeft, kViewTop, sidePanel ? kViewRightWithPanel : kViewRight,
+                       (gPanelFlags & PANEL_CHAT) ? kViewBottomWithChat : kViewBottom, false);
     }
     // Reinforcements that arrived for the human player on this machine are shown once.
     if (!ValidPlayer(gActivePlayer)) return;

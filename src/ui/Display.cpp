@@ -1,4 +1,5 @@
 #include "ui/Display.h"
+#include "ui/MapObject.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -415,6 +416,7 @@ void FreeMapTile() { FreeShapeTable(gMapTileShapes); }
 }  // namespace
 
 bool LoadMapImage(i16 mapNumber) {
+    MapImageChanged();
     gCurrentMap = -1;
     if (mapNumber < 0) return true;
     gCurrentMap = mapNumber;
@@ -487,6 +489,7 @@ u8 HexMarkerNation(i16 x, i16 y, u32 w) {
 }  // namespace
 
 void DrawHexMarkers(i16 x, i16 y) {
+    MapImageChanged();
     if (x < 0 || y < 0 || x >= kMapColumns || y >= kMapRows || !gMapBitmap.pixels) return;
     const u32 w = gScenario.hexes[y][x].bits;
     const u8 nation = HexMarkerNation(x, y, w);

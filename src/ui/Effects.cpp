@@ -158,6 +158,7 @@ i16 TakeEffect(i16 frame) {
 }
 
 void DrawIntoMapImage(const ShapeTable* shapes, i32 frame, i32 x, i32 y) {
+    MapImageChanged();
     DrawShape(&gMapBuffer, shapes, frame, x, y);
 }
 

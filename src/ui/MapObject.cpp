@@ -1,5 +1,6 @@
 #include "ui/MapObject.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -243,7 +244,9 @@ void FreeMapObject(i16 object) {
     }
 }
 
-void SaveUnderObject(i16 x, i16 y, i16 object) {
+namespace {
+
+void SaveUnder(i16 x, i16 y, i16 object) {
     if (!ValidObject(object) || !gMapBitmap.pixels) return;
     MapObject& o = gMapObjects[object];
     if (!o.image) return;
@@ -270,19 +273,19 @@ void SaveUnderObject(i16 x, i16 y, i16 object) {
     GfxCopyRect(&from, 0, 0, &to.buffer, 0, 0, -1);
 }
 
-void SaveUnderAllObjects() {
-    for (i16 i = 0; i < kMaxMapObjects; ++i) {
-        MapObject& o = gMapObjects[i];
-        if ((o.flags & OBJ_IN_USE) && o.image) {
-            SaveUnderObject(static_cast<i16>(o.x - o.w / 2), static_cast<i16>(o.y - o.h / 2), i);
-            o.flags |= OBJ_SAVED;
-        } else {
-            o.flags &= ~OBJ_SAVED;
-        }
+// Saves under the object at its box corner when it is in use with an image; else it has no
+// saved background.
+void SaveUnderInPlace(i16 i) {
+    MapObject& o = gMapObjects[i];
+    if ((o.flags & OBJ_IN_USE) && o.image) {
+        SaveUnder(static_cast<i16>(o.x - o.w / 2), static_cast<i16>(o.y - o.h / 2), i);
+        o.flags |= OBJ_SAVED;
+    } else {
+        o.flags &= ~OBJ_SAVED;
     }
 }
 
-void RestoreUnderObject(i16 object) {
+void RestoreUnder(i16 object) {
     if (!ValidObject(object) || !gMapBitmap.pixels) return;
     MapObject& o = gMapObjects[object];
     if (!o.image || o.saveW <= 0 || o.saveH <= 0) return;
@@ -293,14 +296,37 @@ void RestoreUnderObject(i16 object) {
     GfxCopyRect(&from.buffer, 0, 0, &to, 0, 0, -1);
 }
 
+void RestoreUnderIfSaved(i16 object) {
+    if (!ValidObject(object)) return;
+    const MapObject& o = gMapObjects[object];
+    if ((o.flags & OBJ_SAVED) && o.image) RestoreUnder(object);
+}
+
+}  // namespace
+
+void SaveUnderObject(i16 x, i16 y, i16 object) {
+    MapImageChanged();
+    SaveUnder(x, y, object);
+}
+
+void SaveUnderAllObjects() {
+    MapImageChanged();
+    for (i16 i = 0; i < kMaxMapObjects; ++i) SaveUnderInPlace(i);
+}
+
+void RestoreUnderObject(i16 object) {
+    MapImageChanged();
+    RestoreUnder(object);
+}
+
 void RestoreUnderAllObjects() {
-    for (i16 i = 0; i < kMaxMapObjects; ++i) RestoreUnderObjectIfSaved(i);
+    MapImageChanged();
+    for (i16 i = 0; i < kMaxMapObjects; ++i) RestoreUnderIfSaved(i);
 }
 
 void RestoreUnderObjectIfSaved(i16 object) {
-    if (!ValidObject(object)) return;
-    const MapObject& o = gMapObjects[object];
-    if ((o.flags & OBJ_SAVED) && o.image) RestoreUnderObject(object);
+    MapImageChanged();
+    RestoreUnderIfSaved(object);
 }
 
 namespace {
@@ -324,10 +350,154 @@ u8 MediumOf(const Unit* u) {
 
 }  // namespace
 
-void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
-    if (!keepMapImage) RestoreUnderAllObjects();
-    if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
-    SaveUnderAllObjects();
+u32 gMapImageGeneration = 0;
+u32 gFullObjectRefreshes = 0;
+u32 gPartObjectRefreshes = 0;
+
+namespace {
+
+bool IsSelectedUnitObject(const MapObject& o);
+bool BadgeShown(const MapObject& o, const Unit* u, const EquipmentRecord* e);
+
+// ---- Refreshing only what changed ----
+//
+// A full refresh takes every object off the map image, shades, saves under every object and
+// draws every shown one. Most refreshes follow one unit's move, selection or fight, so when
+// nothing but the objects changed since the last refresh and the shading would stay, only the
+// objects whose look changed are taken off and drawn again, together with every object whose
+// pixels reach into theirs, and so on: outside that group no pixel changes, and inside it the
+// group is drawn in the full refresh's order, so the map image is the full refresh's.
+
+// Everything that decides where and how an object is drawn into the map image. Zeroed
+// before it is filled, so that two looks compare as bytes.
+struct ObjectLook {
+    const void* image;
+    const void* shapes;
+    u32 flags;
+    u32 unitFlags;
+    i16 x, y, hotX, hotY, w, h, frame, facing, kind, player, unit;
+    u16 current, shape, ux, uy;
+    u8 shown, marker, bridgeIcon, badge, state, strength, side, owner, leader, medium;
+};
+
+// What every object's look depends on alike; a change of any means a full refresh.
+struct SharedLook {
+    const void* pixels;
+    i16 activePlayer, bridgeIconSlot;
+    u8 showStrength, airLayer, multiplayer, fog, viewSide;
+};
+
+struct Box {
+    i32 x1, y1, x2, y2;  // right and bottom exclusive
+    bool Meets(const Box& b) const { return x1 < b.x2 && b.x1 < x2 && y1 < b.y2 && b.y1 < y2; }
+    void Take(const Box& b) {
+        if (b.x1 < x1) x1 = b.x1;
+        if (b.y1 < y1) y1 = b.y1;
+        if (b.x2 > x2) x2 = b.x2;
+        if (b.y2 > y2) y2 = b.y2;
+    }
+};
+
+ObjectLook gDrawnLooks[kMaxMapObjects];
+ObjectLook gNewLooks[kMaxMapObjects];
+SharedLook gDrawnShared;
+u32 gDrawnGeneration = 0;
+bool gLooksKept = false;
+
+SharedLook TakeSharedLook() {
+    SharedLook s;
+    std::memset(&s, 0, sizeof s);
+    s.pixels = gMapBitmap.pixels;
+    s.activePlayer = gActivePlayer;
+    s.bridgeIconSlot = gBridgeIconSlot;
+    s.showStrength = gShowUnitStrength;
+    s.airLayer = gAirLayer;
+    s.multiplayer = gMultiplayer;
+    s.fog = gFogOfWar;
+    s.viewSide = gViewSide;
+    return s;
+}
+
+void TakeLook(i16 i, ObjectLook* look) {
+    const MapObject& o = gMapObjects[i];
+    ObjectLook& l = *look;
+    std::memset(&l, 0, sizeof l);
+    l.image = o.image;
+    l.shapes = o.kind == OBJECT_UNIT ? nullptr : o.shapes;
+    l.flags = o.flags & ~OBJ_DRAWN;
+    l.x = o.x;
+    l.y = o.y;
+    l.hotX = o.hotX;
+    l.hotY = o.hotY;
+    l.w = o.w;
+    l.h = o.h;
+    l.frame = o.frame;
+    l.facing = o.facing;
+    l.kind = o.kind;
+    l.shown = ShownInMapImage(o) ? 1 : 0;
+    if (o.kind != OBJECT_UNIT) return;
+    l.player = o.player;
+    l.unit = o.unit;
+    const Unit* u = UnitOf(o);
+    if (!u) return;
+    const EquipmentRecord* e = UnitEquipment(u);
+    l.unitFlags = u->flags;
+    l.current = u->current;
+    l.shape = e ? e->shape : 0;
+    l.medium = e ? e->medium : 0;
+    l.ux = u->x;
+    l.uy = u->y;
+    l.state = u->state;
+    l.strength = u->strength;
+    l.side = u->side;
+    l.owner = u->player;
+    l.leader = u->leader;
+    l.marker = IsSelectedUnitObject(o) ? 1 : 0;
+    l.bridgeIcon = u->player == gActivePlayer && (u->flags & UNIT_BRIDGING) ? 1 : 0;
+    l.badge = e && BadgeShown(o, u, e) ? 1 : 0;
+}
+
+// Where a look may put pixels: its saved box and, drawn, its picture, marker and badges (a
+// unit's within its icon's size and the hex around its centre, a picture's within 128
+// pixels of its hot spot).
+Box BoxOf(const ObjectLook& l) {
+    Box b = {l.x - l.w / 2, l.y - l.h / 2, l.x - l.w / 2 + l.w, l.y - l.h / 2 + l.h};
+    const i32 rx = l.kind == OBJECT_UNIT ? std::max<i32>(32, 2 * l.hotX + 2) : 128;
+    const i32 ry = l.kind == OBJECT_UNIT ? std::max<i32>(32, 2 * l.hotY + 2) : 128;
+    b.Take({l.x - rx, l.y - ry, l.x + rx + 1, l.y + ry + 1});
+    return b;
+}
+
+// The group to draw again: the objects whose look changed and, transitively, those whose
+// boxes meet a member's old or new box (the old one grown by its saved rectangle). False
+// when the group is not worth it.
+bool GroupToRedraw(bool* member) {
+    static Box boxes[kMaxMapObjects][2];
+    i16 members[kMaxMapObjects];
+    int count = 0;
+    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        TakeLook(i, &gNewLooks[i]);
+        const MapObject& o = gMapObjects[i];
+        boxes[i][0] = BoxOf(gDrawnLooks[i]);
+        if (o.saveW > 0 && o.saveH > 0) boxes[i][0].Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
+        boxes[i][1] = BoxOf(gNewLooks[i]);
+        member[i] = std::memcmp(&gDrawnLooks[i], &gNewLooks[i], sizeof(ObjectLook)) != 0;
+        if (member[i]) members[count++] = i;
+    }
+    if (count > kMaxMapObjects / 4) return false;
+    // Each member is met once against every object that is not one yet.
+    for (int next = 0; next < count; ++next) {
+        const i16 k = members[next];
+        for (i16 j = 0; j < kMaxMapObjects; ++j)
+            if (!member[j] && (boxes[j][0].Meets(boxes[k][0]) || boxes[j][0].Meets(boxes[k][1]))) {
+                member[j] = true;
+                members[count++] = j;
+            }
+    }
+    return true;
+}
+
+void DrawShownObjects(const bool* only) {
     // One look at every object: whether it is shown, and for a unit its medium (drawing changes
     // neither); the two passes, ground units then air units, each with the other objects, then
     // walk only the objects shown, in slot order.
@@ -345,6 +515,7 @@ void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
             o.flags &= ~OBJ_DRAWN;
             continue;
         }
+        if (only && !only[i]) continue;
         shown[count++] = {i, o.kind == OBJECT_UNIT ? MediumOf(UnitOf(o)) : kNotUnit};
     }
     for (u8 pass = 0; pass < 2; ++pass)
@@ -354,6 +525,47 @@ void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
             else if (shown[k].medium == pass)
                 DrawUnitSprite(shown[k].slot);
         }
+}
+
+// The looks just drawn become the ones to compare with next time.
+void KeepLooks() {
+    for (i16 i = 0; i < kMaxMapObjects; ++i) TakeLook(i, &gDrawnLooks[i]);
+    gDrawnShared = TakeSharedLook();
+    gDrawnGeneration = gMapImageGeneration;
+    gLooksKept = true;
+}
+
+bool RefreshChangedObjects(bool runShadeCallback) {
+    const SharedLook shared = TakeSharedLook();
+    if (!gLooksKept || gDrawnGeneration != gMapImageGeneration || !gMapBitmap.pixels ||
+        std::memcmp(&shared, &gDrawnShared, sizeof shared) != 0)
+        return false;
+    if (runShadeCallback && gHexShadeCallback && !HexShadeIsSettled()) return false;
+    static bool member[kMaxMapObjects];
+    if (!GroupToRedraw(member)) return false;
+    for (i16 i = 0; i < kMaxMapObjects; ++i)
+        if (member[i]) RestoreUnderIfSaved(i);
+    for (i16 i = 0; i < kMaxMapObjects; ++i)
+        if (member[i]) SaveUnderInPlace(i);
+    DrawShownObjects(member);
+    // The shading routine would change nothing; its redraw request stands.
+    if (runShadeCallback && gHexShadeCallback) gNeedRedraw = 1;
+    for (i16 i = 0; i < kMaxMapObjects; ++i)
+        if (member[i]) TakeLook(i, &gDrawnLooks[i]);
+    ++gPartObjectRefreshes;
+    return true;
+}
+
+}  // namespace
+
+void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
+    if (!keepMapImage && RefreshChangedObjects(runShadeCallback)) return;
+    if (!keepMapImage) RestoreUnderAllObjects();
+    if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
+    SaveUnderAllObjects();
+    DrawShownObjects(nullptr);
+    KeepLooks();
+    ++gFullObjectRefreshes;
 }
 
 namespace {
@@ -401,6 +613,15 @@ bool IsSelectedUnitObject(const MapObject& o) {
     return gActivePlayer >= 0 && gActiveUnit >= 0 && o.player == gActivePlayer && o.unit == gActiveUnit;
 }
 
+// A unit's badges show when strengths are shown and the unit is of the shown layer, or no unit
+// of the shown layer stands on its hex.
+bool BadgeShown(const MapObject& /*o*/, const Unit* u, const EquipmentRecord* e) {
+    if (!gShowUnitStrength) return false;
+    if ((e->medium == 1) == (gAirLayer != 0)) return true;
+    const MoveOccupant* other = GetMoveMapCell(static_cast<i16>(u->x), static_cast<i16>(u->y), gAirLayer ? 1 : 0);
+    return other->player >= kMaxPlayers;
+}
+
 }  // namespace
 
 bool DrawUnitSprite(i16 object) {
@@ -428,15 +649,7 @@ bool DrawUnitSprite(i16 object) {
     if (u->player == gActivePlayer && (u->flags & UNIT_BRIDGING) && !IsSelectedUnitObject(o) && gBridgeIconSlot >= 0)
         if (const ShapeTable* bridge = IconSet(gBridgeIconSlot)) icons = bridge;
     if (!DrawIcon(&gMapBuffer, icons, o.facing, o.x - o.hotX, o.y - o.hotY)) return false;
-    if (gShowUnitStrength) {
-        const bool air = e->medium == 1;
-        bool show = air == (gAirLayer != 0);
-        if (!show) {
-            const MoveOccupant* other = GetMoveMapCell(static_cast<i16>(u->x), static_cast<i16>(u->y), gAirLayer ? 1 : 0);
-            show = other->player >= kMaxPlayers;
-        }
-        if (show) DrawBadges(&gMapBuffer, u, o.x, o.y);
-    }
+    if (BadgeShown(o, u, e)) DrawBadges(&gMapBuffer, u, o.x, o.y);
     return true;
 }
 

@@ -76,8 +76,18 @@ void RestoreUnderAllObjects();
 void RestoreUnderObjectIfSaved(i16 object);
 
 // Takes the objects off the map image (unless keepMapImage), runs the shading routine when
-// asked, and draws every visible object back in, surface units first, then air units.
+// asked, and draws every visible object back in, surface units first, then air units. When
+// nothing but the objects changed since the last refresh, only the objects whose look changed
+// and those overlapping them are drawn again, with the same result.
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback);
+// Bumped by everything that writes into the map image other than the objects' refresh
+// (tiles, shading, outlines, grid, markers, pictures, and saving or restoring under objects
+// from outside), so that the next refresh draws every object again.
+extern u32 gMapImageGeneration;
+inline void MapImageChanged() { ++gMapImageGeneration; }
+// Refreshes drawn in full and in part since the start (for tests and benchmarks).
+extern u32 gFullObjectRefreshes;
+extern u32 gPartObjectRefreshes;
 // RefreshObjectVisibility's flags, named at the call.
 constexpr bool kRebuildMapImage = false, kKeepMapImage = true;
 constexpr bool kSkipShadeCallback = false, kRunShadeCallback = true;

@@ -141,6 +141,7 @@ DotCapture gGridCapture = {gGridDots, kMaxGridDots, 0, 0, kGridColour, false, tr
 u16 gGridHexCount = 0;
 
 u8* MapPixel(i32 x, i32 y) {
+    MapImageChanged();
     return gMapBitmap.pixels + static_cast<std::ptrdiff_t>(y) * (gMapBitmap.maxX + 1) + x;
 }
 
@@ -348,6 +349,15 @@ void OutlineMoveRange() {
             OutlineEdgesTowards(x, y, [](i16 nx, i16 ny) { return !OutOfRange(nx, ny); });
         });
     SyncCounts();
+}
+
+bool HexShadeIsSettled() {
+    if (gHexShadeCallback != OutlineMoveRange || HumanOfViewingSide() || gHexOutlineCount != 0) return false;
+    bool settled = true;
+    ForEachHex([&](i16 x, i16 y) {
+        if (gHexShade[y][x] != 0) settled = false;
+    });
+    return settled;
 }
 
 namespace {

@@ -43,6 +43,9 @@ extern HexShadeCallback gHexShadeCallback;
 void SetHexShadeCallback(HexShadeCallback routine);
 // The three shading routines the screens install.
 void OutlineMoveRange();
+// The installed shading routine would change no pixel of the map image if it ran now: the
+// main map's, on a turn whose range is not shown, with every hex remapped already.
+bool HexShadeIsSettled();
 void OutlineLandingHexes();
 void ShowPlacementArea();
 

@@ -169,6 +169,7 @@ static void ResetMapView() {
     for (i16& a : gActiveObjects) a = -1;
     gMoveAnimState = 0;
     gSkipMoveAnim = 0;
+    MapImageChanged();  // the objects of another game were drawn on it
     gScrollX = gScrollY = 0;
     gCurrentMap = -1;
     gGameMode = MODE_NONE;

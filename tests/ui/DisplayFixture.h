@@ -82,6 +82,7 @@ protected:
 
     // Fills the map image with a pattern that differs from pixel to pixel, every colour used.
     static void PatternMapImage() {
+        MapImageChanged();
         for (int y = 0; y <= gMapBitmap.maxY; ++y)
             for (int x = 0; x <= gMapBitmap.maxX; ++x)
                 MapAt(x, y) = static_cast<u8>((x * 7 + y * 13 + (x * y >> 5)) & 0xFF);

@@ -336,6 +336,60 @@ TEST_F(SpriteTest, AnActiveSpriteDrawnAndTakenOffLeavesTheViewAsItWas) {
     gActiveObjects[1] = -1;
 }
 
+// A refresh that redraws only the objects that changed (and those overlapping them) leaves
+// the map image exactly as a full refresh does, and every saved background clean, through a
+// long run of moves, turns, selections, losses, hidden and removed units on crowded hexes.
+TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
+    PatternMapImage();
+    const std::vector<u8> clean = MapImage();
+    gMapObjects[0] = {};
+    std::vector<i16> objects;
+    for (u16 i = 0; i < 24; ++i) objects.push_back(PlaceTank(static_cast<u16>(3 + (i % 6)), static_cast<u16>(3 + i / 6), i % 16));
+    RebuildUnitMap();
+    RefreshObjectVisibility(false, false);
+    const u32 partBefore = gPartObjectRefreshes;
+    u32 seed = 7;
+    const auto next = [&seed](u32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 280; ++step) {
+        MapObject& o = gMapObjects[objects[next(static_cast<u32>(objects.size()))]];
+        Unit& u = gUnits[o.player][o.unit];
+        switch (next(6)) {
+        case 0: {  // a move to another hex
+            u.x = static_cast<u16>(2 + next(9));
+            u.y = static_cast<u16>(2 + next(6));
+            u16 px = 0, py = 0;
+            HexToPixel(static_cast<i16>(u.x), static_cast<i16>(u.y), &px, &py);
+            o.x = static_cast<i16>(px);
+            o.y = static_cast<i16>(py);
+            RebuildUnitMap();
+            break;
+        }
+        case 1: o.facing = static_cast<i16>(next(16)); break;
+        case 2: gActiveUnit = static_cast<i16>(o.unit); break;
+        case 3: u.strength = static_cast<u8>(1 + next(10)); break;
+        case 4: o.flags ^= OBJ_ACTIVE; break;
+        default: u.state = u.state == UNIT_ON_MAP ? UNIT_IN_RESERVE : UNIT_ON_MAP; break;
+        }
+        RefreshObjectVisibility(false, false);
+        // Part refreshes follow each other; every seventh the result is checked.
+        if (step % 7 != 6) continue;
+        const std::vector<u8> part = MapImage();
+        RestoreUnderAllObjects();
+        ASSERT_EQ(MapImage(), clean) << "step " << step;
+        RefreshObjectVisibility(true, false);
+        ASSERT_EQ(MapImage(), part) << "step " << step;
+    }
+    EXPECT_GT(gPartObjectRefreshes, partBefore);
+    // Anything else drawing into the map image makes the next refresh a full one.
+    const u32 full = gFullObjectRefreshes;
+    DrawHexMarkers(4, 4);
+    RefreshObjectVisibility(false, false);
+    EXPECT_EQ(gFullObjectRefreshes, full + 1);
+}
+
 TEST_F(SpriteTest, ViewFollowsObjectsAndHexes) {
     gViewRect = {40, 35, 599, 438};
     gMapPixelWidth = 1920;
