@@ -1,5 +1,6 @@
 #include "net/Mplay.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "net/Message.h"
@@ -70,10 +71,25 @@ void AddChatLine(const char* text, u8 sender) {
 }
 
 void DrawChatLog(i16 slot) {
-    // STANDIN(multiplayer set-up): the lines' colours and word wrap come with the screen;
-    // until then the last shown line alone.
+    // STANDIN(multiplayer set-up): the log as both screens show it, without the staging
+    // room's scroll thumb.
+    static const u8 kChatColours[4] = {109, 192, 122, 232};
+    if (!IsTextSlotUsable(slot)) return;
     ClearTextSlot(slot);
-    if (gChatIx > 0) DrawTextSlot(slot, 15, 227, "%s", gChatLog[gChatIx - 1].text);
+    const TextSlot& s = gTextSlots[slot];
+    i32 y = s.y1;
+    for (i32 i = std::max<i32>(gChatOffset, 0); i < gChatIx && i < kChatLines && i < gChatOffset + 13 && y <= s.y2;
+         ++i) {
+        const ChatLine& line = gChatLog[i];
+        char text[kChatTextSize + 1] = {};
+        std::memcpy(text, line.text, kChatTextSize);
+        // A hot-seat game's own lines carry no player (255): they take the plain text colour.
+        SetTextColor(line.sender < 4 ? kChatColours[line.sender] : kDefaultTextColor);
+        DrawBuffer box = {&gMainBitmap, s.x1, y, s.x2, s.y2};
+        y += 10 * (DrawWrappedText(0, gGlyphColors, text, &box, false) + 1);
+    }
+    SetTextColor(kDefaultTextColor);
+    AddDirtyRect(s.x1, s.y1, s.x2, s.y2);
 }
 
 // Least draw functions: the screens draw themselves once they are built.

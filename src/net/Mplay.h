@@ -41,7 +41,8 @@ void MPlaySwapPlayers(u8 a, u8 b, bool fromNetwork);
 bool MPlaySelectScenarioByName(const char* name);
 // Appends a line to the chat log, dropping the oldest of a full log.
 void AddChatLine(const char* text, u8 sender);
-// Shows the chat log from its first shown line in a text slot.
+// Shows the chat log from its first shown line in a text slot, each line in its sender's
+// colour.
 void DrawChatLog(i16 slot);
 
 // Refreshes the network set-up screen's session list every 10 seconds.

@@ -41,6 +41,13 @@ void EnterEditorDeployMode() {
     EnterDeployMode(gActivePlayer);
 }
 
+// The text box sets the main screen up only when it opens over the map; over any other
+// screen that screen's table and state stay as they are under the box.
+void EnterTextBoxMode() {
+    if (gPrevGameMode == MODE_CHOOSE_LANDING || gPrevGameMode == MODE_MAP || gPrevGameMode == MODE_MAP_DECIDED)
+        EnterMainScreen();
+}
+
 // The enter function of each mode 1..42; null for the modes nothing prepares.
 constexpr HotspotProc kModeEnter[MODE_INTRO_MOVIE + 1] = {
     nullptr,                        // 0 (outside the table: the main screen)
@@ -75,7 +82,7 @@ constexpr HotspotProc kModeEnter[MODE_INTRO_MOVIE + 1] = {
     nullptr,                        // 29
     EnterUnitPanel,                 // 30
     EnterNewEquipmentMode,          // 31
-    EnterMainScreen,                // 32 (the text box then installs its own table)
+    EnterTextBoxMode,               // 32 (the text box then installs its own table)
     EnterScenarioSettings,          // 33
     EnterPrestigeScreen,            // 34
     EnterUnitEdit,                  // 35

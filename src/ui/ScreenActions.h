@@ -7,7 +7,7 @@
 struct PlaceListEntry;
 struct Unit;
 
-// ---- Turn-start, result and unit panels (screens/Panels) ----
+// ---- Turn-start, result and unit panels (screens/InfoPanels, screens/UnitPanel) ----
 // Shows the turn-start panel, going on to the deployment panel when units wait.
 void ShowTurnPanelThenDeploy(u8 flag);
 void ShowResultPanel(u8 flag);
@@ -31,6 +31,7 @@ void MainButtonHandler();
 void HandleMapRightClick();
 // Forgets the last described hex so that the information is shown again.
 void ResetHexInfo();
+// ---- Main map screen's panels (screens/Panels) ----
 // Hovering a unit shows its information as a tooltip; the map fills the screen.
 extern u8 gUnitTooltips;
 extern u8 gFullMap;
@@ -94,8 +95,8 @@ bool DrawInfoScreen();            // 2 (screens/Start)
 bool DrawPurchaseScreen();        // 5, 6, 7 (screens/Purchase)
 bool DrawLoadSaveScreen();        // 8, 9, 10 (screens/LoadSave)
 bool DrawGameMenu();              // 11, over the screen under it (screens/LoadSave)
-bool DrawTurnPanel();             // 13 (screens/Panels)
-bool DrawResultPanel();           // 14 (screens/Panels)
+bool DrawTurnPanel();             // 13 (screens/InfoPanels)
+bool DrawResultPanel();           // 14 (screens/InfoPanels)
 bool DrawDossierScreen();         // 16 (screens/Inspect)
 bool DrawHighScoreScreen();       // 17 (screens/HighScore)
 bool DrawMPlayScreen();           // 18 (net/Mplay)
@@ -104,7 +105,7 @@ bool DrawScenarioSelectScreen();  // 20, 21 (screens/Select)
 bool DrawCampaignScreen();        // 22 (screens/Select)
 bool DrawLoadMapScreen();         // 23 (editors/Editor)
 bool DrawRosterScreen();          // 24 (screens/Deploy)
-bool DrawUnitPanel();             // 30 (screens/Panels)
+bool DrawUnitPanel();             // 30 (screens/UnitPanel)
 bool DrawNewEquipmentScreen();    // 31 (screens/NewEquip)
 bool DrawScenarioSettings();      // 33 (editors/Editor)
 bool DrawPrestigeScreen();        // 34 (editors/Editor)
@@ -124,8 +125,8 @@ void EnterMainScreen();            // 3, 4, 15, 32 and modes outside the table (
 void EnterPurchaseScreen();        // 5, 6, 7 (screens/Purchase)
 void EnterLoadSaveScreen();        // 8, 9, 10 (screens/LoadSave)
 void EnterGameMenu();              // 11 (screens/LoadSave)
-void EnterTurnPanel();             // 13 (screens/Panels)
-void EnterResultPanel();           // 14 (screens/Panels)
+void EnterTurnPanel();             // 13 (screens/InfoPanels)
+void EnterResultPanel();           // 14 (screens/InfoPanels)
 void EnterDossierScreen();         // 16 (screens/Inspect)
 void EnterHighScoreScreen();       // 17 (screens/HighScore)
 void EnterMPlayScreen();           // 18 (net/Mplay)
@@ -135,7 +136,7 @@ void EnterCampaignScreen();        // 22 (screens/Select)
 void EnterLoadMapScreen();         // 23 (editors/Editor)
 void EnterRosterScreen();          // 24 (screens/Deploy)
 void EnterDeployMode(i16 player);  // 25, 37, 40 (screens/Deploy)
-void EnterUnitPanel();             // 30 (screens/Panels)
+void EnterUnitPanel();             // 30 (screens/UnitPanel)
 void EnterNewEquipmentMode();      // 31 (screens/NewEquip)
 void EnterScenarioSettings();      // 33 (editors/Editor)
 void EnterPrestigeScreen();        // 34 (editors/Editor)
@@ -162,7 +163,7 @@ bool InspectButtonTest1(Unit* unit);
 bool InspectButtonTest2(Unit* unit);
 bool InspectButtonTest3(Unit* unit);
 bool InspectButtonTest4(Unit* unit);
-// The main map's switches and the finished game (screens/MapScreen).
+// The main map's switches and the finished game (screens/Panels).
 void ToggleSoundEffects();
 void ToggleMusic();
 void ToggleFullMap();
@@ -177,7 +178,7 @@ void SaveListScrollUp();
 void SaveListScrollDown();
 void GameMenuBack();
 bool QuickSave();
-// Turn-start and result panels, unit panel (screens/Panels).
+// Turn-start and result panels, unit panel (screens/InfoPanels, screens/UnitPanel).
 void AfterInfoPanel();
 void CloseUnitPanel();
 // Dossier and inspect screens (screens/Inspect); the unit the inspect screen shows.

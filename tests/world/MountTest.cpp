@@ -378,6 +378,26 @@ TEST_F(MountTest, ShipsFortsAndLeadersDoNotPromote) {
     EXPECT_EQ(u->leader, 0);
 }
 
+TEST_F(MountTest, LeaderFieldsOutsideTheSlotsNeitherTakeNorBlockASlot) {
+    // Leader fields as a saved game may bring them: 16 and 255 name no slot at all.
+    Put(0, 10, RIFLES, 4, 4)->leader = 16;
+    Put(0, 11, RIFLES, 4, 4)->leader = 255;
+    Put(0, 12, RIFLES, 4, 4)->leader = 2;
+    EXPECT_EQ(AllocLeader(0), 0);
+    Put(0, 13, RIFLES, 4, 4)->leader = 1;
+    EXPECT_EQ(AllocLeader(0), 2);
+    EXPECT_EQ(AllocLeader(4), -1);
+    EXPECT_EQ(AllocLeader(-1), -1);
+    // Releasing a slot that does not exist changes nothing.
+    const Leader before = gLeaders[0][0];
+    FreeLeader(0, 16);
+    FreeLeader(0, 0);
+    FreeLeader(4, 1);
+    EXPECT_EQ(std::memcmp(&before, &gLeaders[0][0], sizeof before), 0);
+    FreeLeader(0, 1);
+    EXPECT_FALSE(gLeaders[0][0].flags & LEADER_IN_USE);
+}
+
 struct AbilityCase {
     u8 ability;
     u8 cls;
