@@ -35,8 +35,9 @@ int Colours(const std::string& bmp, int x1, int y1, int x2, int y2) {
 TEST(ForcesWalk, ACampaignArmyIsBoughtAndDeployedWithTheMouse) {
     fs::create_directories(kShots);
     const Walk w = RunWalk(
-        // The campaign's opening text closes with a click wherever it comes up.
-        "when-mode 32 click 320 240\n"
+        // The campaign's opening text and each turn-start panel close with a click wherever
+        // they come up.
+        "when-mode 32 click 320 240\nwhen-mode 13 click 320 240\n"
         "until-mode 1 5000\nclick 335 442\nuntil-mode 22 3000\nclick 100 255\nwait 100\n"
         "shot walk-campaign\nclick 591 443\nuntil-mode 4 20000\nwait 500\n"
         // The roster from the command bar, then its purchase command.
@@ -51,7 +52,7 @@ TEST(ForcesWalk, ACampaignArmyIsBoughtAndDeployedWithTheMouse) {
         "shot walk-first-turn\nexpect-mode 4\n",
         kShots);
     ASSERT_EQ(w.code, 0) << w.out;
-    EXPECT_NE(w.out.find("walk: ok lines=37 mode=4"), std::string::npos) << w.out;
+    EXPECT_NE(w.out.find("walk: ok lines=38 mode=4"), std::string::npos) << w.out;
 
     const std::string deploy = ReadBytes(kShots + "/walk-deploy.bmp");
     const std::string placed = ReadBytes(kShots + "/walk-deploy-placed.bmp");
