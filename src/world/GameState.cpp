@@ -1,5 +1,6 @@
 #include "world/GameState.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "net/Message.h"
@@ -197,4 +198,86 @@ void ResetGameState() {
     ResetCampaign();
     ResetTurnWork();
     ResetMapView();
+}
+
+namespace {
+
+struct Digest {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    void Add(const void* data, size_t n) {
+        const auto* p = static_cast<const u8*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Add(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
+uint64_t WorldDigest(void (*part)(const char* line)) {
+    Digest d;
+    char line[512];
+    for (int p = 0; p < kMaxPlayers; ++p)
+        for (int s = 0; s < kMaxUnits; ++s) {
+            Unit u = gUnits[p][s];
+            // A free slot may keep what its last unit left: only its being free counts.
+            if (u.state == UNIT_FREE) {
+                d.Add(u.state);
+                continue;
+            }
+            u.flags &= ~UNIT_SPOTTED;
+            u.object = 0;
+            u.facing = 0;
+            // The computer opponent's own planning: its orders, and the may-move mark it
+            // takes off units it decides to leave standing. Nobody else learns them and each
+            // turn makes them afresh, so a replay that ends inside a turn cannot know them.
+            u.flags &= ~UNIT_CAN_MOVE;
+            u.aiOrder = 0;
+            u.aiX = u.aiY = 0;
+            d.Add(u);
+            if (part) {
+                int n = std::snprintf(line, sizeof line, "unit %d/%d:", p, s);
+                const auto* b = reinterpret_cast<const u8*>(&u);
+                for (size_t i = 0; i < sizeof u && n > 0 && n < static_cast<int>(sizeof line); ++i)
+                    n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " %02x", b[i]);
+                part(line);
+            }
+        }
+    for (const auto& row : gScenario.hexes)
+        for (const ScenarioHex& hex : row) {
+            d.Add(hex.bits & ~(SHEX_SPOTTED | SHEX_SPOTTED << 1));
+            d.Add(hex.name);
+        }
+    if (part) {
+        for (int y = 0; y < kMapRows; ++y)
+            for (int x = 0; x < kMapColumns; ++x)
+                if (const u32 bits = gScenario.hexes[y][x].bits & ~(SHEX_SPOTTED | SHEX_SPOTTED << 1);
+                    bits || gScenario.hexes[y][x].name) {
+                    std::snprintf(line, sizeof line, "hex %d,%d: %08x %d", x, y, bits, gScenario.hexes[y][x].name);
+                    part(line);
+                }
+        std::snprintf(line, sizeof line,
+                      "hexes %016llx date %d-%d-%d turn %d prestige %d/%d/%d/%d weather %d %d %d %d dice %08x %08x",
+                      static_cast<unsigned long long>(d.h), gScenario.header.year, gScenario.header.month,
+                      gScenario.header.day, gTurn, gPrestige[0], gPrestige[1], gPrestige[2], gPrestige[3], gWeather,
+                      gPrecipitation, gWeatherTurnsLeft, gGroundCondition, RandomState(), gLastSeed);
+        part(line);
+    }
+    d.Add(gScenario.header.day);
+    d.Add(gScenario.header.month);
+    d.Add(gScenario.header.year);
+    d.Add(gTurn);
+    d.Add(gPrestige);
+    d.Add(gWeather);
+    d.Add(gPrecipitation);
+    d.Add(gWeatherTurnsLeft);
+    d.Add(gGroundCondition);
+    // A game decided inside a turn may end after the computer drew dice for plans of its
+    // own, which no message carries and no replay can repeat: a decided game's dice are
+    // left out.
+    if (gVictoryLevel == VICTORY_UNDECIDED) d.Add(RandomState());
+    d.Add(gLastSeed);
+    return d.h;
 }

@@ -15,6 +15,7 @@
 #include "platform/Keys.h"
 #include "screens/LoadSave.h"
 #include "screens/Select.h"
+#include "ui/Effects.h"
 #include "world/Campaign.h"
 #include "world/Gamefile.h"
 #include "world/Scenario.h"
@@ -456,6 +457,37 @@ TEST_F(LoadSaveTest, TheGameMenu) {
         Click(M_OK);
         EXPECT_EQ(gGameMode, MODE_START);
         EXPECT_EQ(CountSent(MSG_PLAYER_QUIT), multiplayer) << int(multiplayer);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenTables, TheSelectionLoadSaveAndGameMenuTablesAreWellFormed) {
+    struct Table {
+        const char* name;
+        HotspotRecord* records;
+        int count;
+    };
+    const Table tables[] = {{"scenario selection", ScenarioHotspots, 31},
+                            {"campaign selection", CampaignHotspots, 23},
+                            {"load/save", LoadSaveHotspots, 16},
+                            {"game menu", GameMenuHotspots, 6}};
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        EXPECT_TRUE(t.records[t.count].flags & HS_END);
+        for (int i = 0; i < t.count; ++i) {
+            const HotspotRecord& r = t.records[i];
+            EXPECT_FALSE(r.flags & HS_END) << i;
+            EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= 640 && r.y2 <= 480)
+                << i;
+            EXPECT_TRUE(!(r.flags & HS_PRE_DRAW) || r.preDraw) << i;
+            EXPECT_TRUE(!(r.flags & HS_CUSTOM_DRAW) || r.customDraw) << i;
+            EXPECT_TRUE(!(r.flags & HS_FIRE_ON_PRESS) || r.click || t.records == LoadSaveHotspots) << i;
+            i16 shape = r.shape;
+            EXPECT_TRUE(shape < 0 || GetButtonShape(&shape)) << i;
+        }
     }
 }
 

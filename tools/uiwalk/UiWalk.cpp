@@ -12,6 +12,9 @@
 //   when-mode N COMMAND   from then on, whenever the program enters mode N, does COMMAND
 //                     there (a click, rclick or key), or with "stop" ends the walk as passed
 //   shot NAME         writes the frame on the screen as NAME.bmp into the shots folder
+//   digest NAME       keeps the world's digest (units, hexes, date, prestige, weather, dice)
+//                     under NAME, and prints it
+//   expect-digest NAME   fails unless the world's digest is the one kept under NAME
 //
 //   uiwalk [--game DIR] [--shots DIR] [--seed N] SCRIPT
 //
@@ -28,6 +31,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -42,6 +46,7 @@
 #include "screens/Main.h"
 #include "ui/Hotspot.h"
 #include "ui/Movie.h"
+#include "world/GameState.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +59,9 @@ constexpr uint32_t kDefaultUntilMs = 60000;
 // The calendar the virtual clock starts from (plus the seed): the dice are seeded from it.
 constexpr int64_t kCalendarStart = 946684800;  // 2000-01-01
 
-enum class Op { Click, RClick, Press, Release, Move, Key, Type, Wait, UntilMode, ExpectMode, WhenMode, Shot };
+enum class Op {
+    Click, RClick, Press, Release, Move, Key, Type, Wait, UntilMode, ExpectMode, WhenMode, Shot, Digest, ExpectDigest
+};
 
 struct KeyStroke {
     uint32_t vk = 0;
@@ -272,6 +279,12 @@ std::string ParseWords(const std::vector<std::string>& w, const std::string& res
         c->name = w[1];
         return "";
     }
+    if (verb == "digest" || verb == "expect-digest") {
+        if (w.size() != 2) return verb + " takes a name";
+        c->op = verb == "digest" ? Op::Digest : Op::ExpectDigest;
+        c->name = w[1];
+        return "";
+    }
     return "unknown command " + verb;
 }
 
@@ -427,6 +440,8 @@ Command* gRunning = nullptr;  // the command under way
 uint32_t gStartedAt = 0;      // when it started (wait, until-mode)
 bool gInputInFlight = false;  // its input is queued; it is done when the queue is empty
 std::vector<Command*> gHandlers;
+// Digests kept by name.
+std::map<std::string, uint64_t> gDigests;
 Command* gHandlerInFlight = nullptr;
 int gLastMode = -1;
 bool gStarted = false;
@@ -560,6 +575,16 @@ void StartNext() {
             TakeShot(c);
             if (gEnding) return;
             break;
+        case Op::Digest:
+            gDigests[c->name] = WorldDigest();
+            std::printf("digest %s = %016llx\n", c->name.c_str(), static_cast<unsigned long long>(gDigests[c->name]));
+            break;
+        case Op::ExpectDigest: {
+            const auto kept = gDigests.find(c->name);
+            if (kept == gDigests.end()) return Fail(c, "no digest " + c->name);
+            if (kept->second != WorldDigest()) return Fail(c, "the digest differs from " + c->name);
+            break;
+        }
         default:
             gRunning = c;
             if (!CheckRunning()) return;
