@@ -342,4 +342,39 @@ TEST_F(DemoScreenTest, TheInformationScreenShowsTheKeysAndLeavesSlot285Empty) {
     EXPECT_EQ(gGameMode, MODE_MAP);
 }
 
+// The picture of a wrong password's message over the start screen, taken while it waits.
+std::vector<u8> gMessageShot;
+bool gPasswordTyped = false;
+
+TEST_F(DemoScreenTest, AWrongPasswordIsRefusedWithTheGamesMessage) {
+    ASSERT_TRUE(platform::CreateMainWindow("Tolvar2", WndProc));
+    u8 digest[kEmailPasswordSize];
+    ASSERT_TRUE(DigestEmailPassword("alpha", digest));
+    std::memcpy(gEmailPasswords[1], digest, sizeof digest);
+    gGameMode = MODE_MAP;
+    SetGameMode(MODE_START, true);
+    gEmailGame = 1;
+    gMessageShot.clear();
+    gPasswordTyped = false;
+    platform::SetHeadlessIdleHook([] {
+        if (gGameMode == MODE_ENTRY_FIELD && !gPasswordTyped) {
+            gPasswordTyped = true;
+            for (const char* p = "alphx"; *p; ++p) platform::InjectChar(*p);
+            platform::InjectKeyDown(platform::VK_RETURN, 0);
+        } else if (gGameMode == MODE_QUESTION && gMessageShot.empty()) {
+            gMessageShot = BackBuffer();
+            platform::InjectMouseButton(platform::WM_LBUTTONDOWN, 320, 240);
+            platform::InjectMouseButton(platform::WM_LBUTTONUP, 320, 240);
+        }
+    });
+    EXPECT_FALSE(CheckEmailPassword(1));
+    platform::SetHeadlessIdleHook(nullptr);
+    EXPECT_EQ(std::memcmp(gEmailPasswords[1], digest, sizeof digest), 0);
+    EXPECT_STREQ(gQuestionText, GetString(STR_GUI, 420));
+    ASSERT_EQ(gMessageShot.size(), size_t(kScreenW) * kScreenH);
+    EXPECT_TRUE(WriteScreenshotFile(TOLVAR2_BUILD_DIR "/shots/start-wrong-password.bmp", gMessageShot.data(),
+                                    kScreenW, gGamePalette));
+    platform::ClearMessageQueue();
+}
+
 }  // namespace
