@@ -232,20 +232,26 @@ void DrawDescriptionBox(const char* text, bool caret) {
 // The record whose prompt is open.
 i16 gPromptRecord = -1;
 
-void DrawNamePrompt(char* text) {
-    if (gPromptRecord == REC_DESCRIPTION) {
-        DrawDescriptionBox(text, true);
+// The name being typed in its row (or in the description box), with or without the caret.
+void DrawPromptText(i16 record, const char* text, bool caret) {
+    if (record == REC_DESCRIPTION) {
+        DrawDescriptionBox(text, caret);
         return;
     }
-    if (gPromptRecord < REC_ROW0 || gPromptRecord >= REC_ROW0 + kSaveRows) return;
-    const HotspotRecord& r = LoadSaveHotspots[gPromptRecord];
-    LoadSaveBackground(gPromptRecord);
-    DrawButtonTo(&gScreenBuffer, gPromptRecord, r.x1, r.y1);
-    DrawBuffer box = BoxOf(gPromptRecord, true);
+    if (record < REC_ROW0 || record >= REC_ROW0 + kSaveRows) return;
+    const HotspotRecord& r = LoadSaveHotspots[record];
+    LoadSaveBackground(record);
+    DrawButtonTo(&gScreenBuffer, record, r.x1, r.y1);
+    DrawBuffer box = BoxOf(record, true);
     SetTextColor(kTextColour);
-    DrawWrappedTextWithCaret(0, gGlyphColors, text, &box);
+    if (caret)
+        DrawWrappedTextWithCaret(0, gGlyphColors, text, &box);
+    else
+        DrawWrappedText(0, gGlyphColors, text, &box, false);
     AddDirtyRect(r.x1, r.y1, r.x2, r.y2);
 }
+
+void DrawNamePrompt(char* text) { DrawPromptText(gPromptRecord, text, true); }
 
 void DrawDescriptionPrompt(char* text) { DrawDescriptionBox(text, true); }
 
@@ -278,6 +284,7 @@ Prompt RunNamePrompt(const char* initial, char* out) {
         if (hit == REC_OK) break;
         if (hit == record) {
             std::snprintf(out, 256, "%s", text);
+            DrawPromptText(record, text, false);
             return Prompt::Skip;
         }
         if (hit >= REC_ROW0 && hit < REC_ROW0 + kSaveRows) {
@@ -291,6 +298,8 @@ Prompt RunNamePrompt(const char* initial, char* out) {
         // Anywhere else the prompt opens again.
     }
     std::snprintf(out, 256, "%s", text);
+    // The name stays in its row, without the caret, while the description is typed.
+    DrawPromptText(record, text, false);
     return Prompt::Done;
 }
 
@@ -313,8 +322,14 @@ bool RunDescriptionPrompt() {
     return true;
 }
 
+// A fresh program folder may not have its save or user-scenario folder yet.
+void MakeFolder(const char* folder) {
+    if (!platform::IsDirectory(folder) && !platform::MakeDirectory(folder)) DebugLog("could not make %s \n", folder);
+}
+
 // The running game into the save folder under file, with the tails of the kind listed.
 bool WriteGame(const char* file) {
+    MakeFolder(gSaveDir);
     char path[kPathSize];
     std::snprintf(path, sizeof path, "%s%s", gSaveDir, file);
     return SaveGameFile(path, gSaveFileType == SAVE_KIND_CAMPAIGN ? WITH_TAIL : WITHOUT_TAIL,
@@ -329,6 +344,7 @@ bool WriteScenario(const char* file) {
     std::memset(gScenario.descName, 0, sizeof gScenario.descName);
     std::memcpy(gScenario.descName, name, std::min(std::strlen(name), sizeof gScenario.descName));
     gScenario.userScenario = 1;
+    MakeFolder(gUserScenarioDir);
     char path[kPathSize];
     std::snprintf(path, sizeof path, "%s%s", gUserScenarioDir, file);
     return SaveScenario(path, 1);
@@ -696,6 +712,7 @@ bool QuickSave() {
         DebugLog("quick save name %s cannot be used \n", base);
         return false;
     }
+    MakeFolder(gSaveDir);
     char path[kPathSize];
     const int length = std::snprintf(path, sizeof path, "%s%s%s", gSaveDir, base,
                                      kSaveFileExtensions[campaign ? SAVE_KIND_CAMPAIGN : SAVE_KIND_GAME]);

@@ -524,7 +524,15 @@ bool DrawScreenFrame() {
     } else {
         ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameDeploy, 467, 35) && ok;
     }
-    RedrawButtons();
+    // Under the game menu or a box the map keeps its command bar; the overlay's own
+    // buttons are drawn over it afterwards.
+    const bool overlay = gGameMode == MODE_GAME_MENU || gGameMode == MODE_QUESTION || gGameMode == MODE_TEXT_BOX;
+    const bool mapUnder = gPrevGameMode == MODE_MAP || gPrevGameMode == MODE_CHOOSE_LANDING ||
+                          gPrevGameMode == MODE_MAP_DECIDED;
+    if (overlay && mapUnder)
+        DrawButtons(MainScreenHotspots);
+    else
+        RedrawButtons();
     if (gPanelFlags & PANEL_CHAT) DrawChatLog(kSlotChatLog);
     return ok;
 }
