@@ -364,9 +364,11 @@ bool BadgeShown(const MapObject& o, const Unit* u, const EquipmentRecord* e);
 // A full refresh takes every object off the map image, shades, saves under every object and
 // draws every shown one. Most refreshes follow one unit's move, selection or fight, so when
 // nothing but the objects changed since the last refresh and the shading would stay, only the
-// objects whose look changed are taken off and drawn again, together with every object whose
-// pixels reach into theirs, and so on: outside that group no pixel changes, and inside it the
-// group is drawn in the full refresh's order, so the map image is the full refresh's.
+// boxes the changed objects covered before and cover now are drawn again: each box is put
+// back to the clean map from the saved backgrounds that reach into it (every saved background
+// is clean, as the full refresh takes them), and every object that reaches into it is drawn
+// again, clipped to it, in the full refresh's order. Outside the boxes no pixel changes, so
+// the map image is the full refresh's.
 
 // Everything that decides where and how an object is drawn into the map image. Zeroed
 // before it is filled, so that two looks compare as bytes.
@@ -468,45 +470,17 @@ Box BoxOf(const ObjectLook& l) {
     return b;
 }
 
-// The group to draw again: the objects whose look changed and, transitively, those whose
-// boxes meet a member's old or new box (the old one grown by its saved rectangle). False
-// when the group is not worth it.
-bool GroupToRedraw(bool* member) {
-    static Box boxes[kMaxMapObjects][2];
-    i16 members[kMaxMapObjects];
-    int count = 0;
-    for (i16 i = 0; i < kMaxMapObjects; ++i) {
-        TakeLook(i, &gNewLooks[i]);
-        const MapObject& o = gMapObjects[i];
-        boxes[i][0] = BoxOf(gDrawnLooks[i]);
-        if (o.saveW > 0 && o.saveH > 0) boxes[i][0].Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
-        boxes[i][1] = BoxOf(gNewLooks[i]);
-        member[i] = std::memcmp(&gDrawnLooks[i], &gNewLooks[i], sizeof(ObjectLook)) != 0;
-        if (member[i]) members[count++] = i;
-    }
-    if (count > kMaxMapObjects / 4) return false;
-    // Each member is met once against every object that is not one yet.
-    for (int next = 0; next < count; ++next) {
-        const i16 k = members[next];
-        for (i16 j = 0; j < kMaxMapObjects; ++j)
-            if (!member[j] && (boxes[j][0].Meets(boxes[k][0]) || boxes[j][0].Meets(boxes[k][1]))) {
-                member[j] = true;
-                members[count++] = j;
-            }
-    }
-    return true;
-}
+bool DrawUnitSpriteOn(DrawBuffer* target, i32 ox, i32 oy, i16 object);
+bool DrawStaticObjectOn(DrawBuffer* target, i32 ox, i32 oy, i16 object);
 
-void DrawShownObjects(const bool* only) {
-    // One look at every object: whether it is shown, and for a unit its medium (drawing changes
-    // neither); the two passes, ground units then air units, each with the other objects, then
-    // walk only the objects shown, in slot order.
-    constexpr u8 kNotUnit = 0xFF;
-    struct Shown {
-        i16 slot;
-        u8 medium;
-    };
-    Shown shown[kMaxMapObjects];
+// Sets every object's drawn flag as the refresh leaves it, and lists the objects shown with
+// their media, for the two passes.
+constexpr u8 kNotUnit = 0xFF;
+struct Shown {
+    i16 slot;
+    u8 medium;
+};
+int ListShownObjects(Shown* shown) {
     int count = 0;
     for (i16 i = 0; i < kMaxMapObjects; ++i) {
         MapObject& o = gMapObjects[i];
@@ -515,16 +489,102 @@ void DrawShownObjects(const bool* only) {
             o.flags &= ~OBJ_DRAWN;
             continue;
         }
-        if (only && !only[i]) continue;
         shown[count++] = {i, o.kind == OBJECT_UNIT ? MediumOf(UnitOf(o)) : kNotUnit};
+    }
+    return count;
+}
+
+// The two passes, ground units then air units, each with the other objects, in slot order;
+// with a box, only the objects that reach into it, clipped to it.
+void DrawShown(const Shown* shown, int count, const Box* box) {
+    DrawBuffer clipped = {&gMapBitmap, 0, 0, 0, 0};
+    DrawBuffer* target = &gMapBuffer;
+    i32 ox = 0, oy = 0;
+    if (box) {
+        clipped = {&gMapBitmap, box->x1, box->y1, box->x2 - 1, box->y2 - 1};
+        target = &clipped;
+        ox = box->x1;
+        oy = box->y1;
     }
     for (u8 pass = 0; pass < 2; ++pass)
         for (int k = 0; k < count; ++k) {
+            const i16 i = shown[k].slot;
+            if (box && !BoxOf(gNewLooks[i]).Meets(*box)) continue;
             if (shown[k].medium == kNotUnit)
-                DrawStaticObject(shown[k].slot);
+                DrawStaticObjectOn(target, ox, oy, i);
             else if (shown[k].medium == pass)
-                DrawUnitSprite(shown[k].slot);
+                DrawUnitSpriteOn(target, ox, oy, i);
         }
+}
+
+void DrawShownObjects() {
+    static Shown shown[kMaxMapObjects];
+    DrawShown(shown, ListShownObjects(shown), nullptr);
+}
+
+// Merges boxes that meet until none do, so that every pixel lies in at most one.
+int MergeBoxes(Box* boxes, int count) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int i = 0; i < count && !merged; ++i)
+            for (int j = i + 1; j < count; ++j)
+                if (boxes[i].Meets(boxes[j])) {
+                    boxes[i].Take(boxes[j]);
+                    boxes[j] = boxes[--count];
+                    merged = true;
+                    break;
+                }
+    }
+    return count;
+}
+
+// Copies the part of an object's saved background that lies in the box back.
+void RestoreUnderWithin(i16 i, const Box& box) {
+    const MapObject& o = gMapObjects[i];
+    if (!(o.flags & OBJ_SAVED) || !o.image || o.saveW <= 0 || o.saveH <= 0) return;
+    Box part = {o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH};
+    if (!part.Meets(box)) return;
+    part = {std::max(part.x1, box.x1), std::max(part.y1, box.y1), std::min(part.x2, box.x2), std::min(part.y2, box.y2)};
+    ImageTarget from(o);
+    from.buffer.x2 = o.saveW - 1;
+    from.buffer.y2 = o.saveH - 1;
+    DrawBuffer to = {&gMapBitmap, part.x1, part.y1, part.x2 - 1, part.y2 - 1};
+    GfxCopyRect(&from.buffer, part.x1 - o.saveX, part.y1 - o.saveY, &to, 0, 0, -1);
+}
+
+// Only the boxes the changed objects covered before and cover now are drawn again: each is
+// cleaned from the saved backgrounds that reach into it, the changed objects save what lies
+// under them now, and every object that reaches into a box is drawn into it, clipped, in the
+// full refresh's order. False when it is not worth it.
+bool RedrawChangedBoxes() {
+    static Box dirty[2 * kMaxMapObjects];
+    static i16 changed[kMaxMapObjects];
+    int boxes = 0, count = 0;
+    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        TakeLook(i, &gNewLooks[i]);
+        if (std::memcmp(&gDrawnLooks[i], &gNewLooks[i], sizeof(ObjectLook)) == 0) continue;
+        changed[count++] = i;
+        const MapObject& o = gMapObjects[i];
+        Box was = BoxOf(gDrawnLooks[i]);
+        if (o.saveW > 0 && o.saveH > 0) was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
+        dirty[boxes++] = was;
+        dirty[boxes++] = BoxOf(gNewLooks[i]);
+    }
+    if (count > kMaxMapObjects / 4) return false;
+    for (int b = 0; b < boxes; ++b) {
+        Box& d = dirty[b];
+        d = {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, kMapImageSize), std::min(d.y2, kMapImageSize)};
+        if (d.x2 <= d.x1 || d.y2 <= d.y1) dirty[b--] = dirty[--boxes];
+    }
+    boxes = MergeBoxes(dirty, boxes);
+    for (int b = 0; b < boxes; ++b)
+        for (i16 i = 0; i < kMaxMapObjects; ++i) RestoreUnderWithin(i, dirty[b]);
+    for (int k = 0; k < count; ++k) SaveUnderInPlace(changed[k]);
+    static Shown shown[kMaxMapObjects];
+    const int n = ListShownObjects(shown);
+    for (int b = 0; b < boxes; ++b) DrawShown(shown, n, &dirty[b]);
+    for (int k = 0; k < count; ++k) TakeLook(changed[k], &gDrawnLooks[changed[k]]);
+    return true;
 }
 
 // The looks just drawn become the ones to compare with next time.
@@ -541,17 +601,9 @@ bool RefreshChangedObjects(bool runShadeCallback) {
         std::memcmp(&shared, &gDrawnShared, sizeof shared) != 0)
         return false;
     if (runShadeCallback && gHexShadeCallback && !HexShadeIsSettled()) return false;
-    static bool member[kMaxMapObjects];
-    if (!GroupToRedraw(member)) return false;
-    for (i16 i = 0; i < kMaxMapObjects; ++i)
-        if (member[i]) RestoreUnderIfSaved(i);
-    for (i16 i = 0; i < kMaxMapObjects; ++i)
-        if (member[i]) SaveUnderInPlace(i);
-    DrawShownObjects(member);
+    if (!RedrawChangedBoxes()) return false;
     // The shading routine would change nothing; its redraw request stands.
     if (runShadeCallback && gHexShadeCallback) gNeedRedraw = 1;
-    for (i16 i = 0; i < kMaxMapObjects; ++i)
-        if (member[i]) TakeLook(i, &gDrawnLooks[i]);
     ++gPartObjectRefreshes;
     return true;
 }
@@ -563,7 +615,7 @@ void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
     if (!keepMapImage) RestoreUnderAllObjects();
     if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
     SaveUnderAllObjects();
-    DrawShownObjects(nullptr);
+    DrawShownObjects();
     KeepLooks();
     ++gFullObjectRefreshes;
 }
@@ -624,7 +676,11 @@ bool BadgeShown(const MapObject& /*o*/, const Unit* u, const EquipmentRecord* e)
 
 }  // namespace
 
-bool DrawUnitSprite(i16 object) {
+namespace {
+
+// Draws a unit object into the map image through a target whose corner is (ox, oy) of the
+// map image (the whole image, or a part to clip to).
+bool DrawUnitSpriteOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {
     if (!ValidObject(object)) return false;
     MapObject& o = gMapObjects[object];
     const Unit* u = UnitOf(o);
@@ -645,20 +701,27 @@ bool DrawUnitSprite(i16 object) {
     }
     const ShapeTable* icons = IconSet(o.frame);
     if (!icons || !gMapBitmap.pixels) return false;
-    if (IsSelectedUnitObject(o)) DrawShape(&gMapBuffer, &gHexShapes, 0, o.x - 28, o.y - 24);
+    const i32 x = o.x - ox, y = o.y - oy;
+    if (IsSelectedUnitObject(o)) DrawShape(target, &gHexShapes, 0, x - 28, y - 24);
     if (u->player == gActivePlayer && (u->flags & UNIT_BRIDGING) && !IsSelectedUnitObject(o) && gBridgeIconSlot >= 0)
         if (const ShapeTable* bridge = IconSet(gBridgeIconSlot)) icons = bridge;
-    if (!DrawIcon(&gMapBuffer, icons, o.facing, o.x - o.hotX, o.y - o.hotY)) return false;
-    if (BadgeShown(o, u, e)) DrawBadges(&gMapBuffer, u, o.x, o.y);
+    if (!DrawIcon(target, icons, o.facing, x - o.hotX, y - o.hotY)) return false;
+    if (BadgeShown(o, u, e)) DrawBadges(target, u, x, y);
     return true;
 }
 
-bool DrawStaticObject(i16 object) {
+bool DrawStaticObjectOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {
     if (!ValidObject(object)) return false;
     const MapObject& o = gMapObjects[object];
     if (!(o.flags & OBJ_DRAWN) || !o.shapes) return false;
-    return DrawShape(&gMapBuffer, o.shapes, o.frame, o.x, o.y);
+    return DrawShape(target, o.shapes, o.frame, o.x - ox, o.y - oy);
 }
+
+}  // namespace
+
+bool DrawUnitSprite(i16 object) { return DrawUnitSpriteOn(&gMapBuffer, 0, 0, object); }
+
+bool DrawStaticObject(i16 object) { return DrawStaticObjectOn(&gMapBuffer, 0, 0, object); }
 
 void RestoreObjectBackground(const MapObject* object, i16 x, i16 y) {
     if (!object || !gMapSurface) return;
