@@ -83,6 +83,7 @@ struct Painter {
     std::vector<float> height;     // per pixel, hills and mountains
     std::vector<uint8_t> water;    // per pixel, river water
     std::vector<float> wet;        // per pixel, how much marsh lies around it (0 .. 1)
+    std::vector<float> hedgeland;  // per pixel, how much bocage lies around it (0 .. 1)
     uint32_t seed;
     bool desert = false;           // a desert map: sandstone rock, flat-roofed towns, no snow
 
@@ -121,6 +122,7 @@ struct Painter {
         return wet[I(x, y)] + 0.55f * (Fbm(x / 11.0f, y / 11.0f, seed + 61) - 0.5f);
     }
     void Distances();
+    void HedgeCountry();
     void Heights();
     void Ground();
     void Rivers();
@@ -325,14 +327,40 @@ void Painter::Distances() {
     for (size_t i = 0; i < coast.size(); ++i) coast[i] = terrain[i] == TERRAIN_OCEAN ? -toLand[i] : toSea[i];
 }
 
+// Bocage country: the share of bocage among the hexes around each pixel, so that the open
+// hexes between bocage hexes are small hedged fields too, and the bocage hexes stand out by
+// their heavier hedges and trees instead of as cells of a honeycomb.
+void Painter::HedgeCountry() {
+    hedgeland.assign(size_t(W) * H, 0.0f);
+    bool any = false;
+    for (int y = 0; y < rows && !any; ++y)
+        for (int x = 0; x < cols && !any; ++x) any = map.hexes[y][x].terrain == TERRAIN_BOCAGE;
+    if (!any) return;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int hx, hy;
+            Nearest(float(x), float(y), hx, hy);
+            float sum = 0, all = 0;
+            for (int cx = hx - 2; cx <= hx + 2; ++cx)
+                for (int cy = hy - 2; cy <= hy + 2; ++cy) {
+                    if (!OnMap(cx, cy)) continue;
+                    const Pt p = Centre(cx, cy);
+                    const float w = std::exp(-((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y)) / (2 * 38.0f * 38.0f));
+                    all += w;
+                    if (map.hexes[cy][cx].terrain == TERRAIN_BOCAGE) sum += w;
+                }
+            hedgeland[I(x, y)] = all > 0 ? sum / all : 0;
+        }
+}
+
 void Painter::Heights() {
     std::vector<float> lift(size_t(cols) * rows, 0.0f);
     bool any = false;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
             const int t = map.hexes[y][x].terrain;
-            const float e = t == TERRAIN_HILL ? 1.0f : t == TERRAIN_MOUNTAIN ? 2.2f : t == TERRAIN_ESCARPMENT ? 0.4f
-                            : t == TERRAIN_ROUGH ? 0.25f : 0.0f;
+            // An escarpment is a step, not a ridge: its cliff is drawn by Escarpments.
+            const float e = t == TERRAIN_HILL ? 1.0f : t == TERRAIN_MOUNTAIN ? 2.2f : t == TERRAIN_ROUGH ? 0.25f : 0.0f;
             lift[size_t(y) * cols + x] = e;
             any |= e > 0;
         }
@@ -399,15 +427,28 @@ void Painter::Ground() {
             };
             switch (t) {
                 case TERRAIN_CLEAR:  // in the desert, open ground is hard sand and scrub, not meadow
-                    k = desert ? Mix(Mix(col::kDesert, col::kScrub, 0.45f), col::kKhaki, n * 0.6f)
-                               : fields(30, 1.3f, Scale(col::kHedge, 1.05f));
+                    if (desert)
+                        k = Mix(Mix(col::kDesert, col::kScrub, 0.45f), col::kKhaki, n * 0.6f);
+                    else if (hedgeland[I(x, y)] + 0.25f * (n - 0.5f) > 0.22f)  // open fields of bocage country
+                        k = fields(17, 1.5f, Scale(col::kHedge, 0.92f));
+                    else
+                        k = fields(30, 1.3f, Scale(col::kHedge, 1.05f));
                     break;
-                case TERRAIN_BOCAGE: k = fields(17, 2.6f, Scale(col::kHedge, 0.8f)); break;
+                case TERRAIN_BOCAGE: k = fields(17, 2.5f, Scale(col::kHedge, 0.78f)); break;
                 case TERRAIN_FOREST: k = Mix(col::kDeepForest, col::kWood, n * 0.6f); break;
                 case TERRAIN_HILL: k = Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n); break;
-                case TERRAIN_MOUNTAIN:
-                    k = desert ? Mix(Mix(col::kMountain, col::kDesert, 0.35f), col::kEarth, n * 0.5f) : Mix(col::kMountain, col::kRock, n);
+                case TERRAIN_MOUNTAIN: {
+                    // Rock by height, not by hex: alpine meadow and heath on the lower
+                    // slopes, bare rock towards the tops, so that the range rises out of the
+                    // country around it.
+                    const Colour bare = desert ? Mix(Mix(col::kMountain, col::kDesert, 0.35f), col::kEarth, n * 0.5f)
+                                               : Mix(col::kMountain, col::kRock, n);
+                    const Colour low = desert ? Mix(col::kDesert, col::kEarth, 0.3f + 0.3f * n)
+                                              : Mix(Mix(col::kHeath, col::kGrass, 0.45f), col::kScrub, 0.5f * n);
+                    const float r = std::clamp((height[I(x, y)] + 20 * (n - 0.5f) - 55) / 50, 0.0f, 1.0f);
+                    k = Mix(low, bare, 0.15f + 0.85f * r * r * (3 - 2 * r));
                     break;
+                }
                 case TERRAIN_SAND: {
                     const float shore = coast[I(x, y)];
                     if (shore < 64) {  // a beach: pale dry sand, darker and wetter towards the water
@@ -460,11 +501,17 @@ void Painter::Ground() {
                                : Mix(col::kLightGrass, col::kGrass, 0.4f + 0.3f * n);
                     k = Scale(k, 1 + 0.04f * std::sin(y * 0.8f));
                     break;
-                case TERRAIN_FORTIFICATION: k = Mix(col::kEarth, col::kHeath, 0.3f + 0.5f * n); break;
+                case TERRAIN_FORTIFICATION:  // the fields the line was dug through, trampled
+                    k = desert ? Mix(Mix(col::kDesert, col::kScrub, 0.45f), col::kEarth, 0.25f * n)
+                               : Mix(fields(30, 1.3f, Scale(col::kHedge, 1.05f)), col::kHeath, 0.2f + 0.2f * n);
+                    break;
                 case TERRAIN_ESCARPMENT: k = Mix(col::kDesert, col::kEarth, 0.3f + 0.5f * n); break;
                 case TERRAIN_ROUGH: k = Mix(Mix(col::kEarth, col::kHeath, n), col::kScrub, fine * 0.5f); break;
                 default: k = col::kMeadow; break;
             }
+            // Foothills: the ground below a range turns to heath as it climbs.
+            if (!desert && t != TERRAIN_MOUNTAIN && t != TERRAIN_OCEAN && height[I(x, y)] > 20)
+                k = Mix(k, Mix(col::kHeath, col::kScrub, 0.4f), std::min(0.35f, (height[I(x, y)] - 20) / 60));
             // Beaches along the shore, surf on the water side.
             const float cd = coast[I(x, y)];
             if (t != TERRAIN_OCEAN && cd < 6 && t != TERRAIN_CITY && t != TERRAIN_PORT)
@@ -482,7 +529,10 @@ void Painter::Ground() {
             const float shade = std::clamp(1.0f - 0.55f * (gx + gy), 0.55f, 1.35f);
             Colour& p = c.At(x, y);
             p = Scale(p, shade);
-            if (!desert && terrain[I(x, y)] == TERRAIN_MOUNTAIN && h > 78) p = Mix(p, Scale(col::kSnow, shade), std::min(1.0f, (h - 78) / 10));
+            // Snow only on the high tops, its line ragged.
+            const float snowline = 122 + 24 * (Fbm(x / 26.0f, y / 26.0f, seed + 23) - 0.5f);
+            if (!desert && terrain[I(x, y)] == TERRAIN_MOUNTAIN && h > snowline)
+                p = Mix(p, Scale(col::kSnow, shade), std::min(0.92f, (h - snowline) / 12));
         }
 }
 
@@ -627,7 +677,29 @@ void Painter::Rivers() {
         }
 }
 
+// A polyline's segments, for the painters that shade by the distance to a line.
+struct Segment {
+    Pt a, b;
+};
+
+// The nearest point of the segments to (x, y), its distance and the segment's direction.
+bool NearestOnSegments(const std::vector<Segment>& segs, float x, float y, Pt& q, Pt& dir, float& dist) {
+    dist = 1e30f;
+    for (const Segment& s : segs) {
+        const float dx = s.b.x - s.a.x, dy = s.b.y - s.a.y, l2 = dx * dx + dy * dy;
+        if (l2 <= 0) continue;
+        const float t = std::clamp(((x - s.a.x) * dx + (y - s.a.y) * dy) / l2, 0.0f, 1.0f);
+        const Pt p{s.a.x + t * dx, s.a.y + t * dy};
+        const float d = std::hypot(x - p.x, y - p.y);
+        if (d < dist) dist = d, q = p, dir = {dx / std::sqrt(l2), dy / std::sqrt(l2)};
+    }
+    return dist < 1e29f;
+}
+
 void Painter::Escarpments() {
+    // The escarpment's line: through each hex towards its escarpment neighbours.
+    std::vector<Segment> segs;
+    std::vector<Pt> ends;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
             if (map.hexes[y][x].terrain != TERRAIN_ESCARPMENT) continue;
@@ -637,24 +709,65 @@ void Painter::Escarpments() {
                 Step(d, x, y, nx, ny);
                 if (OnMap(nx, ny) && map.hexes[ny][nx].terrain == TERRAIN_ESCARPMENT) dirs.push_back(d);
             }
-            if (dirs.empty()) dirs = {DIR_NW, DIR_SE};
-            if (dirs.size() == 1) dirs.push_back((dirs[0] + 4) % 8);
+            const bool alone = dirs.empty(), end = dirs.size() == 1;
+            if (alone) dirs = {DIR_NW, DIR_SE};
+            if (end) dirs.push_back((dirs[0] + 4) % 8);
             for (const std::vector<Pt>& p : HexPaths(x, y, dirs, 8)) {
-                // The cliff: a broad shaded rock face below a lit rim, gullies down it.
-                std::vector<Pt> low = p;
-                for (Pt& q : low) q.y += 4.0f;
-                Stroke(c, low, 12, Scale(col::kMountain, 0.62f));
-                Stroke(c, p, 8, Scale(col::kMountain, 0.82f));
-                std::vector<Pt> rim = p;
-                for (Pt& q : rim) q.y -= 2.5f;
-                Stroke(c, rim, 4, Mix(col::kBeach, col::kDesert, 0.5f));
-                // A few gullies of uneven length at uneven spacing, so that the cliff never
-                // reads as a railway's sleepers.
-                for (size_t i = 1; i + 1 < p.size(); i += 2 + Hash(x, y, seed + 140 + uint32_t(i)) % 3) {
-                    const float len = 4 + 6 * Rand(x, y, seed + 150 + uint32_t(i));
-                    Line(c, p[i].x + (Rand(x, y, seed + 130 + uint32_t(i)) - 0.5f) * 4, p[i].y, p[i].x + 2.5f, p[i].y + len, 1.6f,
-                         Scale(col::kMountain, 0.48f));
-                }
+                for (size_t i = 0; i + 1 < p.size(); ++i) segs.push_back({p[i], p[i + 1]});
+                // Where the line leaves the escarpment, the cliff dies away into the plain.
+                if (alone) ends.push_back(p.front()), ends.push_back(p.back());
+                if (end) ends.push_back(p.back());
+            }
+        }
+    if (segs.empty()) return;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Segment& s : segs)
+        for (const Pt& p : {s.a, s.b})
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    const Colour rock = desert ? Mix(col::kEarth, col::kMountain, 0.35f) : Mix(col::kMountain, col::kEarth, 0.35f);
+    const Colour debris = desert ? Mix(col::kDesert, col::kEarth, 0.5f) : Mix(col::kEarth, col::kRock, 0.4f);
+    // The ground breaks off along the line: a lit, ragged rim above, a steep rock face in
+    // shadow below it (light comes from the upper left) cut by gullies of uneven depth, and a
+    // fan of scree at its foot. Every measure wanders with noise taken along the line.
+    for (int y = std::max(0, int(y0) - 30); y < std::min(H, int(y1) + 30); ++y)
+        for (int x = std::max(0, int(x0) - 30); x < std::min(W, int(x1) + 30); ++x) {
+            Pt q{}, dir{};
+            float dist;
+            if (!NearestOnSegments(segs, x + 0.5f, y + 0.5f, q, dir, dist) || dist > 30) continue;
+            Pt n{-dir.y, dir.x};
+            if (n.y < 0 || (n.y == 0 && n.x < 0)) n = {-n.x, -n.y};  // the face looks down the map
+            const float s = (x + 0.5f - q.x) * n.x + (y + 0.5f - q.y) * n.y;
+            float fade = 1;
+            for (const Pt& e : ends) fade = std::min(fade, std::hypot(q.x - e.x, q.y - e.y) / 22.0f);
+            fade = std::clamp(fade, 0.0f, 1.0f);
+            if (fade <= 0.05f) continue;
+            const float top = -3 + 5 * (ValueNoise(q.x / 4.0f, q.y / 4.0f, seed + 161) - 0.5f);
+            const float gully = std::max(0.0f, ValueNoise(q.x / 6.0f, q.y / 6.0f, seed + 163) - 0.62f) / 0.38f;
+            const float face = (8 + 9 * ValueNoise(q.x / 17.0f, q.y / 17.0f, seed + 162) + 9 * gully) * fade;
+            const float scree = (4 + 6 * ValueNoise(q.x / 9.0f, q.y / 9.0f, seed + 164)) * fade;
+            Colour& p = c.At(x, y);
+            const float fine = ValueNoise(x / 1.7f, y / 1.7f, seed + 165);
+            if (s < top - 3.5f) {
+                if (s > top - 9) p = Scale(p, 1.0f + 0.06f * fade);  // the plateau's lit edge
+            } else if (s < top) {
+                p = Mix(p, Scale(Mix(rock, col::kBeach, 0.45f), 1.12f), 0.8f * fade);  // the rim
+            } else if (s < top + face) {
+                // Streaks down the face, darker in the gullies and under the overhang.
+                const float streak = ValueNoise(q.x / 1.6f + q.y / 1.6f, s / 9.0f, seed + 166);
+                const float depth = (s - top) / std::max(face, 1.0f);
+                float shade = 0.56f + 0.22f * streak + 0.12f * depth - 0.16f * gully;
+                if (depth < 0.18f) shade -= 0.1f;
+                p = Mix(p, Scale(rock, shade), 0.92f * std::sqrt(fade));
+            } else if (s < top + face + scree) {
+                const float w = 1 - (s - top - face) / std::max(scree, 1.0f);
+                Colour k = Mix(p, debris, 0.55f * w * fade);
+                if (fine > 0.72f)
+                    k = Mix(k, Scale(rock, 0.6f), 0.6f * w * fade);
+                else if (fine < 0.18f)
+                    k = Mix(k, col::kBeach, 0.4f * w * fade);
+                p = k;
+            } else if (s < top + face + scree + 6) {
+                p = Scale(p, 1.0f - 0.08f * fade * (1 - (s - top - face - scree) / 6));  // the face's shadow
             }
         }
 }
@@ -828,27 +941,72 @@ void Painter::Airfields() {
 }
 
 void Painter::Fortifications() {
+    auto fort = [&](int x, int y) { return OnMap(x, y) && map.hexes[y][x].terrain == TERRAIN_FORTIFICATION; };
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
-            if (map.hexes[y][x].terrain != TERRAIN_FORTIFICATION) continue;
+            if (!fort(x, y)) continue;
             const Pt ct = Centre(x, y);
-            for (int line = 0; line < 2; ++line) {
+            // Shell holes over the ground of the position, each a dark pit in a rim of spoil.
+            for (int i = 0; i < 7; ++i) {
+                const float cx = ct.x + (Rand(x, y, seed + 300 + i) - 0.5f) * 44,
+                            cy = ct.y + (Rand(x, y, seed + 310 + i) - 0.5f) * 34;
+                const float r = 1.6f + 1.6f * Rand(x, y, seed + 320 + i);
+                FillEllipse(c, cx, cy, r + 1.3f, (r + 1.3f) * 0.8f, Mix(col::kEarth, col::kBeach, 0.3f));
+                FillEllipse(c, cx + 0.4f, cy + 0.4f, r, r * 0.8f, Scale(col::kPlough, 0.5f));
+            }
+            // The trench: a zigzag of fire bays along the line, joined to the trenches of the
+            // neighbouring positions, its parapet of spoil on the enemy's side.
+            std::vector<int> dirs;
+            for (u8 d : kHexDirections) {
+                int nx, ny;
+                Step(d, x, y, nx, ny);
+                if (fort(nx, ny)) dirs.push_back(d);
+            }
+            if (dirs.empty()) dirs = {DIR_SW, DIR_NE};
+            if (dirs.size() == 1) dirs.push_back((dirs[0] + 4) % 8);
+            for (const std::vector<Pt>& path : HexPaths(x, y, dirs, 10)) {
+                // Square-cut bays: the line steps 2.5 pixels to one side for 6 pixels, then
+                // to the other.
+                std::vector<float> at{0};
+                for (size_t i = 0; i + 1 < path.size(); ++i)
+                    at.push_back(at.back() + std::hypot(path[i + 1].x - path[i].x, path[i + 1].y - path[i].y));
+                auto point = [&](float u, float off) {
+                    size_t i = 0;
+                    while (i + 2 < path.size() && at[i + 1] < u) ++i;
+                    const float l = std::max(at[i + 1] - at[i], 1e-3f), f = std::clamp((u - at[i]) / l, 0.0f, 1.0f);
+                    const float dx = (path[i + 1].x - path[i].x) / l, dy = (path[i + 1].y - path[i].y) / l;
+                    return Pt{path[i].x + dx * f * l - dy * off, path[i].y + dy * f * l + dx * off};
+                };
                 std::vector<Pt> z;
-                const float yy = ct.y - 7 + line * 12;
-                for (int i = 0; i <= 8; ++i) z.push_back({ct.x - 20 + i * 5.0f, yy + (i % 2 ? -2.5f : 2.5f)});
+                int k = 0;
+                for (float u = 0; u < at.back(); u += 6, ++k) {
+                    const float off = (k % 2 ? 2.5f : -2.5f), end = std::min(u + 6, at.back());
+                    z.push_back(point(u, off));
+                    z.push_back(point(end, off));
+                }
+                if (z.size() < 2) continue;
                 std::vector<Pt> lip = z;
-                for (Pt& p : lip) p.y -= 1.3f;
-                Stroke(c, lip, 2.6f, Mix(col::kEarth, col::kBeach, 0.4f));
-                Stroke(c, z, 2.0f, Scale(col::kPlough, 0.55f));
+                for (Pt& p : lip) p.y -= 1.6f;
+                Stroke(c, lip, 3.4f, Mix(col::kEarth, col::kBeach, 0.45f));
+                Stroke(c, z, 2.2f, Scale(col::kPlough, 0.42f));
             }
-            for (int i = 0; i < 3; ++i) {
-                const float bx = ct.x - 12 + i * 12, by = ct.y + (i == 1 ? -1 : 11) - 6;
-                FillRect(c, int(bx) - 3 + 1, int(by) - 2 + 1, int(bx) + 4 + 1, int(by) + 3 + 1, Rgba(50, 50, 40, 0.6f));
-                FillRect(c, int(bx) - 3, int(by) - 2, int(bx) + 4, int(by) + 3, col::kStone);
-                FillRect(c, int(bx) - 2, int(by) + 1, int(bx) + 3, int(by) + 2, Scale(col::kDarkSlate, 0.6f));
+            // Two concrete pillboxes: rounded, lit on top, a dark firing slit, a shadow.
+            for (int i = 0; i < 2; ++i) {
+                const float bx = ct.x + (i ? 11 : -12) + (Rand(x, y, seed + 330 + i) - 0.5f) * 6;
+                const float by = ct.y + (i ? 7 : -6) + (Rand(x, y, seed + 332 + i) - 0.5f) * 4;
+                FillEllipse(c, bx + 1.5f, by + 1.5f, 5.0f, 3.8f, Rgba(40, 44, 32, 0.55f));
+                FillEllipse(c, bx, by, 4.8f, 3.6f, Scale(col::kStone, 0.82f));
+                FillEllipse(c, bx - 0.8f, by - 0.9f, 3.4f, 2.4f, Scale(col::kStone, 1.08f));
+                Line(c, bx - 2.6f, by - 2.2f, bx + 2.4f, by - 2.2f, 1.1f, Scale(col::kDarkSlate, 0.45f));
             }
-            for (int i = 0; i < 16; ++i)  // wire
-                c.Blend(int(ct.x - 20 + i * 2.6f), int(ct.y + 14 + (i % 2)), Scale(col::kDarkSlate, 0.7f));
+            // Wire in front of the trench: a row of stakes with the coils between them.
+            const float wy = ct.y - 15;
+            for (int i = 0; i < 9; ++i) {
+                const float wx = ct.x - 20 + i * 5.0f, jy = wy + (Rand(x, y, seed + 340 + i) - 0.5f) * 2;
+                Line(c, wx - 1.3f, jy - 1.3f, wx + 1.3f, jy + 1.3f, 0.8f, Scale(col::kDarkSlate, 0.6f));
+                Line(c, wx - 1.3f, jy + 1.3f, wx + 1.3f, jy - 1.3f, 0.8f, Scale(col::kDarkSlate, 0.6f));
+                if (i < 8) Line(c, wx + 1.3f, jy, wx + 3.7f, jy + 0.5f, 0.6f, Scale(col::kDarkSlate, 0.75f));
+            }
         }
 }
 
@@ -868,6 +1026,8 @@ void Painter::Trees() {
             float chance = 0;
             if (t == TERRAIN_FOREST) chance = 0.93f;
             else if (t == TERRAIN_BOCAGE) chance = 0.16f;
+            else if (t == TERRAIN_CLEAR && hedgeland[I(ix, iy)] > 0.3f)
+                chance = 0.04f;
             else if (t == TERRAIN_HILL || t == TERRAIN_ROUGH) chance = 0.06f;
             else if (t == TERRAIN_SWAMP) chance = 0.05f;
             if (pick >= chance || water[I(ix, iy)] || coast[I(ix, iy)] < 4) continue;
@@ -918,29 +1078,79 @@ void Painter::Roads() {
 }
 
 void Painter::Bridges() {
+    auto wetAround = [&](float px, float py, float r) {
+        for (float dy = -r; dy <= r; dy += 1.5f)
+            for (float dx = -r; dx <= r; dx += 1.5f) {
+                const int ax = int(px + dx), ay = int(py + dy);
+                if (dx * dx + dy * dy <= r * r && ax >= 0 && ay >= 0 && ax < W && ay < H && water[I(ax, ay)])
+                    return true;
+            }
+        return false;
+    };
     for (Bridge& b : bridges) {
         const MapHex& h = map.hexes[b.hy][b.hx];
         b.paths = HexPaths(b.hx, b.hy, RoadDirs(h), 0);
-        // Deck over the water, parapets along it and its shadow on the water.
+        // The span: the stretch of road over the water and a little beyond each bank, where
+        // the abutments stand, so that the bridge reads as a bridge and not as a ford.
+        std::vector<Pt> road;
+        for (const std::vector<Pt>& p : b.paths)
+            for (size_t i = 0; i + 1 < p.size(); ++i) {
+                const float l = std::hypot(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
+                for (float t = 0; t < l; t += 0.5f)
+                    road.push_back({p[i].x + (p[i + 1].x - p[i].x) * t / l, p[i].y + (p[i + 1].y - p[i].y) * t / l});
+            }
+        int first = -1, last = -1;
+        for (int i = 0; i < int(road.size()); ++i)
+            if (wetAround(road[i].x, road[i].y, 2.5f)) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        if (first < 0) continue;
+        first = std::max(0, first - 14), last = std::min(int(road.size()) - 1, last + 14);  // 7 pixels of abutment
+        const std::vector<Pt> span(road.begin() + first, road.begin() + last + 1);
+        const Pt a = span.front(), z = span.back();
+        const float len = std::hypot(z.x - a.x, z.y - a.y);
+        if (len <= 0) continue;
+        const Pt t{(z.x - a.x) / len, (z.y - a.y) / len}, n{-t.y, t.x};
+        const Colour masonry = Mix(col::kStone, col::kBeach, 0.35f), outline = Scale(col::kDarkSlate, 0.45f);
+        // Its shadow on the water, cast down to the right.
         for (int y = b.top; y < b.top + kHexBoxHeight; ++y)
             for (int x = b.left; x < b.left + kHexBoxWidth; ++x) {
-                if (x < 0 || y < 0 || x >= W || y >= H) continue;
-                float d = 1e9f, ds = 1e9f;
-                for (const std::vector<Pt>& p : b.paths) {
-                    d = std::min(d, PathDistance(p, x + 0.5f, y + 0.5f));
-                    ds = std::min(ds, PathDistance(p, x - 1.5f, y - 2.0f));
-                }
-                const bool wet = water[I(x, y)];
-                // The span reaches a little onto the banks, where its abutments stand.
-                bool nearWater = wet;
-                for (int k = -3; k <= 3 && !nearWater; k += 3)
-                    for (int j = -3; j <= 3 && !nearWater; j += 3)
-                        if (x + j >= 0 && y + k >= 0 && x + j < W && y + k < H && water[I(x + j, y + k)]) nearWater = true;
-                Colour& px = c.At(x, y);
-                if (d < 4.2f && nearWater) px = Scale(Mix(col::kStone, col::kRoad, 0.2f), d < 1.2f ? 1.08f : 1.0f);  // the deck
-                else if (d < 6.2f && nearWater) px = d < 5.2f ? Scale(col::kDarkSlate, 0.55f) : col::kStone;  // parapets
-                else if (ds < 6.2f && wet) px = Scale(px, 0.6f);  // its shadow on the water
+                if (x < 0 || y < 0 || x >= W || y >= H || !water[I(x, y)]) continue;
+                if (PathDistance(span, x + 0.5f - 2.5f, y + 0.5f - 3.5f) < 6.5f) c.At(x, y) = Scale(c.At(x, y), 0.55f);
             }
+        // The piers in the stream below the deck.
+        for (float f : {0.35f, 0.65f}) {
+            const Pt q{a.x + (z.x - a.x) * f, a.y + (z.y - a.y) * f};
+            if (!water[I(std::clamp(int(q.x), 0, W - 1), std::clamp(int(q.y), 0, H - 1))]) continue;
+            FillEllipse(c, q.x + 2.0f, q.y + 5.5f, 2.2f, 1.6f, Mix(col::kShallows, col::kSand, 0.5f));
+        }
+        // The deck between two parapets, each with a dark outline, and wing walls flaring
+        // out at both ends: the mapmaker's sign for a bridge. The road runs on over it.
+        Stroke(c, span, 9.0f, Scale(masonry, 0.78f));
+        Stroke(c, span, 5.0f, Mix(col::kRoad, masonry, 0.3f));
+        for (float side : {-1.0f, 1.0f}) {
+            std::vector<Pt> wall;
+            for (size_t i = 0; i < span.size(); ++i) {
+                const Pt& p0 = span[i > 0 ? i - 1 : 0];
+                const Pt& p1 = span[i + 1 < span.size() ? i + 1 : i];
+                const float l = std::hypot(p1.x - p0.x, p1.y - p0.y);
+                if (l <= 0) continue;
+                wall.push_back(
+                    {span[i].x - (p1.y - p0.y) / l * side * 5.0f, span[i].y + (p1.x - p0.x) / l * side * 5.0f});
+            }
+            for (int end = 0; end < 2 && wall.size() > 1; ++end) {  // the wing walls
+                const Pt e = end ? wall.back() : wall.front();
+                const float out = end ? 1.0f : -1.0f;
+                const Pt w{e.x + t.x * out * 4.0f + n.x * side * 3.5f, e.y + t.y * out * 4.0f + n.y * side * 3.5f};
+                if (end)
+                    wall.push_back(w);
+                else
+                    wall.insert(wall.begin(), w);
+            }
+            Stroke(c, wall, 3.0f, outline);
+            Stroke(c, wall, 1.4f, Scale(masonry, 1.15f));
+        }
     }
 }
 
@@ -962,10 +1172,12 @@ Canvas Painter::BrokenBridge(const Bridge& b) const {
             if (!deep) continue;
             float d = 1e9f;
             for (const std::vector<Pt>& p : b.paths) d = std::min(d, PathDistance(p, mx + 0.5f, my + 0.5f));
-            if (d > 6.5f) continue;
+            if (d > 7.5f) continue;  // the deck with its parapets
             Colour k = b.under.At(x, y);
-            if (d < 4.5f && Rand(mx, my, seed + 900) < 0.22f) k = Scale(col::kStone, 0.55f + 0.3f * Rand(mx, my, seed + 901));
-            else if (d < 6.5f && Rand(mx, my, seed + 902) < 0.25f) k = Mix(k, col::kSand, 0.5f);  // churned water
+            if (d < 5.0f && Rand(mx, my, seed + 900) < 0.22f)
+                k = Scale(col::kStone, 0.55f + 0.3f * Rand(mx, my, seed + 901));
+            else if (d < 7.5f && Rand(mx, my, seed + 902) < 0.25f)
+                k = Mix(k, col::kSand, 0.5f);  // churned water
             out.At(x, y) = k;
         }
     return out;
@@ -991,6 +1203,7 @@ void Painter::Paint() {
     Classify();
     MarshEdges();
     Distances();
+    HedgeCountry();
     Heights();
     Ground();
     Rivers();
