@@ -113,7 +113,9 @@ TEST_F(DemoData, PricesFollowTheFiguresAndNamesFitTheEditors) {
         const std::string name = GetString(STR_EQUIPMENT, e.name);
         EXPECT_LE(name.size(), 19u) << name;
         EXPECT_TRUE(names.insert(name).second) << name << " twice";
-        if (e.flags & EQUIP_ENGINEER) EXPECT_TRUE(e.flags & EQUIP_BRIDGING) << name << " cannot bridge";
+        if (e.flags & EQUIP_ENGINEER) {
+            EXPECT_TRUE(e.flags & EQUIP_BRIDGING) << name << " cannot bridge";
+        }
     }
     const auto figures = [](const EquipmentRecord& e) {
         return std::vector<int>{e.softAttack,    e.hardAttack,
@@ -134,9 +136,10 @@ TEST_F(DemoData, PricesFollowTheFiguresAndNamesFitTheEditors) {
             const std::vector<int> fx = figures(x), fy = figures(y);
             bool atLeast = true;
             for (size_t i = 0; i < fx.size(); ++i) atLeast = atLeast && fx[i] >= fy[i];
-            if (atLeast)
+            if (atLeast) {
                 EXPECT_GE(x.cost, y.cost) << GetString(STR_EQUIPMENT, x.name) << " is at least as good as "
                                           << GetString(STR_EQUIPMENT, y.name);
+            }
         }
 }
 
