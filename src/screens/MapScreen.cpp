@@ -67,6 +67,9 @@ constexpr u8 kIgnoreNobody = 255;
 
 constexpr u16 kCommand = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
 constexpr u16 kGreyedCommand = HS_GREYED | HS_VISIBLE | HS_PRE_DRAW;
+// The volume sliders' tracks have no picture: erasing under them would wipe the thumb drawn
+// just before them.
+constexpr u16 kSliderTrack = HS_GREYED;
 constexpr u16 kPanelRecord = HS_GREYED | HS_PRE_DRAW;
 constexpr u16 kThirdPanelRecord = HS_GREYED | HS_NO_HOVER;
 
@@ -367,13 +370,13 @@ HotspotRecord MainScreenHotspots[kMainScreenRecords + 1] = {
      nullptr, ShowButtonTooltip},
     {kPanelRecord | HS_CAPTURE, 575, 74, 590, 84, 72, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
      nullptr, nullptr, VolumeSliderDrag},
-    {kPanelRecord, 575, 74, 599, 183, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
+    {kSliderTrack, 575, 74, 599, 183, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
      VolumeSliderClick, VolumeSliderClick, ShowButtonTooltip},
     {kPanelRecord, 570, 217, 592, 241, 74, 418, 0, EraseButtonBackground, DrawPlayerFlagButton,
      ToggleSoundEffects, nullptr, ShowButtonTooltip},
     {kPanelRecord | HS_CAPTURE, 575, 249, 590, 259, 72, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
      nullptr, nullptr, VolumeSliderDrag},
-    {kPanelRecord, 570, 249, 592, 357, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
+    {kSliderTrack, 570, 249, 592, 357, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
      VolumeSliderClick, VolumeSliderClick, ShowButtonTooltip},
     {kPanelRecord | HS_NO_HOVER, 570, 391, 592, 413, 63, TEXT_CLOSE, 0, EraseButtonBackground,
      DrawPlayerFlagButton, MainButtonHandler, nullptr, ShowButtonTooltip},

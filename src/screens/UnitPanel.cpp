@@ -59,13 +59,14 @@ HotspotRecord UnitPanelHotspots[kUnitPanelRecords + 1] = {
     BUTTON(324, 384, 348, 408, 29, 38, PanelReinforce),
     BUTTON(357, 384, 381, 408, 64, 408, RenamePanelUnit),
     BUTTON(390, 384, 414, 408, 63, 104, CloseUnitPanel),
-    {HS_ENABLED | HS_VISIBLE | HS_CUSTOM_DRAW, 248, 168, 390, 178, -1, -1, 0, nullptr, DrawUnitPanelName, nullptr,
+    {HS_ENABLED | HS_VISIBLE | HS_CUSTOM_DRAW, 248, 168, 390, 178, -1, -1, 0, nullptr, UnitPanelHelp, nullptr,
      nullptr, nullptr},
     HELP(246, 87, 256, 105, -1),
     HELP(246, 136, 256, 156, -1),
     HELP(378, 87, 388, 105, -1),
     HELP(378, 136, 388, 156, -1),
-    {HS_ENABLED, 243, 82, 396, 159, 314, -1, 0, nullptr, nullptr, PanelInspectUnit, nullptr, nullptr},
+    {HS_ENABLED | HS_VISIBLE | HS_CUSTOM_DRAW, 243, 82, 396, 159, 314, -1, 0, nullptr, UnitPanelHelp,
+     PanelInspectUnit, nullptr, nullptr},
     HELP(234, 219, 281, 227, 68),
     HELP(375, 219, 389, 227, 69),
     HELP(249, 258, 269, 266, 70),
@@ -181,10 +182,6 @@ bool DrawUnitPanel() {
     DrawShape(&gScreenBuffer, &gViewUnitShapes, 0, kPanelX, kPanelY);
     if (u && u->nation)
         DrawShape(&gScreenBuffer, &gFlagShapes, u->nation + 25, kFlagX - kLargeFlagW / 2, kFlagY - kLargeFlagH / 2);
-    if (const char* base = u ? GetEquipSlotName(u, EQUIP_SLOT_BASE) : nullptr) {
-        SetTextColor(kNameColour);
-        DrawTextCentered(253, 141, 387, 148, &gScreenBuffer, "%s", base);
-    }
     UnitPanelValues values;
     FormatUnitPanelValues(u, &values);
     for (i16 i = 0; i < 14; ++i) {
@@ -193,8 +190,14 @@ bool DrawUnitPanel() {
         DrawTextCentered(r.x1, r.y1, r.x2, r.y2, &gScreenBuffer, "%s", values.text[i]);
     }
     SetTextColor(kDefaultTextColor);
-    AddDirtyRect(kPanelX, kPanelY, kPanelX + 215, kPanelY + 371);
     RedrawButtons();
+    // The equipment's name lies on the unit's picture, so it comes after the buttons.
+    if (const char* base = u ? GetEquipSlotName(u, EQUIP_SLOT_BASE) : nullptr) {
+        SetTextColor(kNameColour);
+        DrawTextCentered(253, 141, 387, 148, &gScreenBuffer, "%s", base);
+        SetTextColor(kDefaultTextColor);
+    }
+    AddDirtyRect(kPanelX, kPanelY, kPanelX + 215, kPanelY + 371);
     return true;
 }
 
@@ -205,9 +208,13 @@ void DrawUnitPanelButton(i16 record) {
     DrawShape(&area, &gViewUnitShapes, 0, kPanelX - r.x1, kPanelY - r.y1);
 }
 
-void DrawUnitPanelName(i16 record) {
+void UnitPanelHelp(i16 record) {
     if (!gHotspotTable || record < 0 || record >= gHotspotCount || !gPanelUnit) return;
     const HotspotRecord& r = gHotspotTable[record];
+    if (record != UNIT_PANEL_NAME) {
+        DrawUnitCard(gPanelUnit, &r);
+        return;
+    }
     const char* name = GetUnitName(gPanelUnit);
     SetTextColor(kValueColour);
     DrawTextCentered(r.x1, r.y1, r.x2, r.y2, &gScreenBuffer, "%s", name ? name : "");

@@ -35,6 +35,6 @@ struct UnitPanelValues {
 void FormatUnitPanelValues(const Unit* unit, UnitPanelValues* out);
 
 // Pre-draw of the panel's records: the panel picture under the record. Custom draw of the
-// name field: the unit's name.
+// name field (the unit's name) and of the unit's picture (its card).
 void DrawUnitPanelButton(i16 record);
-void DrawUnitPanelName(i16 record);
+void UnitPanelHelp(i16 record);

@@ -88,6 +88,34 @@ Canvas PanelPicture(int w, int h, uint32_t seed, const Colour& accent) {
     return c;
 }
 
+// The unit panel's card (it lies at (212, 48) on the screen): a recessed field under each of
+// the values the game writes into it, with the value's name above it, and the titles of the
+// attack and defence rows.
+void UnitPanelLabels(Canvas& c) {
+    struct Field {
+        int x1, y1, x2, y2;  // screen coordinates of the value's box, inclusive
+        const char* name;
+    };
+    static const Field kFields[] = {
+        {234, 219, 281, 227, "Fuel"},   {375, 219, 389, 227, "Ammo"},  {249, 258, 269, 266, "Range"},
+        {291, 258, 311, 266, "Init"},   {333, 258, 353, 266, "Spot"},  {375, 258, 395, 266, "Str"},
+        {249, 313, 269, 321, "Hard"},   {291, 313, 311, 321, "Soft"},  {333, 313, 353, 321, "Air"},
+        {375, 313, 395, 321, "Naval"},  {249, 365, 269, 373, "Ground"}, {291, 365, 311, 373, "Air"},
+        {333, 365, 353, 373, "Close"},  {375, 365, 395, 373, "Range"},
+    };
+    constexpr int kX = 212, kY = 48;
+    const Colour label = Scale(kParchment, 0.8f);
+    for (const Field& f : kFields) {
+        const int x1 = f.x1 - kX, y1 = f.y1 - kY, x2 = f.x2 - kX, y2 = f.y2 - kY;
+        Bevel(c, x1 - 3, y1 - 2, x2 + 4, y2 + 3, Rgba(30, 34, 30), 1, true);
+        DrawTextCentred(c, x1 - 12, y1 - 12, x2 + 13, y1 - 3, f.name, label);
+    }
+    DrawTextCentred(c, 8, 232, 208, 242, "ATTACK", kBrass);
+    DrawTextCentred(c, 8, 284, 208, 294, "DEFENCE", kBrass);
+    // The unit's name and its equipment's name.
+    Bevel(c, 34, 118, 181, 132, Rgba(30, 34, 30), 1, true);
+}
+
 Canvas Well(int w, int h) {
     Canvas c(w, h);
     Bevel(c, 0, 0, w, h, Rgba(36, 40, 36), 1, true);
@@ -445,7 +473,12 @@ bool BuildScreenSheets(DataSet& set) {
                 put(p.frame, bg);
                 break;
             }
-            case kPanel: put(p.frame, PanelPicture(p.w, p.h, seed, s.accent)); break;
+            case kPanel: {
+                Canvas c = PanelPicture(p.w, p.h, seed, s.accent);
+                if (std::string(s.name) == "viewunit.shp" && p.frame == 0) UnitPanelLabels(c);
+                put(p.frame, c);
+                break;
+            }
             case kWell: put(p.frame, Well(p.w, p.h)); break;
             case kStartScreen: put(p.frame, StartScreen()); break;
             case kRowBar: put(p.frame, RowBar(p.w, p.h, p.look)); break;
