@@ -369,6 +369,14 @@ void EnterRosterScreen() {
     if (gPrevGameMode == MODE_PAUSE || gPrevGameMode == MODE_QUESTION || gPrevGameMode == MODE_ENTRY_FIELD ||
         gPrevGameMode == MODE_TEXT_BOX)
         return;
+    // A campaign battle that waits for its deployment has no active player yet: the roster
+    // is the first present player's, who deploys.
+    if (gDeploymentPending && !ValidPlayer(gActivePlayer))
+        for (i16 p = 0; p < kMaxPlayers; ++p)
+            if (gPlayers[p].present && !gPlayers[p].computer) {
+                gActivePlayer = p;
+                break;
+            }
     BuildRosterList();
     gPurchaseNationIndex = 0;
     gPurchaseNation = ValidPlayer(gActivePlayer) ? gScenario.players[gActivePlayer].country[0] : 0;

@@ -278,9 +278,13 @@ TEST_F(DeployScreen, DisbandingOnTheRosterRefundsTheUnitAndASecondMachineDoesThe
 }
 
 TEST_F(DeployScreen, DoneBeforeACampaignBattleStartsTheScenario) {
+    Unit& core = Waiting(RIFLES, kGerman, 0);
     gDeploymentPending = 1;
     gTurn = 0;
+    gActivePlayer = -1;  // as the loaded battle leaves it
     SetGameMode(MODE_ROSTER, false);
+    ASSERT_EQ(gRosterCount, 1);  // the deploying player's army
+    EXPECT_EQ(u16{gRosterList[0].unit}, Slot(core));
     Click(ROSTER_DONE, RosterDone);
     EXPECT_EQ(gDeploymentPending, 0);
     EXPECT_EQ(gTurn, 1);

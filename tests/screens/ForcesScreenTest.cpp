@@ -25,6 +25,7 @@
 #include "ui/Movie.h"
 #include "ui/Text.h"
 #include "world/Archive.h"
+#include "world/Campaign.h"
 #include "world/DataFiles.h"
 #include "world/Dossier.h"
 #include "world/Equip.h"
@@ -170,6 +171,21 @@ TEST_F(ForcesScreenTest, TheRosterShowsTheChosenUnitsFiguresAndItsCommands) {
     Shot("dossier");
     Click(DOSSIER_DONE);
     EXPECT_EQ(gGameMode, MODE_ROSTER);
+
+    // In a campaign the results and a medal for each battle won.
+    gCampaignGame = 1;
+    std::memset(gDossiers[0].blockResults, 3, sizeof gDossiers[0].blockResults);
+    const u8 won[] = {0, 1, 2, 1, 0};
+    std::memcpy(gDossiers[0].blockResults, won, sizeof won);
+    gDossiers[0].campaignResults[0] = 2;
+    gDossiers[0].campaignResults[1] = 2;
+    gDossiers[0].campaignResults[2] = 1;
+    Click(ROSTER_DOSSIER);
+    int medals = 0;
+    for (i16 r = DOSSIER_FIRST_MEDAL; r < DOSSIER_FIRST_MEDAL + DOSSIER_MEDALS; ++r)
+        medals += (DossierHotspots[r].flags & HS_VISIBLE) != 0;
+    EXPECT_EQ(medals, 5);
+    Shot("dossier-campaign");
 }
 
 TEST_F(ForcesScreenTest, ThePanelSlidesInAndAClickPlacesTheChosenUnit) {
