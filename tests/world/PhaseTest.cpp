@@ -149,7 +149,8 @@ TEST_F(TurnTest, CampaignScenarioWithHumanFirstPlayerGoesToDeploymentFirst) {
             EXPECT_EQ(gDeploymentPending, 1);
             EXPECT_EQ(gGameMode, 24);
             EXPECT_EQ(gTurn, 0);
-            EXPECT_EQ(gActivePlayer, -1);
+            // No turn has begun; the roster shows the army of the first player, who deploys.
+            EXPECT_EQ(gActivePlayer, c.present0 ? 0 : 1);
         } else {
             EXPECT_EQ(gDeploymentPending, 0);
             EXPECT_EQ(gTurn, 1);
