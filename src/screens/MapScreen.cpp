@@ -248,10 +248,22 @@ bool PlayClick(u16 x, u16 y) {
 
 // ---- Hover ----
 
+// The hex line shown last, drawn again when the frame is drawn over it.
+char gHexLine[kHexLineSize] = {};
+
 void ShowHexLine(u16 x, u16 y) {
-    char line[kHexLineSize];
-    FormatHexLine(x, y, line, sizeof line);
-    DrawTextSlot(kSlotHexInfo, 15, 227, "%s", line);
+    FormatHexLine(x, y, gHexLine, sizeof gHexLine);
+    DrawTextSlot(kSlotHexInfo, 15, 227, "%s", gHexLine);
+}
+
+// A frame drawn while the pointer rests on the map covers the hex line and the unit's lines
+// until the pointer moves to another hex: they are drawn again.
+void RedrawHexInfo() {
+    if (gHotspotTable != MainScreenHotspots || gHoverButton != -1 || gInfoHexX < 0 || gFullMap) return;
+    DrawTextSlot(kSlotHexInfo, 15, 227, "%s", gHexLine);
+    Unit* u = GetUnit(static_cast<u8>(gInfoUnitPlayer), static_cast<i16>(gInfoUnitIndex));
+    if (gInfoUnitShown && !gAttackPreviewShown && !gUnitTooltips && u && u->state == UNIT_ON_MAP)
+        ShowUnitInfo(u, false, false);
 }
 
 // The unit on a newly hovered hex: its information, or the attack the selected unit would
@@ -537,6 +549,7 @@ bool DrawScreenFrame() {
     else
         RedrawButtons();
     if (gPanelFlags & PANEL_CHAT) DrawChatLog(kSlotChatLog);
+    RedrawHexInfo();
     return ok;
 }
 
