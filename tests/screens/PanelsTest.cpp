@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageTap.h"
 #include "TestSupport.h"
 #include "ui/DisplayFixture.h"
 #include "net/Mplay.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "screens/InfoPanels.h"
+#include "screens/MainLoop.h"
 #include "screens/MapScreen.h"
 #include "screens/Panels.h"
 #include "screens/UnitPanel.h"
@@ -300,6 +302,63 @@ TEST_F(PanelsTest, AnArrivingLineMarksTheChatButtonOnlyWhileThePanelIsClosed) {
     gPanelFlags = PANEL_CHAT;
     AddGameChatLine("b", 0, false);
     EXPECT_EQ(gGotChatMessage, 0);
+}
+
+// The chat line typed on the main screen with two other players in the session.
+class ChatEntryTest : public PanelsTest {
+protected:
+    void SetUp() override {
+        PanelsTest::SetUp();
+        ASSERT_TRUE(platform::CreateMainWindow("Tolvar2", WndProc));
+        gMultiplayer = 1;
+        gLocalPlayer = 0;
+        for (int p = 0; p < 3; ++p) {
+            gPlayers[p].present = 1;
+            gMPlaySlots[p].used = 1;
+            gMPlaySlots[p].id = 100u + p;
+        }
+        SlideChatPanel();
+        gSent.clear();
+        gGameMessageTap = TapMessage;
+    }
+    void TearDown() override {
+        gGameMessageTap = nullptr;
+        gSent.clear();
+        std::memset(gMPlaySlots, 0, sizeof gMPlaySlots);
+        gMultiplayer = 0;
+        PanelsTest::TearDown();
+    }
+    static void Type(const char* text) {
+        for (const char* c = text; *c; ++c) platform::InjectChar(*c);
+    }
+};
+
+TEST_F(ChatEntryTest, EnterAndEscapeBothSendTheLineToTheCheckedPlayers) {
+    // Player 2's button is unchecked: only player 1 gets the lines.
+    ToggleButtonChecked(30);
+    Type("hello");
+    platform::InjectKeyDown(platform::VK_RETURN, 0);
+    platform::InjectKeyDown(platform::VK_ESCAPE, 0);
+    MainMenuGetChat();
+    ASSERT_EQ(gChatIx, 2);
+    EXPECT_STREQ(gChatLog[0].text, "hello");
+    EXPECT_STREQ(gChatLog[1].text, "");
+    EXPECT_EQ(gChatLog[0].sender, 0);
+    ASSERT_EQ(CountSent(MSG_CHAT), 2u);
+    MsgChat m;
+    std::memcpy(&m, gSent[0].body.data(), sizeof m);
+    EXPECT_STREQ(m.text, "hello");
+    EXPECT_EQ(m.mode, MODE_MAP);
+    EXPECT_EQ(gEditCancelled, 1);
+}
+
+TEST_F(ChatEntryTest, AClickElsewhereEndsTheEntryWithoutSendingIt) {
+    Type("not sent");
+    platform::InjectMouseButton(platform::WM_LBUTTONUP, 300, 200);
+    MainMenuGetChat();
+    EXPECT_EQ(gChatIx, 0);
+    EXPECT_EQ(CountSent(MSG_CHAT), 0u);
+    EXPECT_EQ(gEditClickPending, 0);
 }
 
 // ---- Strategic overview ----
