@@ -492,3 +492,40 @@ TEST(ScreenTables, TheSelectionLoadSaveAndGameMenuTablesAreWellFormed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadSaveTest, AnEmailTurnIsSavedForTheNextPlayerWhoLoadsItWithAPassword) {
+    gEmailGame = 1;
+    StartDemoGame();
+    ASSERT_FALSE(gPlayers[1].computer);  // both sides are human in an e-mail game
+    // The first player has played: the turn file is saved and the start screen follows.
+    gPlayers[gActivePlayer].done = 1;
+    gLoadSaveReturnMode = MODE_MAP;
+    gGameMode = MODE_MAP;
+    SetGameMode(MODE_SAVE, false);
+    EXPECT_EQ(gSaveFileType, 3);
+    Name("turn1");
+    Describe("");
+    QueueClick(320, 240);
+    Click(ROW0);
+    EXPECT_EQ(gGameMode, MODE_START);
+    ASSERT_TRUE(std::filesystem::exists(SavePath("turn1.eml")));
+
+    // The second player loads it from the start screen's e-mail panel and gives a password.
+    gEmailGame = 1;
+    gLoadSaveReturnMode = MODE_START;
+    SetGameMode(MODE_LOAD, false);
+    ASSERT_EQ(Names(), std::vector<std::string>{"turn1.eml"});
+    Type("secret");
+    Key(platform::VK_RETURN);
+    Click(ROW0);
+    Click(OK);
+    EXPECT_TRUE(gEmailGame);
+    EXPECT_EQ(gActivePlayer, 1);
+    bool set = false;
+    for (char c : gEmailPasswords[1]) set = set || c != 0;
+    EXPECT_TRUE(set);
+}
+
+}  // namespace
