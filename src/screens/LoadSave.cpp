@@ -125,7 +125,8 @@ void SortSaveList() {
     const i32 first = gSaveMode ? 1 : 0;
     for (i32 i = first; i < gSaveListCount; ++i)
         for (i32 j = i + 1; j < gSaveListCount; ++j)
-            if (strcasecmp(gSaveList[i].name ? gSaveList[i].name : "", gSaveList[j].name ? gSaveList[j].name : "") > 0)
+            if (strcasecmp(gSaveList[i].name ? gSaveList[i].name : "",
+                           gSaveList[j].name ? gSaveList[j].name : "") > 0)
                 std::swap(gSaveList[i], gSaveList[j]);
 }
 
@@ -324,7 +325,8 @@ bool RunDescriptionPrompt() {
 
 // A fresh program folder may not have its save or user-scenario folder yet.
 void MakeFolder(const char* folder) {
-    if (!platform::IsDirectory(folder) && !platform::MakeDirectory(folder)) DebugLog("could not make %s \n", folder);
+    if (!platform::IsDirectory(folder) && !platform::MakeDirectory(folder))
+        DebugLog("could not make %s \n", folder);
 }
 
 // The running game into the save folder under file, with the tails of the kind listed.
@@ -333,7 +335,7 @@ bool WriteGame(const char* file) {
     char path[kPathSize];
     std::snprintf(path, sizeof path, "%s%s", gSaveDir, file);
     return SaveGameFile(path, gSaveFileType == SAVE_KIND_CAMPAIGN ? WITH_TAIL : WITHOUT_TAIL,
-                       gSaveFileType == SAVE_KIND_EMAIL ? WITH_TAIL : WITHOUT_TAIL, WITH_TAIL);
+                        gSaveFileType == SAVE_KIND_EMAIL ? WITH_TAIL : WITHOUT_TAIL, WITH_TAIL);
 }
 
 // The scenario being edited into the user-scenario folder, its description named after it.
@@ -352,7 +354,9 @@ bool WriteScenario(const char* file) {
 
 // The screen after a save, with the confirmation drawn over it.
 void ConfirmSave() {
-    const i32 next = ScenarioEditorOpen() ? MODE_HEX_DATA_EDITOR : gEmailGame ? MODE_START : gLoadSaveReturnMode;
+    const i32 next = ScenarioEditorOpen() ? MODE_HEX_DATA_EDITOR
+                     : gEmailGame         ? MODE_START
+                                          : gLoadSaveReturnMode;
     char text[kQuestionTextSize];
     // A long text is cut to what the box holds.
     std::snprintf(text, sizeof text, "%.40s %.50s", gSaveFileName, GuiText(TEXT_SAVED));
@@ -392,7 +396,8 @@ bool LoadSelected() {
         return true;
     }
     std::snprintf(path, sizeof path, "%s%s", gSaveDir, e.name);
-    if (!LoadGameFile(path, gSaveFileType == SAVE_KIND_EMAIL ? WITH_TAIL : WITHOUT_TAIL, WITH_TAIL)) return false;
+    if (!LoadGameFile(path, gSaveFileType == SAVE_KIND_EMAIL ? WITH_TAIL : WITHOUT_TAIL, WITH_TAIL))
+        return false;
     if (gEmailGame) {
         const i16 player = NextEmailPlayer();
         SetGameMode(MODE_START, true);
@@ -447,30 +452,39 @@ void FreeSaveList() {
 }
 
 HotspotRecord LoadSaveHotspots[] = {
-#define ROW(n)                                                                                                  \
-    {kRowFlags, 160, 103 + 23 * (n), 460, 126 + 23 * (n), 197, -1, 0, LoadSaveBackground, DrawLoadSaveButton, \
-     SaveListSelect, nullptr, nullptr}
-    ROW(0), ROW(1), ROW(2), ROW(3), ROW(4),
+#define ROW(n)                                                                               \
+    {                                                                                        \
+        kRowFlags, 160, 103 + 23 * (n), 460, 126 + 23 * (n), 197, -1, 0, LoadSaveBackground, \
+            DrawLoadSaveButton, SaveListSelect, nullptr, nullptr                             \
+    }
+    ROW(0),
+    ROW(1),
+    ROW(2),
+    ROW(3),
+    ROW(4),
 #undef ROW
-    {kArrowFlags, 461, 104, 485, 128, 224, -1, 0, LoadSaveBackground, DrawLoadSaveButton, SaveListScrollUp, nullptr,
-     nullptr},
+    {kArrowFlags, 461, 104, 485, 128, 224, -1, 0, LoadSaveBackground, DrawLoadSaveButton, SaveListScrollUp,
+     nullptr, nullptr},
     {kArrowFlags, 461, 196, 485, 220, 225, -1, 0, LoadSaveBackground, DrawLoadSaveButton, SaveListScrollDown,
      nullptr, nullptr},
-    {HS_VISIBLE | HS_ENABLED | HS_CAPTURE, 461, 129, 485, 153, 226, -1, 0, LoadSaveBackground, DrawLoadSaveButton,
-     nullptr, nullptr, SaveListDragThumb},
-    {HS_ENABLED, 461, 129, 485, 195, -1, -1, 0, LoadSaveBackground, DrawLoadSaveButton, SaveListTrackClick, nullptr,
-     SaveListDragThumb},
-    {HS_PRE_DRAW | HS_CUSTOM_DRAW | HS_VISIBLE | HS_ENABLED, 172, 243, 447, 346, -1, -1, 0, LoadSaveBackground,
+    {HS_VISIBLE | HS_ENABLED | HS_CAPTURE, 461, 129, 485, 153, 226, -1, 0, LoadSaveBackground,
+     DrawLoadSaveButton, nullptr, nullptr, SaveListDragThumb},
+    {HS_ENABLED, 461, 129, 485, 195, -1, -1, 0, LoadSaveBackground, DrawLoadSaveButton, SaveListTrackClick,
+     nullptr, SaveListDragThumb},
+    {HS_PRE_DRAW | HS_CUSTOM_DRAW | HS_VISIBLE | HS_ENABLED, 172, 243, 447, 346, -1, -1, 0,
+     LoadSaveBackground, DrawLoadSaveButton, nullptr, nullptr, nullptr},
+    {kArrowFlags, 461, 231, 485, 255, 224, -1, 0, LoadSaveBackground, DrawLoadSaveButton, nullptr, nullptr,
+     nullptr},
+    {kArrowFlags, 461, 340, 485, 364, 225, -1, 0, LoadSaveBackground, DrawLoadSaveButton, nullptr, nullptr,
+     nullptr},
+    {HS_VISIBLE | HS_ENABLED | HS_CAPTURE, 461, 255, 485, 279, 226, -1, 0, LoadSaveBackground,
      DrawLoadSaveButton, nullptr, nullptr, nullptr},
-    {kArrowFlags, 461, 231, 485, 255, 224, -1, 0, LoadSaveBackground, DrawLoadSaveButton, nullptr, nullptr, nullptr},
-    {kArrowFlags, 461, 340, 485, 364, 225, -1, 0, LoadSaveBackground, DrawLoadSaveButton, nullptr, nullptr, nullptr},
-    {HS_VISIBLE | HS_ENABLED | HS_CAPTURE, 461, 255, 485, 279, 226, -1, 0, LoadSaveBackground, DrawLoadSaveButton,
-     nullptr, nullptr, nullptr},
-    {HS_ENABLED, 461, 255, 485, 279, -1, -1, 0, LoadSaveBackground, DrawLoadSaveButton, nullptr, nullptr, nullptr},
+    {HS_ENABLED, 461, 255, 485, 279, -1, -1, 0, LoadSaveBackground, DrawLoadSaveButton, nullptr, nullptr,
+     nullptr},
     {kButtonFlags, 160, 376, 184, 400, 63, -1, 0, LoadSaveBackground, DrawLoadSaveButton, SaveListOk, nullptr,
      nullptr},
-    {kButtonFlags, 198, 376, 222, 400, 228, -1, 0, LoadSaveBackground, DrawLoadSaveButton, SaveListCancel, nullptr,
-     nullptr},
+    {kButtonFlags, 198, 376, 222, 400, 228, -1, 0, LoadSaveBackground, DrawLoadSaveButton, SaveListCancel,
+     nullptr, nullptr},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 static_assert(sizeof LoadSaveHotspots / sizeof LoadSaveHotspots[0] == REC_COUNT + 1);
@@ -497,9 +511,9 @@ u8 ScanSaveFiles(u8 kind, i8 fresh) {
     const char* folder = FolderOfKind(kind);
     char pattern[16];
     std::snprintf(pattern, sizeof pattern, "*%s", kSaveFileExtensions[kind]);
-    const i16 found = start < kSaveListSize
-                          ? ListDirectory(gSaveList + start, folder, pattern, 0, static_cast<i16>(kSaveListSize - start))
-                          : 0;
+    const i16 found = start < kSaveListSize ? ListDirectory(gSaveList + start, folder, pattern, 0,
+                                                            static_cast<i16>(kSaveListSize - start))
+                                            : 0;
     for (i16 i = start; i < start + found; ++i) {
         gSaveList[i].isNewSlot = 0;
         std::free(gSaveList[i].description);
@@ -525,7 +539,8 @@ u8 ScanSaveFiles(u8 kind, i8 fresh) {
 
 void EnterLoadSaveScreen() {
     SetHotspotTable(LoadSaveHotspots);
-    if (gPrevGameMode == MODE_PAUSE || gPrevGameMode == MODE_QUESTION || gPrevGameMode == MODE_ENTRY_FIELD) return;
+    if (gPrevGameMode == MODE_PAUSE || gPrevGameMode == MODE_QUESTION || gPrevGameMode == MODE_ENTRY_FIELD)
+        return;
     if (gPrevGameMode == MODE_TEXT_BOX) {
         const i16 top = gSaveListTop;
         ListKinds();
@@ -676,8 +691,8 @@ void SaveListScrollDown() {
 }
 
 void SaveListTrackClick() {
-    gSaveListTop = ScrollBarTrackClick(&gScrollState[0], &gScrollState[1], gSaveListCount, kSaveRows, kTrackTop,
-                                       kTrackBottom, 0, REC_LIST_THUMB, 1);
+    gSaveListTop = ScrollBarTrackClick(&gScrollState[0], &gScrollState[1], gSaveListCount, kSaveRows,
+                                       kTrackTop, kTrackBottom, 0, REC_LIST_THUMB, 1);
     ShowRows();
     MarkRows();
     RedrawButtons();
@@ -685,8 +700,8 @@ void SaveListTrackClick() {
 
 void SaveListDragThumb() {
     if (!gLeftButtonDown) return;
-    ScrollBarDragThumb(&gSaveListTop, &gScrollState[0], &gScrollState[1], gSaveListCount, kSaveRows, kTrackTop,
-                       kTrackBottom, REC_LIST_THUMB, 1);
+    ScrollBarDragThumb(&gSaveListTop, &gScrollState[0], &gScrollState[1], gSaveListCount, kSaveRows,
+                       kTrackTop, kTrackBottom, REC_LIST_THUMB, 1);
     ShowRows();
     MarkRows();
 }
@@ -731,8 +746,10 @@ HotspotRecord GameMenuHotspots[] = {
      DrawGameMenuOption, GameMenuSelect, nullptr, nullptr},
     {kButtonFlags | HS_CUSTOM_DRAW, 331, 117, 485, 130, 253, TEXT_EXIT_GAME, 0, GameMenuBackground,
      DrawGameMenuOption, GameMenuSelect, nullptr, nullptr},
-    {kButtonFlags, 425, 146, 449, 170, 63, -1, 0, GameMenuBackground, nullptr, GameMenuActivate, nullptr, nullptr},
-    {kButtonFlags, 463, 146, 487, 170, 228, -1, 0, GameMenuBackground, nullptr, GameMenuBack, nullptr, nullptr},
+    {kButtonFlags, 425, 146, 449, 170, 63, -1, 0, GameMenuBackground, nullptr, GameMenuActivate, nullptr,
+     nullptr},
+    {kButtonFlags, 463, 146, 487, 170, 228, -1, 0, GameMenuBackground, nullptr, GameMenuBack, nullptr,
+     nullptr},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 static_assert(sizeof GameMenuHotspots / sizeof GameMenuHotspots[0] == MREC_COUNT + 1);
@@ -761,7 +778,8 @@ void GameMenuBackground(i16 record) {
     if (record < 0 || record >= MREC_COUNT) return;
     const HotspotRecord& r = GameMenuHotspots[record];
     DrawBuffer under;
-    SetScreenRect(&under, static_cast<i16>(r.x1 - 2), static_cast<i16>(r.y1 - 2), static_cast<i16>(r.x2 + 6), r.y2);
+    SetScreenRect(&under, static_cast<i16>(r.x1 - 2), static_cast<i16>(r.y1 - 2), static_cast<i16>(r.x2 + 6),
+                  r.y2);
     DrawShape(&under, &gLoadSaveShapes, 1, kPanelX - under.x1, kPanelY - under.y1);
 }
 

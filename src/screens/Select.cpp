@@ -174,8 +174,8 @@ void ScrollDescription(const char* text, i32 delta, i16 thumb) {
     i32 top = gDescTopLine + delta;
     if (top + kDescLines > gDescLineCount) top = gDescLineCount - kDescLines;
     gDescTopLine = static_cast<i16>(std::max(0, top));
-    ScrollBarSetThumb(&gDescStep, &gDescPositions, gDescLineCount, kDescLines, kDescTrackTop, kDescTrackBottom,
-                      thumb, gDescTopLine, gDescLineCount);
+    ScrollBarSetThumb(&gDescStep, &gDescPositions, gDescLineCount, kDescLines, kDescTrackTop,
+                      kDescTrackBottom, thumb, gDescTopLine, gDescLineCount);
 }
 
 void DescTrackClick(const char* text, i16 thumb) {
@@ -233,8 +233,10 @@ void SetUpControllers() {
 void SetSideFlags() {
     const ScenarioListEntry* e = SelectedScenario();
     if (e) {
-        if (e->players[0].country[0] != 0) ScenarioHotspots[SREC_FLAG0].shape = static_cast<i16>(e->players[0].country[0] - 1);
-        if (e->players[1].country[0] != 0) ScenarioHotspots[SREC_FLAG1].shape = static_cast<i16>(e->players[1].country[0] - 1);
+        if (e->players[0].country[0] != 0)
+            ScenarioHotspots[SREC_FLAG0].shape = static_cast<i16>(e->players[0].country[0] - 1);
+        if (e->players[1].country[0] != 0)
+            ScenarioHotspots[SREC_FLAG1].shape = static_cast<i16>(e->players[1].country[0] - 1);
     }
     RedrawButton(SREC_FLAG0);
     RedrawButton(SREC_FLAG1);
@@ -257,8 +259,10 @@ void ShowCampaignRows() {
             r.flags &= ~HS_VISIBLE;
         if (gHotspotTable == CampaignHotspots) {
             // A hidden row gives its place back to the picture.
-            if (!shown) EraseCampaignButton(static_cast<i16>(CREC_ROW0 + row));
-            else RedrawButton(static_cast<i16>(CREC_ROW0 + row));
+            if (!shown)
+                EraseCampaignButton(static_cast<i16>(CREC_ROW0 + row));
+            else
+                RedrawButton(static_cast<i16>(CREC_ROW0 + row));
         }
     }
 }
@@ -290,13 +294,22 @@ bool NameFieldUsable(const char* field, size_t size) {
 // ---- scenario selection -------------------------------------------------------------------
 
 HotspotRecord ScenarioHotspots[] = {
-#define ROW(n)                                                                                                   \
-    {kRowFlags, 24, 244 + 23 * (n), 324, 267 + 23 * (n), 197, -1, 0, EraseScenarioButton, DrawScenarioButton, \
-     ScenarioListSelectRow, nullptr, HoverScenarioButton}
-    ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
+#define ROW(n)                                                                               \
+    {                                                                                        \
+        kRowFlags, 24, 244 + 23 * (n), 324, 267 + 23 * (n), 197, -1, 0, EraseScenarioButton, \
+            DrawScenarioButton, ScenarioListSelectRow, nullptr, HoverScenarioButton          \
+    }
+    ROW(0),
+    ROW(1),
+    ROW(2),
+    ROW(3),
+    ROW(4),
+    ROW(5),
+    ROW(6),
+    ROW(7),
 #undef ROW
-    {HS_CUSTOM_DRAW | HS_PRE_DRAW, 381, 263, 405, 287, -1, -1, 0, EraseScenarioButton, DrawScenarioButton, nullptr,
-     nullptr, HoverScenarioButton},
+    {HS_CUSTOM_DRAW | HS_PRE_DRAW, 381, 263, 405, 287, -1, -1, 0, EraseScenarioButton, DrawScenarioButton,
+     nullptr, nullptr, HoverScenarioButton},
     {kRepeatFlags, 424, 246, 448, 259, 231, TEXT_RAISE_HANDICAP, 0, EraseScenarioButton, DrawScenarioButton,
      ScenarioHandicapUp, nullptr, HoverScenarioButton},
     {kRepeatFlags, 424, 281, 451, 294, 232, TEXT_LOWER_HANDICAP, 0, EraseScenarioButton, DrawScenarioButton,
@@ -307,8 +320,8 @@ HotspotRecord ScenarioHotspots[] = {
      SelectSideController, nullptr, HoverScenarioButton},
     {kButtonFlags, 504, 259, 528, 283, 229, TEXT_HUMAN_SIDE, 0, EraseScenarioButton, DrawScenarioButton,
      SelectSideController, nullptr, HoverScenarioButton},
-    {HS_CUSTOM_DRAW | HS_PRE_DRAW, 381, 316, 405, 340, -1, -1, 0, EraseScenarioButton, DrawScenarioButton, nullptr,
-     nullptr, HoverScenarioButton},
+    {HS_CUSTOM_DRAW | HS_PRE_DRAW, 381, 316, 405, 340, -1, -1, 0, EraseScenarioButton, DrawScenarioButton,
+     nullptr, nullptr, HoverScenarioButton},
     {kRepeatFlags, 424, 298, 441, 311, 231, TEXT_RAISE_HANDICAP, 0, EraseScenarioButton, DrawScenarioButton,
      ScenarioHandicapUp, nullptr, HoverScenarioButton},
     {kRepeatFlags, 424, 334, 441, 347, 232, TEXT_LOWER_HANDICAP, 0, EraseScenarioButton, DrawScenarioButton,
@@ -323,20 +336,20 @@ HotspotRecord ScenarioHotspots[] = {
      ScenarioSelectBack, nullptr, HoverScenarioButton},
     {kButtonFlags, 579, 431, 603, 455, 63, TEXT_START_SCENARIO, 0, EraseScenarioButton, DrawScenarioButton,
      ScenarioSelectStart, nullptr, HoverScenarioButton},
-    {kRepeatFlags, 325, 244, 349, 268, 224, -1, 0, EraseScenarioButton, DrawScenarioButton, ScenarioListScrollUp,
-     nullptr, HoverScenarioButton},
+    {kRepeatFlags, 325, 244, 349, 268, 224, -1, 0, EraseScenarioButton, DrawScenarioButton,
+     ScenarioListScrollUp, nullptr, HoverScenarioButton},
     {kRepeatFlags, 325, 407, 349, 451, 225, -1, 0, EraseScenarioButton, DrawScenarioButton,
      ScenarioListScrollDown, nullptr, HoverScenarioButton},
-    {kButtonFlags | HS_CAPTURE, 325, 268, 349, 292, 226, -1, 0, EraseScenarioButton, DrawScenarioButton, nullptr,
-     nullptr, ScenarioListDragThumb},
+    {kButtonFlags | HS_CAPTURE, 325, 268, 349, 292, 226, -1, 0, EraseScenarioButton, DrawScenarioButton,
+     nullptr, nullptr, ScenarioListDragThumb},
     {HS_ENABLED | HS_PRE_DRAW, 325, 268, 349, 405, -1, -1, 0, EraseScenarioButton, DrawScenarioButton,
      ScenarioListTrackClick, ScenarioListTrackClick, ScenarioListDragThumb},
-    {kRepeatFlags, 325, 51, 349, 75, 224, -1, 0, EraseScenarioButton, DrawScenarioButton, ScenarioDescScrollUp,
-     nullptr, HoverScenarioButton},
+    {kRepeatFlags, 325, 51, 349, 75, 224, -1, 0, EraseScenarioButton, DrawScenarioButton,
+     ScenarioDescScrollUp, nullptr, HoverScenarioButton},
     {kRepeatFlags, 325, 205, 349, 229, 225, -1, 0, EraseScenarioButton, DrawScenarioButton,
      ScenarioDescScrollDown, nullptr, HoverScenarioButton},
-    {kButtonFlags | HS_CAPTURE, 325, 75, 349, 99, 226, -1, 0, EraseScenarioButton, DrawScenarioButton, nullptr,
-     nullptr, ScenarioDescDragThumb},
+    {kButtonFlags | HS_CAPTURE, 325, 75, 349, 99, 226, -1, 0, EraseScenarioButton, DrawScenarioButton,
+     nullptr, nullptr, ScenarioDescDragThumb},
     {HS_ENABLED | HS_PRE_DRAW, 325, 75, 349, 204, -1, -1, 0, EraseScenarioButton, DrawScenarioButton,
      ScenarioDescTrackClick, ScenarioDescTrackClick, ScenarioDescDragThumb},
     {HS_GREYED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, HoverScenarioButton},
@@ -400,7 +413,8 @@ void DrawScenarioButton(i16 record) {
     }
     if (record == SREC_NUMBER0 || record == SREC_NUMBER1) {
         i16 frame = kNumberBoxShape;
-        if (const ShapeTable* sheet = GetButtonShape(&frame)) DrawShape(&gScreenBuffer, sheet, frame, r.x1, r.y1);
+        if (const ShapeTable* sheet = GetButtonShape(&frame))
+            DrawShape(&gScreenBuffer, sheet, frame, r.x1, r.y1);
         const TextSlot& s = gTextSlots[record == SREC_NUMBER0 ? SLOT_SIDE0_HANDICAP : SLOT_SIDE1_HANDICAP];
         SetTextColor(kTextColour);
         DrawTextAt(s.x1, s.y1, &gScreenBuffer, "%d", gHandicap[record == SREC_NUMBER0 ? 0 : 1]);
@@ -512,15 +526,16 @@ void ScenarioListScrollUp() {
 
 void ScenarioListScrollDown() {
     ++gScenarioListTop;
-    if (gScenarioListTop + kListRows >= gNumScenarios) gScenarioListTop = static_cast<i16>(gNumScenarios - kListRows);
+    if (gScenarioListTop + kListRows >= gNumScenarios)
+        gScenarioListTop = static_cast<i16>(gNumScenarios - kListRows);
     if (gScenarioListTop < 0) gScenarioListTop = 0;
     PlaceListThumb();
     MarkScenarioRows();
 }
 
 void ScenarioListTrackClick() {
-    gScenarioListTop = ScrollBarTrackClick(&gListStep, &gListPositions, gNumScenarios, kListRows, kListTrackTop,
-                                           kListTrackBottom, 0, SREC_LIST_THUMB, 1);
+    gScenarioListTop = ScrollBarTrackClick(&gListStep, &gListPositions, gNumScenarios, kListRows,
+                                           kListTrackTop, kListTrackBottom, 0, SREC_LIST_THUMB, 1);
     ClampScenarioTop();
     RedrawButton(SREC_LIST_THUMB);
     MarkScenarioRows();
@@ -528,8 +543,8 @@ void ScenarioListTrackClick() {
 
 void ScenarioListDragThumb() {
     if (!gLeftButtonDown) return;
-    ScrollBarDragThumb(&gScenarioListTop, &gListStep, &gListPositions, gNumScenarios, kListRows, kListTrackTop,
-                       kListTrackBottom, SREC_LIST_THUMB, 1);
+    ScrollBarDragThumb(&gScenarioListTop, &gListStep, &gListPositions, gNumScenarios, kListRows,
+                       kListTrackTop, kListTrackBottom, SREC_LIST_THUMB, 1);
     ClampScenarioTop();
     RedrawButton(SREC_LIST_THUMB);
     MarkScenarioRows();
@@ -573,13 +588,22 @@ void HoverScenarioButton() { DrawHelpLine(SLOT_SCENARIO_HELP, gActiveButton, Sce
 // ---- campaign selection -------------------------------------------------------------------
 
 HotspotRecord CampaignHotspots[] = {
-#define ROW(n)                                                                                                   \
-    {kRowFlags, 25, 244 + 23 * (n), 325, 267 + 23 * (n), 197, -1, 0, EraseCampaignButton, DrawCampaignButton, \
-     SelectCampaignRow, nullptr, HoverCampaignButton}
-    ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
+#define ROW(n)                                                                               \
+    {                                                                                        \
+        kRowFlags, 25, 244 + 23 * (n), 325, 267 + 23 * (n), 197, -1, 0, EraseCampaignButton, \
+            DrawCampaignButton, SelectCampaignRow, nullptr, HoverCampaignButton              \
+    }
+    ROW(0),
+    ROW(1),
+    ROW(2),
+    ROW(3),
+    ROW(4),
+    ROW(5),
+    ROW(6),
+    ROW(7),
 #undef ROW
-    {HS_ENABLED | HS_PRE_DRAW, 381, 262, 405, 286, -1, -1, 0, EraseCampaignButton, DrawCampaignButton, nullptr,
-     nullptr, HoverCampaignButton},
+    {HS_ENABLED | HS_PRE_DRAW, 381, 262, 405, 286, -1, -1, 0, EraseCampaignButton, DrawCampaignButton,
+     nullptr, nullptr, HoverCampaignButton},
     {kButtonFlags | HS_CUSTOM_DRAW, 412, 259, 440, 277, -1, TEXT_TYPE_HANDICAP, 0, EraseCampaignButton,
      DrawCampaignButton, EnterCampaignHandicap, nullptr, HoverCampaignButton},
     {kRepeatFlags, 424, 247, 448, 255, 231, TEXT_CAMPAIGN_RAISE, 0, EraseCampaignButton, DrawCampaignButton,
@@ -590,20 +614,20 @@ HotspotRecord CampaignHotspots[] = {
      CampaignScreenBack, nullptr, HoverCampaignButton},
     {kButtonFlags, 579, 431, 603, 455, 63, TEXT_START_CAMPAIGN, 0, EraseCampaignButton, DrawCampaignButton,
      CampaignScreenStart, nullptr, HoverCampaignButton},
-    {kRepeatFlags, 325, 244, 349, 268, 224, -1, 0, EraseCampaignButton, DrawCampaignButton, CampaignListScrollUp,
-     nullptr, HoverCampaignButton},
+    {kRepeatFlags, 325, 244, 349, 268, 224, -1, 0, EraseCampaignButton, DrawCampaignButton,
+     CampaignListScrollUp, nullptr, HoverCampaignButton},
     {kRepeatFlags, 325, 407, 349, 431, 225, -1, 0, EraseCampaignButton, DrawCampaignButton,
      CampaignListScrollDown, nullptr, HoverCampaignButton},
-    {kButtonFlags | HS_CAPTURE, 325, 268, 349, 292, 226, -1, 0, EraseCampaignButton, DrawCampaignButton, nullptr,
-     nullptr, HoverCampaignButton},
+    {kButtonFlags | HS_CAPTURE, 325, 268, 349, 292, 226, -1, 0, EraseCampaignButton, DrawCampaignButton,
+     nullptr, nullptr, HoverCampaignButton},
     {HS_ENABLED | HS_CUSTOM_DRAW | HS_PRE_DRAW, 325, 268, 349, 406, -1, -1, 0, EraseCampaignButton,
      DrawCampaignButton, nullptr, nullptr, HoverCampaignButton},
-    {kRepeatFlags, 325, 51, 349, 75, 224, -1, 0, EraseCampaignButton, DrawCampaignButton, CampaignDescScrollUp,
-     nullptr, HoverCampaignButton},
+    {kRepeatFlags, 325, 51, 349, 75, 224, -1, 0, EraseCampaignButton, DrawCampaignButton,
+     CampaignDescScrollUp, nullptr, HoverCampaignButton},
     {kRepeatFlags, 325, 205, 349, 229, 225, -1, 0, EraseCampaignButton, DrawCampaignButton,
      CampaignDescScrollDown, nullptr, HoverCampaignButton},
-    {kButtonFlags | HS_CAPTURE, 325, 75, 349, 99, 226, -1, 0, EraseCampaignButton, DrawCampaignButton, nullptr,
-     nullptr, CampaignDescDragThumb},
+    {kButtonFlags | HS_CAPTURE, 325, 75, 349, 99, 226, -1, 0, EraseCampaignButton, DrawCampaignButton,
+     nullptr, nullptr, CampaignDescDragThumb},
     {HS_ENABLED | HS_PRE_DRAW, 325, 75, 349, 204, -1, -1, 0, EraseCampaignButton, DrawCampaignButton, nullptr,
      nullptr, CampaignDescDragThumb},
     {HS_GREYED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, HoverCampaignButton},
@@ -640,7 +664,8 @@ void DrawCampaignButton(i16 record) {
         // The first five rows carry a nation's flag: the United States, Germany, the United
         // States, the United Kingdom and Russia.
         static const i16 kRowFlag[5] = {9, 7, 9, 22, 19};
-        if (index >= 0 && index < 5) DrawShape(&gScreenBuffer, &gFlagShapes, kRowFlag[index], r.x1 + 12, r.y1 + 5);
+        if (index >= 0 && index < 5)
+            DrawShape(&gScreenBuffer, &gFlagShapes, kRowFlag[index], r.x1 + 12, r.y1 + 5);
         if (ValidCampaign(index) && gCampaignList[index].title) {
             SetTextColor(kTextColour);
             DrawTextAt(r.x1 + 44, r.y1 + 8, &gScreenBuffer, "%s", gCampaignList[index].title);
@@ -649,7 +674,8 @@ void DrawCampaignButton(i16 record) {
     }
     if (record == CREC_NUMBER && (r.flags & HS_VISIBLE)) {
         i16 frame = kNumberBoxShape;
-        if (const ShapeTable* sheet = GetButtonShape(&frame)) DrawShape(&gScreenBuffer, sheet, frame, r.x1, r.y1);
+        if (const ShapeTable* sheet = GetButtonShape(&frame))
+            DrawShape(&gScreenBuffer, sheet, frame, r.x1, r.y1);
         const TextSlot& s = gTextSlots[SLOT_CAMPAIGN_HANDICAP];
         SetTextColor(kTextColour);
         DrawTextAt(s.x1, s.y1, &gScreenBuffer, "%d", gHandicap[0]);
@@ -760,7 +786,8 @@ void ScanCampaignFiles() {
     gCampaignCount = 0;
     std::vector<platform::FoundFile> found;
     platform::ListFolder(gScenarioDir, "*.cam", found);
-    found.erase(std::remove_if(found.begin(), found.end(), [](const platform::FoundFile& f) { return f.isDirectory; }),
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [](const platform::FoundFile& f) { return f.isDirectory; }),
                 found.end());
     if (found.empty()) {
         DebugLog("No *.cam files in current directory!\n");
@@ -797,7 +824,8 @@ void ScanCampaignFiles() {
         ++gCampaignCount;
     }
     if (left > 0)
-        DebugLog("more than %d campaigns: %d campaign files are left out \n", kMaxCampaigns, static_cast<int>(left));
+        DebugLog("more than %d campaigns: %d campaign files are left out \n", kMaxCampaigns,
+                 static_cast<int>(left));
 }
 
 void SortCampaignList() {

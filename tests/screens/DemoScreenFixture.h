@@ -29,8 +29,8 @@ protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         const fs::path demo = TOLVAR2_BUILD_DIR "/game";
-        for (const char* name : {"tolvar2.dat", "equip97.eqp", "equip97.txt", "gui97.txt", "misc.txt", "names.txt",
-                                 "map", "scenario", "sfx", "smack", "sound"})
+        for (const char* name : {"tolvar2.dat", "equip97.eqp", "equip97.txt", "gui97.txt", "misc.txt",
+                                 "names.txt", "map", "scenario", "sfx", "smack", "sound"})
             fs::create_symlink(demo / name, fs::path(game.path()) / name);
         fs::create_directories(game.file("save"));
         fs::create_directories(game.file("userscen"));

@@ -122,7 +122,8 @@ TEST_F(LoadSaveTest, EachKindListsItsOwnFilesInNameOrder) {
         EXPECT_EQ(gSaveSelection, -1);
         EXPECT_FALSE(LoadSaveHotspots[OK].flags & HS_ENABLED);
         for (i16 n = 0; n < kSaveRows; ++n)
-            EXPECT_EQ((LoadSaveHotspots[n].flags & HS_ENABLED) != 0, n < static_cast<i16>(c.names.size())) << n;
+            EXPECT_EQ((LoadSaveHotspots[n].flags & HS_ENABLED) != 0, n < static_cast<i16>(c.names.size()))
+                << n;
     }
 }
 

@@ -100,8 +100,10 @@ TEST_F(SelectTest, HandicapsMoveInStepsOfTwentyFiveBetweenFiftyAndThreeHundred) 
         const char* typed;
         u32 end;
         i32 result;
-    } typed[] = {{"25", platform::VK_RETURN, 50}, {"250", platform::VK_RETURN, 250},
-                 {"999", platform::VK_RETURN, 300}, {"75", platform::VK_ESCAPE, 300}};
+    } typed[] = {{"25", platform::VK_RETURN, 50},
+                 {"250", platform::VK_RETURN, 250},
+                 {"999", platform::VK_RETURN, 300},
+                 {"75", platform::VK_ESCAPE, 300}};
     for (const auto& t : typed) {
         for (int i = 0; i < 4; ++i) Key(platform::VK_BACK);
         Type(t.typed);
@@ -158,7 +160,8 @@ TEST_F(SelectTest, TheScenarioListsAndTheSides) {
     gEmailGame = 1;
     Enter(MODE_SCENARIO_SELECT);
     EXPECT_EQ(gSideComputer[1], 0);
-    for (i16 r : {S_COMPUTER0, S_HUMAN0, S_COMPUTER1, S_HUMAN1}) EXPECT_FALSE(ScenarioHotspots[r].flags & HS_ENABLED);
+    for (i16 r : {S_COMPUTER0, S_HUMAN0, S_COMPUTER1, S_HUMAN1})
+        EXPECT_FALSE(ScenarioHotspots[r].flags & HS_ENABLED);
     Click(S_COMPUTER1);
     EXPECT_EQ(gSideComputer[1], 0);
 }
@@ -244,7 +247,8 @@ TEST_F(SelectTest, TheEditorTakesTheScenarioWithItsDescription) {
 
 TEST_F(SelectTest, AFailedStartRebuildsTheListItWasBuiltWith) {
     // In the editor's list a hidden scenario shows; one that cannot be loaded fails to start.
-    UserScenario("broken", [](std::string&) {}, kScenarioHeadSize + 100);
+    UserScenario(
+        "broken", [](std::string&) {}, kScenarioHeadSize + 100);
     UserScenario("hidden", [](std::string& s) { s[offsetof(ScenarioState, header.dontShow)] = 1; });
     gScenarioSettingsMode = 1;
     Enter(MODE_EDITOR_SCENARIO_SELECT);

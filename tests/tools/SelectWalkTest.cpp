@@ -109,8 +109,8 @@ TEST(SelectWalk, AScenarioSavedFromTheGameMenuLoadsAgainAsItWas) {
         "until-mode 4 2000\n"
         "expect-digest saved\n"
         "wait 500\n"
-        "shot select-loaded\n"
-        , kShots);
+        "shot select-loaded\n",
+        kShots);
     ASSERT_EQ(w.code, 0) << w.out;
     EXPECT_NE(w.out.find("digest saved = "), std::string::npos) << w.out;
     // The description typed for the save, and the saved game listed with it for loading.
