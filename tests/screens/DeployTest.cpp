@@ -142,9 +142,15 @@ TEST(ForcesTables, RecordsLieOnTheScreenAndHaveTheCallbacksTheirFlagsNeed) {
         while (!(t.records[n].flags & HS_END)) {
             const HotspotRecord& r = t.records[n];
             EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= 640 && r.y2 <= 480) << n;
-            if (r.flags & HS_CUSTOM_DRAW) EXPECT_NE(r.customDraw, nullptr) << n;
-            if (r.flags & HS_PRE_DRAW) EXPECT_NE(r.preDraw, nullptr) << n;
-            if (r.flags & HS_CAPTURE) EXPECT_NE(r.hover, nullptr) << n;
+            if (r.flags & HS_CUSTOM_DRAW) {
+                EXPECT_NE(r.customDraw, nullptr) << n;
+            }
+            if (r.flags & HS_PRE_DRAW) {
+                EXPECT_NE(r.preDraw, nullptr) << n;
+            }
+            if (r.flags & HS_CAPTURE) {
+                EXPECT_NE(r.hover, nullptr) << n;
+            }
             ++n;
         }
         EXPECT_EQ(n, t.count);

@@ -151,7 +151,9 @@ TEST_P(MainButtons, FollowTheModeTheTurnAndTheGame) {
     Put(0, 1, RIFLES, 3, 5);
     if (c.waiting) BuildUnit(0, 2, RIFLES, 0, 0, {.state = UNIT_IN_RESERVE});
     ASSERT_TRUE(SetUnitActive(0, 0, 1));
-    if (c.moved) ASSERT_TRUE(MoveUnit(&gUnits[0][0], 5, 3, false));
+    if (c.moved) {
+        ASSERT_TRUE(MoveUnit(&gUnits[0][0], 5, 3, false));
+    }
     gGameMode = c.mode;
     gLocalPlayer = c.localTurn ? -1 : 1;
     gEmailGame = c.email;
