@@ -77,8 +77,11 @@ constexpr u16 kCard = HS_ENABLED | HS_VISIBLE | HS_CUSTOM_DRAW | HS_PRE_DRAW | H
 constexpr u16 kCommand = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
 constexpr u16 kLabel = HS_GREYED | HS_SHAPE_ONLY;
 
-#define ROSTER(flags, x1, y1, x2, y2, shape, text, click) \
-    {static_cast<u16>(flags), x1, y1, x2, y2, shape, text, 0, EraseRosterButton, DrawRosterButton, click, nullptr, HoverRosterButton}
+#define ROSTER(flags, x1, y1, x2, y2, shape, text, click)                                                    \
+    {                                                                                                        \
+        static_cast<u16>(flags), x1, y1, x2, y2, shape, text, 0, EraseRosterButton, DrawRosterButton, click, \
+            nullptr, HoverRosterButton                                                                       \
+    }
 #define ROSTER_CARD_AT(x, y) ROSTER(kCard, x, y, x + 114, y + 53, 220, -1, SelectRosterEntry)
 #define ROSTER_LABEL(x, y, shape, text) ROSTER(kLabel, x, y, x + 23, y + 23, shape, text, nullptr)
 #define ROSTER_COMMAND(y, shape, text, flags) \
@@ -107,7 +110,8 @@ i32 NationSlotOfActivePlayer(u8 nation) {
 }
 
 Unit* ActiveUnitAt(i32 slot) {
-    return ValidPlayer(gActivePlayer) ? GetUnit(static_cast<u8>(gActivePlayer), static_cast<i16>(slot)) : nullptr;
+    return ValidPlayer(gActivePlayer) ? GetUnit(static_cast<u8>(gActivePlayer), static_cast<i16>(slot))
+                                      : nullptr;
 }
 
 }  // namespace
@@ -175,8 +179,8 @@ HotspotRecord RosterHotspots[] = {
     ROSTER_CARD_AT(408, 340),
     ROSTER(HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW | HS_FIRE_ON_PRESS | HS_NO_HOVER, 539, 39, 563, 63, 120, -1,
            RosterScrollUp),
-    ROSTER(HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW | HS_FIRE_ON_PRESS | HS_NO_HOVER, 539, 372, 563, 396, 121, -1,
-           RosterScrollDown),
+    ROSTER(HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW | HS_FIRE_ON_PRESS | HS_NO_HOVER, 539, 372, 563, 396, 121,
+           -1, RosterScrollDown),
     {HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW | HS_CAPTURE, 539, 64, 563, 88, 122, -1, 0, EraseRosterButton,
      nullptr, nullptr, nullptr, RosterDragThumb},
     {HS_ENABLED | HS_NO_HOVER, 539, 64, 564, 371, -1, -1, 0, nullptr, nullptr, RosterTrackClick,
@@ -201,13 +205,12 @@ namespace {
 constexpr i16 kRosterRecordCount = 42;
 static_assert(sizeof RosterHotspots / sizeof RosterHotspots[0] == kRosterRecordCount + 1);
 
-Unit* RosterSelection() {
-    return gRosterSelectedUnit < 0 ? nullptr : ActiveUnitAt(gRosterSelectedUnit);
-}
+Unit* RosterSelection() { return gRosterSelectedUnit < 0 ? nullptr : ActiveUnitAt(gRosterSelectedUnit); }
 
 Unit* RosterEntryUnit(i16 record) {
     const i32 at = gRosterTop + (record - kRosterFirstCard);
-    if (record < kRosterFirstCard || record >= kRosterFirstCard + kRosterShown || at < 0 || at >= gRosterCount)
+    if (record < kRosterFirstCard || record >= kRosterFirstCard + kRosterShown || at < 0 ||
+        at >= gRosterCount)
         return nullptr;
     const u16 slot = gRosterList[at].unit;
     return slot == kPlaceEmpty ? nullptr : ActiveUnitAt(slot);
@@ -256,8 +259,8 @@ void DrawIconInRecord(const HotspotRecord& r, u16 equipmentId) {
 
 void RestoreRosterArea(i32 x1, i32 y1, i32 x2, i32 y2) {
     DrawShapeInBox(static_cast<i16>(std::max(0, x1)), static_cast<i16>(std::max(0, y1)),
-                   static_cast<i16>(std::min(kScreenW - 1, x2)), static_cast<i16>(std::min(kScreenH - 1, y2)), 0,
-                   &gForcesShapes);
+                   static_cast<i16>(std::min(kScreenW - 1, x2)), static_cast<i16>(std::min(kScreenH - 1, y2)),
+                   0, &gForcesShapes);
 }
 
 // Draws the flag of a country at (x, y), cut to the flag's place on the screen.
@@ -323,15 +326,16 @@ void ShowRosterUnitStats() {
     RedrawRosterRecord(ROSTER_CLASS_PICTURE);
     DrawTextSlot(SLOT_ROSTER_NAME, kShadowColour, kTextColour, "%s", GetUnitName(u));
     if (u->flags & (UNIT_CUSTOM_NAME | UNIT_SCENARIO_NAME))
-        DrawTextSlot(SLOT_ROSTER_EQUIPMENT, kShadowColour, kTextColour, "%s", GetEquipSlotName(u, EQUIP_SLOT_BASE));
+        DrawTextSlot(SLOT_ROSTER_EQUIPMENT, kShadowColour, kTextColour, "%s",
+                     GetEquipSlotName(u, EQUIP_SLOT_BASE));
     else
         ClearTextSlot(SLOT_ROSTER_EQUIPMENT);
     if (!e) return;
     if (e->maxFuel == 0)
         DrawTextSlot(SLOT_ROSTER_FUEL, kShadowColour, kTextColour, "-");
     else
-        DrawTextSlot(SLOT_ROSTER_FUEL, kShadowColour, u->fuel < e->maxFuel / 2 ? kLowFuelColour : kTextColour, "%d",
-                     u->fuel);
+        DrawTextSlot(SLOT_ROSTER_FUEL, kShadowColour, u->fuel < e->maxFuel / 2 ? kLowFuelColour : kTextColour,
+                     "%d", u->fuel);
     DrawTextSlot(SLOT_ROSTER_AMMO, kShadowColour, kTextColour, "%d", u->ammo / 2);
     DrawTextSlot(SLOT_ROSTER_RANGE, kShadowColour, kTextColour, "%d", GetUnitRange(u));
     DrawTextSlot(SLOT_ROSTER_INITIATIVE, kShadowColour, kTextColour, "%d", e->initiative);
@@ -564,8 +568,9 @@ void RosterScrollDown() {
 }
 
 void RosterTrackClick() {
-    gRosterTop = ScrollBarTrackClick(&gRosterThumbStep, &gRosterThumbPositions, static_cast<i16>(gRosterCount),
-                                     kRosterShown, kRosterTrackTop, kRosterTrackBottom, 0, ROSTER_THUMB, 2);
+    gRosterTop =
+        ScrollBarTrackClick(&gRosterThumbStep, &gRosterThumbPositions, static_cast<i16>(gRosterCount),
+                            kRosterShown, kRosterTrackTop, kRosterTrackBottom, 0, ROSTER_THUMB, 2);
     FillRosterEntries();
 }
 
@@ -605,7 +610,8 @@ void DrawRosterButton(i16 record) {
         if (!sheet) return;
         u16 w = 0, h = 0;
         GetShapeFrameSize(index + gButtonFrameUp, sheet, &w, &h);
-        DrawShape(&gScreenBuffer, sheet, index + gButtonFrameUp, (r.x1 + r.x2 + 1 - w) / 2, (r.y1 + r.y2 + 1 - h) / 2);
+        DrawShape(&gScreenBuffer, sheet, index + gButtonFrameUp, (r.x1 + r.x2 + 1 - w) / 2,
+                  (r.y1 + r.y2 + 1 - h) / 2);
         return;
     }
     const Unit* u = record == ROSTER_CARD ? RosterSelection() : RosterEntryUnit(record);
@@ -647,11 +653,16 @@ namespace {
 constexpr u16 kPanelButton = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
 constexpr u16 kSlot = HS_PRE_DRAW | HS_CUSTOM_DRAW;
 
-#define DEPLOY_BUTTON(y, shape, text, proc) \
-    {kPanelButton, 610, y, 632, y + 22, shape, text, 0, EraseDeployButton, nullptr, proc, proc, ShowButtonTooltip}
-#define DEPLOY_SLOT(k)                                                                                  \
-    {kSlot, 478, 37 + 50 * (k), 565, 85 + 50 * (k), 80, -1, 0, EraseDeployButton, DrawDeploySlot, \
-     PlaceListClick, InspectDeploySlot, HoverDeployPanel}
+#define DEPLOY_BUTTON(y, shape, text, proc)                                                        \
+    {                                                                                              \
+        kPanelButton, 610, y, 632, y + 22, shape, text, 0, EraseDeployButton, nullptr, proc, proc, \
+            ShowButtonTooltip                                                                      \
+    }
+#define DEPLOY_SLOT(k)                                                                               \
+    {                                                                                                \
+        kSlot, 478, 37 + 50 * (k), 565, 85 + 50 * (k), 80, -1, 0, EraseDeployButton, DrawDeploySlot, \
+            PlaceListClick, InspectDeploySlot, HoverDeployPanel                                      \
+    }
 
 u16 gSavedPanelFlags = 0;
 i16 gHoveredSlot = -1;
@@ -741,7 +752,8 @@ void SetListRecordsVisible(bool on) {
 }  // namespace
 
 HotspotRecord DeployPanelHotspots[] = {
-    {HS_ENABLED, 40, 35, 599, 438, -1, -1, 0, nullptr, nullptr, DeployMapClick, PlaceRightClickOnMap, ShowHexInfo},
+    {HS_ENABLED, 40, 35, 599, 438, -1, -1, 0, nullptr, nullptr, DeployMapClick, PlaceRightClickOnMap,
+     ShowHexInfo},
     DEPLOY_BUTTON(31, 22, 33, NextPlacingPlayer),
     DEPLOY_BUTTON(61, 25, 131, TogglePlaceEditMode),
     DEPLOY_BUTTON(271, 36, 39, OpenPurchaseScreen),
@@ -760,8 +772,8 @@ HotspotRecord DeployPanelHotspots[] = {
     DEPLOY_SLOT(7),
     {HS_ENABLED | HS_PRE_DRAW, 573, 38, 597, 62, 81, -1, 0, EraseDeployButton, nullptr, DeployListScrollUp,
      nullptr, HoverDeployPanel},
-    {HS_ENABLED | HS_PRE_DRAW, 573, 412, 597, 436, 82, -1, 0, EraseDeployButton, nullptr, DeployListScrollDown,
-     nullptr, HoverDeployPanel},
+    {HS_ENABLED | HS_PRE_DRAW, 573, 412, 597, 436, 82, -1, 0, EraseDeployButton, nullptr,
+     DeployListScrollDown, nullptr, HoverDeployPanel},
     {HS_ENABLED | HS_PRE_DRAW | HS_CAPTURE, 573, 62, 597, 86, 83, -1, 0, EraseDeployButton, nullptr, nullptr,
      nullptr, HoverDeployPanel},
     {HS_ENABLED, 573, 62, 597, 412, -1, -1, 0, nullptr, nullptr, DeployListTrackClick, DeployListTrackClick,
@@ -780,7 +792,8 @@ void RefreshDeployList() {
         HotspotRecord& r = DeployPanelHotspots[rec];
         const Unit* u = DeployEntryUnit(gPlaceListTop + k);
         if (!u) {
-            r.flags = static_cast<u16>((r.flags | HS_GREYED) & ~(HS_ENABLED | HS_CHECKED | HS_VISIBLE | HS_PRESSED));
+            r.flags = static_cast<u16>((r.flags | HS_GREYED) &
+                                       ~(HS_ENABLED | HS_CHECKED | HS_VISIBLE | HS_PRESSED));
             if (DeployTableShown() && gDeployPanelShown) EraseDeployButton(rec);
             continue;
         }
@@ -870,14 +883,15 @@ void EnterDeployMode(i16 player) {
 void LeaveDeployMode() {
     gInitialDeployment = 0;
     if (gDeployPanelShown) SlideDeployPanel();
-    const i32 next = gGameMode == MODE_HEX_EDITOR_DEPLOY          ? MODE_HEX_DATA_EDITOR
+    const i32 next = gGameMode == MODE_HEX_EDITOR_DEPLOY        ? MODE_HEX_DATA_EDITOR
                      : gGameMode == MODE_SCENARIO_EDITOR_DEPLOY ? MODE_SCENARIO_EDITOR
                                                                 : MODE_MAP;
     SetGameMode(next, false);
     if (ValidPlayer(gActivePlayer)) {
         const u8 side = gPlayers[gActivePlayer].side;
         for (Unit& u : gUnits[gActivePlayer])
-            if (u.state >= UNIT_ON_MAP) SpotAround(GetSpottingRange(&u), static_cast<i16>(u.x), static_cast<i16>(u.y), side);
+            if (u.state >= UNIT_ON_MAP)
+                SpotAround(GetSpottingRange(&u), static_cast<i16>(u.x), static_cast<i16>(u.y), side);
         MarkSpottedEnemies(side);
         if (next == MODE_MAP && gLastPlacedUnit >= 0 &&
             SetUnitActive(static_cast<u16>(gActivePlayer), static_cast<u16>(gLastPlacedUnit), 0))
@@ -905,8 +919,8 @@ bool PlaceChosenUnitAt(u16 x, u16 y) {
     unit->facing = gPlaceFacing;
     i16 transport = -1;
     const EquipmentRecord* base = GetEquipment(unit->base);
-    if (InPlacementMode() && GetHexTerrain(static_cast<i16>(x), static_cast<i16>(y)) == TERRAIN_OCEAN && base &&
-        base->eqClass < CLASS_FIGHTER) {
+    if (InPlacementMode() && GetHexTerrain(static_cast<i16>(x), static_cast<i16>(y)) == TERRAIN_OCEAN &&
+        base && base->eqClass < CLASS_FIGHTER) {
         u8 air = 0;
         switch (base->transportable) {
         case 1:

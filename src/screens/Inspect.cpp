@@ -76,8 +76,8 @@ enum : i16 {
 };
 
 // The class that names each kill and loss category.
-constexpr u8 kCategoryClass[8] = {CLASS_FLAK, CLASS_ANTITANK, CLASS_ARTILLERY, CLASS_INFANTRY,
-                                  CLASS_RECON, CLASS_TANK,    CLASS_FIGHTER,   CLASS_TAC_BOMBER};
+constexpr u8 kCategoryClass[8] = {CLASS_FLAK,  CLASS_ANTITANK, CLASS_ARTILLERY, CLASS_INFANTRY,
+                                  CLASS_RECON, CLASS_TANK,     CLASS_FIGHTER,   CLASS_TAC_BOMBER};
 constexpr u8 kTextColour = 227;
 constexpr u8 kShadowColour = 15;
 constexpr u8 kAwardColour = 109;
@@ -88,8 +88,10 @@ constexpr i16 kNoLeaderPortrait = 171;
 constexpr u16 kMedal = HS_GREYED;
 constexpr u16 kInert = HS_GREYED;
 
-#define DOSSIER_MEDAL(x, y) {kMedal, x, y, x + 64, y + 96, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr}
-#define DOSSIER_INERT {kInert, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr}
+#define DOSSIER_MEDAL(x, y) \
+    { kMedal, x, y, x + 64, y + 96, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr }
+#define DOSSIER_INERT \
+    { kInert, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr }
 
 }  // namespace
 
@@ -97,14 +99,40 @@ HotspotRecord DossierHotspots[] = {
     {HS_VISIBLE, 189, 13, 334, 183, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
     {HS_ENABLED | HS_VISIBLE | HS_CUSTOM_DRAW | HS_PRE_DRAW | HS_NO_HOVER, 183, 177, 321, 184, -1, -1, 0,
      EraseDossierName, DrawDossierName, RenameCommander, nullptr, nullptr},
-    DOSSIER_MEDAL(189, 203), DOSSIER_MEDAL(257, 203), DOSSIER_MEDAL(325, 203), DOSSIER_MEDAL(393, 203),
-    DOSSIER_MEDAL(461, 203), DOSSIER_MEDAL(529, 203), DOSSIER_MEDAL(121, 203), DOSSIER_MEDAL(53, 203),
-    DOSSIER_MEDAL(325, 107), DOSSIER_MEDAL(393, 107), DOSSIER_MEDAL(461, 107), DOSSIER_MEDAL(529, 107),
-    DOSSIER_MEDAL(121, 107), DOSSIER_MEDAL(53, 107),  DOSSIER_MEDAL(325, 11),  DOSSIER_MEDAL(393, 11),
-    DOSSIER_MEDAL(461, 11),  DOSSIER_MEDAL(529, 11),
-    DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT,
-    DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT, DOSSIER_INERT,
-    DOSSIER_INERT, DOSSIER_INERT,
+    DOSSIER_MEDAL(189, 203),
+    DOSSIER_MEDAL(257, 203),
+    DOSSIER_MEDAL(325, 203),
+    DOSSIER_MEDAL(393, 203),
+    DOSSIER_MEDAL(461, 203),
+    DOSSIER_MEDAL(529, 203),
+    DOSSIER_MEDAL(121, 203),
+    DOSSIER_MEDAL(53, 203),
+    DOSSIER_MEDAL(325, 107),
+    DOSSIER_MEDAL(393, 107),
+    DOSSIER_MEDAL(461, 107),
+    DOSSIER_MEDAL(529, 107),
+    DOSSIER_MEDAL(121, 107),
+    DOSSIER_MEDAL(53, 107),
+    DOSSIER_MEDAL(325, 11),
+    DOSSIER_MEDAL(393, 11),
+    DOSSIER_MEDAL(461, 11),
+    DOSSIER_MEDAL(529, 11),
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
+    DOSSIER_INERT,
     {HS_ENABLED | HS_VISIBLE, 608, 420, 632, 444, 63, 104, 0, nullptr, nullptr, DossierDone, nullptr,
      ShowButtonTooltip},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -171,7 +199,8 @@ bool DrawDossierScreen() {
     DrawButtons(DossierHotspots);
     gRedrawFrame = 0;
     const Dossier* d = GetShownDossier();
-    DrawTextSlot(SLOT_DOSSIER_TITLE, kShadowColour, kTextColour, "%s", GetString(STR_GUI, TEXT_DOSSIER_TITLE));
+    DrawTextSlot(SLOT_DOSSIER_TITLE, kShadowColour, kTextColour, "%s",
+                 GetString(STR_GUI, TEXT_DOSSIER_TITLE));
     DrawTextSlot(SLOT_KILLS_LABEL, kShadowColour, kTextColour, "%s", GetString(STR_GUI, TEXT_KILLS));
     DrawTextSlot(SLOT_LOSSES_LABEL, kShadowColour, kTextColour, "%s", GetString(STR_GUI, TEXT_LOSSES));
     if (gCampaignGame)
@@ -185,7 +214,8 @@ bool DrawDossierScreen() {
         // Each column is headed by the name of the class that stands for its category.
         const TextSlot& column = gTextSlots[SLOT_KILL_COUNTS + c];
         if (const char* name = GetString(STR_GUI, TEXT_CLASS_NAME_BASE + kCategoryClass[c]))
-            DrawTextCentered(column.x1, column.y1 - 14, column.x2, column.y2 - 14, &gScreenBuffer, "%s", name);
+            DrawTextCentered(column.x1, column.y1 - 14, column.x2, column.y2 - 14, &gScreenBuffer, "%s",
+                             name);
         DrawTextSlot(static_cast<i16>(SLOT_KILL_COUNTS + c), kShadowColour, kTextColour, "%u",
                      static_cast<unsigned>(d->kills[c]));
         DrawTextSlot(static_cast<i16>(SLOT_LOSS_COUNTS + c), kShadowColour, kTextColour, "%u",
@@ -242,12 +272,17 @@ namespace {
 
 constexpr u16 kLabel = HS_VISIBLE | HS_CUSTOM_DRAW;
 
-#define INSPECT(flags, x1, y1, x2, y2, shape, text, click) \
-    {static_cast<u16>(flags), x1, y1, x2, y2, shape, text, 0, EraseInspectButton, DrawInspectButton, click, nullptr, InspectHover}
-#define INSPECT_LABEL(x, y, w, h, shape, text) INSPECT(kLabel, x, y, x + (w) - 1, y + (h) - 1, shape, text, nullptr)
+#define INSPECT(flags, x1, y1, x2, y2, shape, text, click)                                              \
+    {                                                                                                   \
+        static_cast<u16>(flags), x1, y1, x2, y2, shape, text, 0, EraseInspectButton, DrawInspectButton, \
+            click, nullptr, InspectHover                                                                \
+    }
+#define INSPECT_LABEL(x, y, w, h, shape, text) \
+    INSPECT(kLabel, x, y, x + (w)-1, y + (h)-1, shape, text, nullptr)
 #define INSPECT_AWARD(x, y) INSPECT(HS_CUSTOM_DRAW, x, y, x + 21, y + 13, -1, -1, nullptr)
-#define INSPECT_AWARD_ROW(y) \
-    INSPECT_AWARD(524, y), INSPECT_AWARD(547, y), INSPECT_AWARD(570, y), INSPECT_AWARD(593, y), INSPECT_AWARD(616, y)
+#define INSPECT_AWARD_ROW(y)                                                                    \
+    INSPECT_AWARD(524, y), INSPECT_AWARD(547, y), INSPECT_AWARD(570, y), INSPECT_AWARD(593, y), \
+        INSPECT_AWARD(616, y)
 // A kill count's place shows the picture of the class that stands for its category.
 #define INSPECT_KILL_LABEL(x, y, picture) INSPECT(HS_VISIBLE, x, y, x + 23, y + 23, picture, -1, nullptr)
 
@@ -255,7 +290,8 @@ constexpr u16 kLabel = HS_VISIBLE | HS_CUSTOM_DRAW;
 
 HotspotRecord InspectHotspots[] = {
     INSPECT(HS_VISIBLE | HS_CUSTOM_DRAW, 243, 30, 323, 90, -1, -1, nullptr),
-    INSPECT(HS_ENABLED | HS_VISIBLE | HS_CUSTOM_DRAW | HS_PRE_DRAW, 68, 44, 218, 75, -1, -1, InspectRenameUnit),
+    INSPECT(HS_ENABLED | HS_VISIBLE | HS_CUSTOM_DRAW | HS_PRE_DRAW, 68, 44, 218, 75, -1, -1,
+            InspectRenameUnit),
     INSPECT(HS_VISIBLE | HS_PRE_DRAW, 353, 24, 426, 103, -1, -1, nullptr),
     INSPECT_LABEL(53, 119, 26, 24, 182, 80),
     INSPECT_LABEL(97, 119, 24, 24, 101, 68),
@@ -356,7 +392,9 @@ void FollowLeader(bool onEntry) {
     if (portrait < 0) SetInspectVisible(INSPECT_LEADER, false);
 }
 
-void WriteSlot(i16 slot, const char* format, i32 value) { DrawTextSlot(slot, kShadowColour, kTextColour, format, value); }
+void WriteSlot(i16 slot, const char* format, i32 value) {
+    DrawTextSlot(slot, kShadowColour, kTextColour, format, value);
+}
 
 void DrawEquipmentIcon(const HotspotRecord& r, u16 id) {
     const EquipmentRecord* e = GetEquipment(id);
@@ -365,7 +403,8 @@ void DrawEquipmentIcon(const HotspotRecord& r, u16 id) {
     u16 w = 0, h = 0;
     GetShapeFrameSize(4, icons, &w, &h);
     const i32 lift = (e->eqClass == CLASS_FIGHTER || e->eqClass == CLASS_TAC_BOMBER) ? 10 : -7;
-    DrawShape(&gScreenBuffer, icons, 4, r.x1 + (r.x2 - r.x1 + 1) / 2 - w / 2, r.y1 + (r.y2 - r.y1 + 1) / 2 - h / 2 + lift);
+    DrawShape(&gScreenBuffer, icons, 4, r.x1 + (r.x2 - r.x1 + 1) / 2 - w / 2,
+              r.y1 + (r.y2 - r.y1 + 1) / 2 - h / 2 + lift);
 }
 
 i16 AwardBlockOf(i16 record) {
@@ -464,7 +503,8 @@ void DrawInspectTransportStats() {
     // Without a transport its labels go too: the background has no panel for them.
     for (i16 rec = INSPECT_TRANSPORT_ICON; rec <= INSPECT_TRANSPORT_ICON + 8; ++rec) {
         HotspotRecord& r = InspectHotspots[rec];
-        r.flags = static_cast<u16>(t ? (r.flags & ~HS_NO_HOVER) | HS_VISIBLE : (r.flags | HS_NO_HOVER) & ~HS_VISIBLE);
+        r.flags = static_cast<u16>(t ? (r.flags & ~HS_NO_HOVER) | HS_VISIBLE
+                                     : (r.flags | HS_NO_HOVER) & ~HS_VISIBLE);
     }
     if (!t) {
         InspectHotspots[INSPECT_TRANSPORT_MOVE_CLASS].shape = -1;
@@ -473,7 +513,8 @@ void DrawInspectTransportStats() {
     const u16 moveIcon = GetMoveClassIcon(t);
     InspectHotspots[INSPECT_TRANSPORT_MOVE_CLASS].shape = static_cast<i16>(moveIcon);
     InspectHotspots[INSPECT_TRANSPORT_MOVE_CLASS].textId = static_cast<i16>(moveIcon - 102);
-    DrawTextSlot(SLOT_TRANSPORT_NAME, kShadowColour, kTextColour, "%s", GetEquipSlotName(u, EQUIP_SLOT_ORGANIC));
+    DrawTextSlot(SLOT_TRANSPORT_NAME, kShadowColour, kTextColour, "%s",
+                 GetEquipSlotName(u, EQUIP_SLOT_ORGANIC));
     WriteSlot(SLOT_TRANSPORT_MOVEMENT, "%d", t->maxMove);
     if (t->maxFuel == 0)
         DrawTextSlot(SLOT_TRANSPORT_FUEL, kShadowColour, kTextColour, "-");
@@ -548,7 +589,8 @@ void InspectHover() {
         DebugLog(rec == INSPECT_CLASS_ABILITY ? "classpower = %d for %s \n" : "specialPower = %d for %s \n",
                  ability, GetUnitName(u) ? GetUnitName(u) : "");
         text = GetString(STR_GUI, TEXT_ABILITY_BASE + ability);
-    } else if (rec >= INSPECT_FIRST_AWARD && rec < INSPECT_FIRST_AWARD + INSPECT_AWARD_ROWS * INSPECT_AWARDS_PER_ROW) {
+    } else if (rec >= INSPECT_FIRST_AWARD &&
+               rec < INSPECT_FIRST_AWARD + INSPECT_AWARD_ROWS * INSPECT_AWARDS_PER_ROW) {
         if (gCampaignGame) text = BlockText(AwardBlockOf(rec));
     } else if (InspectHotspots[rec].textId >= 0) {
         text = GetString(STR_GUI, InspectHotspots[rec].textId);
@@ -564,7 +606,8 @@ void InspectNextUnit() {
     if (start >= kMaxUnits) return;
     for (u16 step = 1; step < kMaxUnits; ++step) {
         Unit& next = gUnits[player][(start + step) % kMaxUnits];
-        if (next.state >= UNIT_ON_MAP || (next.state == UNIT_IN_RESERVE && (next.flags & UNIT_CAMPAIGN_GIVEN))) {
+        if (next.state >= UNIT_ON_MAP ||
+            (next.state == UNIT_IN_RESERVE && (next.flags & UNIT_CAMPAIGN_GIVEN))) {
             gInspectUnitPtr = &next;
             gInspectHovered = -1;
             FollowLeader(false);

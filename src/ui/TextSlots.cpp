@@ -68,7 +68,8 @@ constexpr Table Build() {
     for (int k = 0; k < 4; ++k) {
         const i16 x = static_cast<i16>(30 + 150 * k);
         t[58 + k] = Slot(x, 318, static_cast<i16>(x + 110), 325, 147, 3, ALIGN_RIGHT);
-        t[62 + k] = Slot(static_cast<i16>(x + 114), 318, static_cast<i16>(x + 140), 325, 147, 3, ALIGN_CENTRED);
+        t[62 + k] =
+            Slot(static_cast<i16>(x + 114), 318, static_cast<i16>(x + 140), 325, 147, 3, ALIGN_CENTRED);
     }
     t[66] = Slot(30, 368, 110, 375, 147, 3, ALIGN_LEFT);
     t[67] = Slot(30, 388, 110, 395, 147, 3, ALIGN_LEFT);
@@ -105,8 +106,8 @@ constexpr Table Build() {
     const int killColumns[] = {374, 411, 458, 510};
     for (int k = 0; k < 8; ++k)
         t[121 + k] = Slot(static_cast<i16>(killColumns[k % 4] + 27), static_cast<i16>(k < 4 ? 346 : 379),
-                          static_cast<i16>(killColumns[k % 4] + 40), static_cast<i16>(k < 4 ? 353 : 386), 165, 4,
-                          ALIGN_LEFT);
+                          static_cast<i16>(killColumns[k % 4] + 40), static_cast<i16>(k < 4 ? 353 : 386), 165,
+                          4, ALIGN_LEFT);
 
     // Forces (roster): the help line, the prestige, the chosen unit's names under its card
     // and each of its figures under its label; slots 147 .. 156 stay empty.
@@ -115,8 +116,9 @@ constexpr Table Build() {
     t[130] = Slot(30, 48, 260, 55, 198, 5, ALIGN_CENTRED);
     t[131] = Slot(60, 132, 260, 139, 198, 5, ALIGN_CENTRED);
     t[132] = Slot(60, 143, 260, 150, 198, 5, ALIGN_CENTRED);
-    const int labels[14][2] = {{80, 189},  {210, 189}, {80, 232},  {126, 232}, {168, 232}, {210, 232}, {80, 274},
-                               {126, 274}, {168, 274}, {210, 274}, {80, 332},  {126, 332}, {168, 332}, {210, 332}};
+    const int labels[14][2] = {{80, 189},  {210, 189}, {80, 232},  {126, 232}, {168, 232},
+                               {210, 232}, {80, 274},  {126, 274}, {168, 274}, {210, 274},
+                               {80, 332},  {126, 332}, {168, 332}, {210, 332}};
     for (int k = 0; k < 14; ++k)
         t[133 + k] = Slot(static_cast<i16>(labels[k][0] - 8), static_cast<i16>(labels[k][1] + 27),
                           static_cast<i16>(labels[k][0] + 31), static_cast<i16>(labels[k][1] + 34), 198, 5,

@@ -285,7 +285,8 @@ i16 FindTransport(i16 country, u8 side, u8 air) {
 void PlaceListClick() {
     const i16 rec = gActiveButton;
     constexpr i16 kFirstSlot = 8;
-    if (!gHotspotTable || rec < kFirstSlot || rec >= kFirstSlot + kPlaceListShown || rec >= gHotspotCount) return;
+    if (!gHotspotTable || rec < kFirstSlot || rec >= kFirstSlot + kPlaceListShown || rec >= gHotspotCount)
+        return;
     if (!(gHotspotTable[rec].flags & HS_CHECKED)) {
         SelectPlaceListSlot(static_cast<i16>(rec - kFirstSlot));
         for (i16 k = kFirstSlot; k < kFirstSlot + kPlaceListShown; ++k) {
@@ -326,5 +327,6 @@ void PlaceRightClickOnMap() {
         return;
     }
     gPlaceFacing = static_cast<u8>((gPlaceFacing + 1) % gFacingCount);
-    if (unit->object >= 0 && unit->object < kMaxMapObjects) SetObjectFacing(&gMapObjects[unit->object], gPlaceFacing);
+    if (unit->object >= 0 && unit->object < kMaxMapObjects)
+        SetObjectFacing(&gMapObjects[unit->object], gPlaceFacing);
 }

@@ -26,7 +26,16 @@
 
 namespace {
 
-enum : u16 { RIFLES = 1, TANKS = 2, GUNS = 3, FIGHTERS = 4, FREIGHTER = 5, AIRLIFT = 6, TRUCK = 7, SAILORS = 8 };
+enum : u16 {
+    RIFLES = 1,
+    TANKS = 2,
+    GUNS = 3,
+    FIGHTERS = 4,
+    FREIGHTER = 5,
+    AIRLIFT = 6,
+    TRUCK = 7,
+    SAILORS = 8
+};
 constexpr u8 kGerman = 8, kItalian = 13;
 
 // A unit's slot, copied out of the packed record.
@@ -135,22 +144,18 @@ TEST(ForcesTables, RecordsLieOnTheScreenAndHaveTheCallbacksTheirFlagsNeed) {
         const HotspotRecord* records;
         int count;
     };
-    for (const Table& t : {Table{"roster", RosterHotspots, 42}, Table{"deployment panel", DeployPanelHotspots, 20},
-                           Table{"dossier", DossierHotspots, 37}, Table{"inspect", InspectHotspots, 68}}) {
+    for (const Table& t :
+         {Table{"roster", RosterHotspots, 42}, Table{"deployment panel", DeployPanelHotspots, 20},
+          Table{"dossier", DossierHotspots, 37}, Table{"inspect", InspectHotspots, 68}}) {
         SCOPED_TRACE(t.name);
         int n = 0;
         while (!(t.records[n].flags & HS_END)) {
             const HotspotRecord& r = t.records[n];
-            EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= 640 && r.y2 <= 480) << n;
-            if (r.flags & HS_CUSTOM_DRAW) {
-                EXPECT_NE(r.customDraw, nullptr) << n;
-            }
-            if (r.flags & HS_PRE_DRAW) {
-                EXPECT_NE(r.preDraw, nullptr) << n;
-            }
-            if (r.flags & HS_CAPTURE) {
-                EXPECT_NE(r.hover, nullptr) << n;
-            }
+            EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= 640 && r.y2 <= 480)
+                << n;
+            EXPECT_TRUE(!(r.flags & HS_CUSTOM_DRAW) || r.customDraw) << n;
+            EXPECT_TRUE(!(r.flags & HS_PRE_DRAW) || r.preDraw) << n;
+            EXPECT_TRUE(!(r.flags & HS_CAPTURE) || r.hover) << n;
             ++n;
         }
         EXPECT_EQ(n, t.count);
@@ -164,12 +169,13 @@ TEST_F(DeployScreen, TheRosterListsByClassOrderThenNationAndLeavesOutWhatItMust)
     Unit& italianTanks = Waiting(TANKS, kItalian);
     Unit& rifles = Waiting(RIFLES);
     Unit& tanks = Waiting(TANKS);
-    Waiting(TRUCK);                        // trucks are no roster class
-    Waiting(GUNS).arrival = 3;             // arrives later
-    Unit& aux = Waiting(GUNS);             // auxiliary: left out before a campaign battle
+    Waiting(TRUCK);             // trucks are no roster class
+    Waiting(GUNS).arrival = 3;  // arrives later
+    Unit& aux = Waiting(GUNS);  // auxiliary: left out before a campaign battle
     Unit& core = Waiting(GUNS, kGerman, 0);
     BuildRosterList();
-    const std::vector<u16> order = {Slot(tanks), Slot(aux), Slot(core), Slot(rifles), Slot(fighter), Slot(italianTanks)};
+    const std::vector<u16> order = {Slot(tanks),  Slot(aux),     Slot(core),
+                                    Slot(rifles), Slot(fighter), Slot(italianTanks)};
     std::vector<u16> listed;
     for (u16 i = 0; i < gRosterCount; ++i) listed.push_back(u16{gRosterList[i].unit});
     EXPECT_EQ(listed, order);
@@ -310,7 +316,7 @@ TEST_F(DeployScreen, EnteringThePanelListsTheWaitingUnitsAndChoosesTheFirst) {
     EXPECT_EQ(gPlaceSelectedUnit, static_cast<i16>(u16{gPlaceTable[0].unit}));
     EXPECT_TRUE(DeployPanelHotspots[DEPLOY_FIRST_SLOT].flags & HS_CHECKED);
     EXPECT_FALSE(DeployPanelHotspots[DEPLOY_FIRST_SLOT + 2].flags & HS_VISIBLE);  // no third unit
-    EXPECT_EQ(DeployPanelHotspots[DEPLOY_MAP].x2, 466);  // up to the panel's edge
+    EXPECT_EQ(DeployPanelHotspots[DEPLOY_MAP].x2, 466);                           // up to the panel's edge
     EXPECT_EQ(gViewRect.x2, 466);
     EXPECT_TRUE(a.flags & UNIT_DEPLOY_LISTED);
     // The editor's buttons are not there in play.
@@ -369,10 +375,9 @@ TEST_F(DeployScreen, PlacingAtSeaTakesATransportByTheTable) {
         EXPECT_EQ(u.facing, c.placed ? 5 : 3);
         EXPECT_EQ(gScenario.players[0].seaTransMax, c.seaAfter);
         EXPECT_EQ(gScenario.players[0].airTransMax, c.airAfter);
-        if (c.placed)
-            EXPECT_EQ(SentIds(), (std::vector<u8>{MSG_CHANGE_MOUNT, MSG_PLACE_UNIT}));
-        else
-            EXPECT_TRUE(gSent.empty());
+        const std::vector<u8> sent =
+            c.placed ? std::vector<u8>{MSG_CHANGE_MOUNT, MSG_PLACE_UNIT} : std::vector<u8>{};
+        EXPECT_EQ(SentIds(), sent);
         EXPECT_EQ(gPlaceCount, c.placed ? 0 : 1);
         AddEquipCountry(gEquipmentTable[FREIGHTER], kGerman);
     }

@@ -118,11 +118,14 @@ protected:
         for (i16 y = 1; y < gGameMap.height - 1; ++y)
             for (i16 x = 1; x < gGameMap.width - 1; ++x) {
                 if (!CanPlaceUnitAt(x, y, u)) continue;
-                const i32 px = HexToPixelX(x) - gScrollX + gViewRect.x1, py = HexToPixelY(x, y) - gScrollY + gViewRect.y1;
-                if (px < gViewRect.x1 + 10 || px > gViewRect.x2 - 10 || py < gViewRect.y1 + 10 || py > gViewRect.y2 - 10)
+                const i32 px = HexToPixelX(x) - gScrollX + gViewRect.x1,
+                          py = HexToPixelY(x, y) - gScrollY + gViewRect.y1;
+                if (px < gViewRect.x1 + 10 || px > gViewRect.x2 - 10 || py < gViewRect.y1 + 10 ||
+                    py > gViewRect.y2 - 10)
                     continue;
                 u16 hx = 0, hy = 0;
-                if (!ScreenToHex(static_cast<i16>(px), static_cast<i16>(py), &hx, &hy) || hx != x || hy != y) continue;
+                if (!ScreenToHex(static_cast<i16>(px), static_cast<i16>(py), &hx, &hy) || hx != x || hy != y)
+                    continue;
                 *sx = static_cast<i16>(px);
                 *sy = static_cast<i16>(py);
                 return true;

@@ -145,7 +145,8 @@ TEST_F(InspectScreen, AwardsOfOneBlockShareARowAndANewBlockStartsTheNext) {
     Inspect(u);
     std::vector<i16> placed;
     for (i16 r = INSPECT_FIRST_AWARD; r < INSPECT_FIRST_AWARD + 25; ++r)
-        if (InspectHotspots[r].flags & HS_VISIBLE) placed.push_back(static_cast<i16>(r - INSPECT_FIRST_AWARD));
+        if (InspectHotspots[r].flags & HS_VISIBLE)
+            placed.push_back(static_cast<i16>(r - INSPECT_FIRST_AWARD));
     EXPECT_EQ(placed, (std::vector<i16>{0, 1, 5, 10}));
     EXPECT_EQ(InspectHotspots[INSPECT_FIRST_AWARD].textId, 2);
     EXPECT_EQ(InspectHotspots[INSPECT_FIRST_AWARD + 5].textId, 7);
