@@ -86,6 +86,24 @@ bool IsLineText(const std::string& text, size_t max) {
     return true;
 }
 
+std::string JoinParagraphs(const std::vector<std::string>& lines) {
+    std::string out, paragraph;
+    const auto close = [&] {
+        if (!paragraph.empty()) out += paragraph + "\r\n";
+        paragraph.clear();
+    };
+    for (const std::string& line : lines) {
+        if (line.empty()) {
+            close();
+            continue;
+        }
+        if (!paragraph.empty()) paragraph += ' ';
+        paragraph += line;
+    }
+    close();
+    return out;
+}
+
 std::vector<std::string> ListSources(const std::string& folder, const std::string& suffix) {
     std::vector<std::string> names;
     std::error_code ec;

@@ -31,6 +31,9 @@ bool ParseInt(const std::string& word, int& out);
 bool SplitKey(const std::string& word, std::string& key, std::string& value);
 // Text that a text file line may hold: printable ASCII, 1 to max characters.
 bool IsLineText(const std::string& text, size_t max);
+// Source lines as the game's word-wrapped text: the lines of a paragraph joined by a blank,
+// an empty line starting the next paragraph; each paragraph ends in CR LF.
+std::string JoinParagraphs(const std::vector<std::string>& lines);
 
 // The source files of a folder ending in suffix, sorted by name; README.md is never one.
 std::vector<std::string> ListSources(const std::string& folder, const std::string& suffix);

@@ -90,13 +90,16 @@ bool BuildCampaigns(DataSet& set) {
     for (const std::string& name : ListSources(folder + "texts/", ".txt")) {
         const std::string path = folder + "texts/" + name;
         std::ifstream in(path, std::ios::binary);
-        std::string text, image;
+        std::string text;
+        std::vector<std::string> source;
         for (int n = 1; std::getline(in, text); ++n) {
             if (!text.empty() && text.back() == '\r') text.pop_back();
             if (!text.empty() && !IsLineText(text, 255))
                 return DataError(path, n, "a text line is printable ASCII, at most 255 characters");
-            image += text + "\r\n";
+            source.push_back(text);
         }
+        // The game word-wraps these texts to its boxes: the source's lines make paragraphs.
+        const std::string image = JoinParagraphs(source);
         if (image.find_first_not_of("\r\n") == std::string::npos) return DataError(path, 0, "empty");
         if (std::any_of(name.begin(), name.end(), ::isupper))
             return DataError(path, 0, "the game reads campaign file names in lower case");

@@ -575,8 +575,8 @@ bool ScenarioSource::Save(const std::string& folder) {
     char path[kPathSize];
     std::snprintf(path, sizeof path, "%s%s", folder.c_str(), file.c_str());
     if (!SaveScenario(path, 0)) return DataError(path, 0, "the game could not write the scenario");
-    std::string desc;
-    for (const std::string& t : description) desc += t + "\r\n";
+    // The screens word-wrap the description to their own width, so its lines are one paragraph.
+    const std::string desc = JoinParagraphs(description);
     if (!WriteBytes(folder + descName + ".txt", desc)) return false;
     gWorld.scenarioFiles.push_back(file);
     ScenarioSummary& summary = gWorld.scenarios[file];
