@@ -27,6 +27,7 @@
 #include "ui/Text.h"
 #include "world/Campaign.h"
 #include "world/Equip.h"
+#include "world/Phase.h"
 #include "world/Place.h"
 #include "world/Strings.h"
 #include "world/Unit.h"
@@ -532,6 +533,21 @@ INSTANTIATE_TEST_SUITE_P(
         Routing{"human on another machine", false, false, 0, 255, false, 1, true, true, 1, MODE_MAP, nullptr},
         Routing{"command bar turn panel", false, false, 0, 255, false, -1, false, true, 1, MODE_MAP, nullptr}),
     [](const ::testing::TestParamInfo<Routing>& info) { return CaseName(info.param.what); });
+
+TEST_F(PanelsTest, HotSeatPlayersPassTheTurnThroughTheTurnStartPanel) {
+    gLocalPlayer = -1;
+    for (int p = 0; p < 2; ++p) gPlayers[p].present = 1;
+    gActivePlayer = 0;
+    gTurn = 2;
+    EndPlayerTurn(0);
+    EXPECT_EQ(gGameMode, MODE_TURN_PANEL);
+    EXPECT_EQ(gActivePlayer, 1);
+    EXPECT_EQ(gInfoPanelShown, 1);
+    // The next player clicks the panel away and plays on this machine.
+    AfterInfoPanel();
+    EXPECT_EQ(gGameMode, MODE_MAP);
+    EXPECT_TRUE(IsLocalPlayersTurn());
+}
 
 TEST_F(PanelsTest, DuringReplayPlaybackThePanelGoesOnByItself) {
     gInReplay = 1;
