@@ -28,8 +28,8 @@ u8 gInfoPanelFlag = 0;
 namespace {
 
 enum : i16 {
-    TEXT_SIDE_NAME = 26,    // + side: "Axis", "Allies"
-    TEXT_LEVEL_NAME = 28,   // + level 0..2
+    TEXT_SIDE_NAME = 26,   // + side: "Axis", "Allies"
+    TEXT_LEVEL_NAME = 28,  // + level 0..2
     TEXT_DEFEAT = 31,
     TEXT_NO_WINNER = 32,
     TEXT_TURN = 166,
@@ -112,13 +112,22 @@ bool DrawInfoPanelScreen() {
 // nobody clicks them away.
 bool PanelsShown() { return DisplayIsUp(); }
 
+// A panel that is already in (the turn panel when the result follows it) stays where it is.
+void SlideIn() {
+    if (!gInfoPanelShown)
+        SlideInfoPanel();
+    else
+        InvalidateScreen(true);
+}
+
 }  // namespace
 
 // ---- Texts ----
 
 bool FormatLongDate(char* out, size_t size, i32 year, i32 month, i32 day) {
-    static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                            "July",    "August",   "September", "October", "November", "December"};
+    static const char* const kMonths[12] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
     static const char* const kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                              "Thursday", "Friday", "Saturday"};
     if (!out || size == 0) return false;
@@ -185,7 +194,8 @@ void DrawInfoPanelTexts(i16 dy) {
     const ScenarioHeader& h = gScenario.header;
     const char* title = h.titleString >= 0 ? GetString(STR_SCENARIO, h.titleString) : nullptr;
     PlateText(kSlotTitle, dy, title ? title : "");
-    const u8 country = gActivePlayer >= 0 && gActivePlayer < kMaxPlayers ? gScenario.players[gActivePlayer].country[0] : 0;
+    const u8 country =
+        gActivePlayer >= 0 && gActivePlayer < kMaxPlayers ? gScenario.players[gActivePlayer].country[0] : 0;
     std::snprintf(text, sizeof text, "%s %s %d", country ? Gui(country - 1) : "", Gui(TEXT_TURN), gTurn);
     PlateText(kSlotTurn, dy, text);
     FormatLongDate(text, sizeof text, 1900 + h.year, h.month, h.day);
@@ -209,7 +219,7 @@ void ShowTurnPanelThenDeploy(u8 flag) {
     AbortChatInput();
     SetTextColor(kPanelTooltipColour);
     SetGameMode(MODE_TURN_PANEL, true);
-    SlideInfoPanel();
+    SlideIn();
     if (gInReplay) WaitThenAfterInfoPanel();
 }
 
@@ -218,7 +228,7 @@ void ShowTurnPanel() {
     if (!PanelsShown()) return;
     SetTextColor(kPanelTooltipColour);
     SetGameMode(MODE_TURN_PANEL, true);
-    SlideInfoPanel();
+    SlideIn();
 }
 
 void ShowResultPanel(u8 flag) {
@@ -231,7 +241,7 @@ void ShowResultPanel(u8 flag) {
     AbortChatInput();
     SetTextColor(kPanelTooltipColour);
     SetGameMode(MODE_RESULT_PANEL, true);
-    SlideInfoPanel();
+    SlideIn();
     if (gInReplay) WaitThenAfterInfoPanel();
 }
 
@@ -244,7 +254,8 @@ void SlideInfoPanel() {
     const bool in = !gInfoPanelShown;
     gInfoPanelShown = 0;
     for (i16 s = 0;; s = static_cast<i16>(std::min<i32>(s + kSlideStep, kSlideTravel))) {
-        const i16 y = in ? static_cast<i16>(kPlateBottom - s) : static_cast<i16>(std::min(kPlateTop + s, static_cast<i32>(kPlateBottom)));
+        const i16 y = in ? static_cast<i16>(kPlateBottom - s)
+                         : static_cast<i16>(std::min(kPlateTop + s, static_cast<i32>(kPlateBottom)));
         DrawPlate(y);
         DrawInfoPanelTexts(static_cast<i16>(y - kPlateTop));
         SetMapViewRect(gViewRect.x1, gViewRect.y1, gViewRect.x2, y, true);
@@ -265,8 +276,8 @@ HotspotRecord TurnPanelHotspots[] = {
 };
 
 HotspotRecord ResultPanelHotspots[] = {
-    {HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW, 610, 421, 632, 443, 35, TEXT_SHOW_MAP, 0, EraseButtonBackground, nullptr,
-     CloseInfoPanel, nullptr, ShowButtonTooltip},
+    {HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW, 610, 421, 632, 443, 35, TEXT_SHOW_MAP, 0, EraseButtonBackground,
+     nullptr, CloseInfoPanel, nullptr, ShowButtonTooltip},
     {HS_ENABLED, 0, 0, 639, 479, -1, -1, 0, nullptr, nullptr, AfterInfoPanel, AfterInfoPanel, nullptr},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
@@ -294,7 +305,8 @@ void AfterInfoPanel() {
             return;
         }
         const u8 side0 = gScenario.players[0].side;
-        const i16 result = gVictorySide == side0 ? static_cast<i16>(gVictoryLevel) : static_cast<i16>(VICTORY_DEFEAT);
+        const i16 result =
+            gVictorySide == side0 ? static_cast<i16>(gVictoryLevel) : static_cast<i16>(VICTORY_DEFEAT);
         CampaignBranch(gCampaignIx, result);
         return;
     }
@@ -314,7 +326,8 @@ void AfterInfoPanel() {
 
 void WaitThenAfterInfoPanel() {
     const u32 start = platform::Milliseconds();
-    for (u32 passed = 0; passed < 1000; passed = platform::Milliseconds() - start) platform::Sleep(1000 - passed);
+    for (u32 passed = 0; passed < 1000; passed = platform::Milliseconds() - start)
+        platform::Sleep(1000 - passed);
     AfterInfoPanel();
 }
 

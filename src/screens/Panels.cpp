@@ -71,9 +71,12 @@ SidePanel SidePanelOf(u8 which) {
 }
 
 void ShowSidePanelRecords(u8 which, bool show) {
-    if (which == 0) ShowPanel0Buttons(show);
-    else if (which == 1) ShowPanel1Buttons(show);
-    else ShowRecords(PANEL_REC_THIRD_FIRST, PANEL_REC_THIRD_LAST, show);
+    if (which == 0)
+        ShowPanel0Buttons(show);
+    else if (which == 1)
+        ShowPanel1Buttons(show);
+    else
+        ShowRecords(PANEL_REC_THIRD_FIRST, PANEL_REC_THIRD_LAST, show);
 }
 
 // The panel's records drawn in their looks at their resting places moved with the panel;
@@ -89,8 +92,10 @@ void DrawPanelRecords(DrawBuffer* area, i16 first, i16 last, i16 restX, i16 rest
 
 // The map view again with its objects, after its rectangle changed during a slide.
 void BlitMapAgain() {
-    if (gStrategicMap) DrawStrategicMap();
-    else BltMapView(gScrollX, gScrollY);
+    if (gStrategicMap)
+        DrawStrategicMap();
+    else
+        BltMapView(gScrollX, gScrollY);
     DrawObjects();
 }
 
@@ -105,17 +110,23 @@ u8 gSavedUnitTooltips = 0;
 // ---- Record states ----
 
 void EnablePanelButtons() {
-    for (i16 i = PANEL_REC_OPTIONS_FIRST; i <= PANEL_REC_THIRD_LAST; ++i) SetTableButtonEnabled(Main(), i, false);
+    for (i16 i = PANEL_REC_OPTIONS_FIRST; i <= PANEL_REC_THIRD_LAST; ++i)
+        SetTableButtonEnabled(Main(), i, false);
     if (gPanelFlags & PANEL_SOUND) {
-        for (i16 i = PANEL_REC_SOUND_FIRST; i <= PANEL_REC_SOUND_LAST; ++i) SetTableButtonEnabled(Main(), i, true);
+        for (i16 i = PANEL_REC_SOUND_FIRST; i <= PANEL_REC_SOUND_LAST; ++i)
+            SetTableButtonEnabled(Main(), i, true);
     } else if (gPanelFlags & PANEL_OPTIONS) {
-        for (i16 i = PANEL_REC_OPTIONS_FIRST; i <= PANEL_REC_OPTIONS_LAST; ++i) SetTableButtonEnabled(Main(), i, true);
-        if (gTerrainView) Rec(PANEL_REC_TERRAIN).flags |= HS_CHECKED;
-        else Rec(PANEL_REC_TERRAIN).flags &= static_cast<u16>(~HS_CHECKED);
+        for (i16 i = PANEL_REC_OPTIONS_FIRST; i <= PANEL_REC_OPTIONS_LAST; ++i)
+            SetTableButtonEnabled(Main(), i, true);
+        if (gTerrainView)
+            Rec(PANEL_REC_TERRAIN).flags |= HS_CHECKED;
+        else
+            Rec(PANEL_REC_TERRAIN).flags &= static_cast<u16>(~HS_CHECKED);
         if (gStrategicMap) SetTableButtonEnabled(Main(), PANEL_REC_GRID, false);
     }
     if (gPanelFlags & PANEL_CHAT) {
-        for (i16 i = PANEL_REC_CHAT_FIRST; i <= PANEL_REC_RECIPIENT_LAST; ++i) SetTableButtonEnabled(Main(), i, true);
+        for (i16 i = PANEL_REC_CHAT_FIRST; i <= PANEL_REC_RECIPIENT_LAST; ++i)
+            SetTableButtonEnabled(Main(), i, true);
         SetTableButtonEnabled(Main(), PANEL_REC_CHAT_LINE, true);
         SetTableButtonEnabled(Main(), PANEL_REC_CHAT_CLOSE, true);
     }
@@ -133,7 +144,8 @@ void ShowChatPanelButtons(bool show) {
         ShowRecords(PANEL_REC_CHAT_FIRST, PANEL_REC_CHAT_LAST, false);
         return;
     }
-    for (i16 i : {PANEL_REC_CHAT_UP, PANEL_REC_CHAT_DOWN, PANEL_REC_CHAT_LOG, PANEL_REC_CHAT_LINE, PANEL_REC_CHAT_CLOSE})
+    for (i16 i : {PANEL_REC_CHAT_UP, PANEL_REC_CHAT_DOWN, PANEL_REC_CHAT_LOG, PANEL_REC_CHAT_LINE,
+                  PANEL_REC_CHAT_CLOSE})
         ShowRecord(i, true);
     for (i16 i = PANEL_REC_RECIPIENT_FIRST; i <= PANEL_REC_RECIPIENT_LAST; ++i) {
         ShowRecord(i, false);
@@ -158,7 +170,9 @@ void EraseButtonBackground(i16 record) {
     area.y1 = std::max(0, r.y1 - 4);
     area.x2 = std::min(kScreenW - 1, r.x2 + 6);
     area.y2 = std::min(kScreenH - 1, r.y2 + 3);
-    auto under = [&](i32 frame, i32 x, i32 y) { DrawShape(&area, &gUiShapes, frame, x - area.x1, y - area.y1); };
+    auto under = [&](i32 frame, i32 x, i32 y) {
+        DrawShape(&area, &gUiShapes, frame, x - area.x1, y - area.y1);
+    };
     if (record >= PANEL_REC_SOUND_FIRST && record <= PANEL_REC_SOUND_LAST) {
         under(kFrameSound, kSideLeft, kSideTop);
     } else if (record >= PANEL_REC_OPTIONS_FIRST && record <= PANEL_REC_OPTIONS_LAST) {
@@ -202,7 +216,8 @@ void SlideSidePanel(u8 which) {
         if (s == kSideTravel) break;
     }
     if (!(gPanelFlags & PANEL_OPTIONS))
-        SetMapViewRect(gViewRect.x1, gViewRect.y1, closing ? kViewRightWide : kViewRightNarrow, gViewRect.y2, true);
+        SetMapViewRect(gViewRect.x1, gViewRect.y1, closing ? kViewRightWide : kViewRightNarrow, gViewRect.y2,
+                       true);
     Rec(0).x2 = gViewRect.x2;
     if (!closing) {
         ShowSidePanelRecords(which, true);
@@ -220,8 +235,10 @@ void SlideChatPanel() {
     const bool opening = !(gPanelFlags & PANEL_CHAT);
     if (opening) {
         gGotChatMessage = 0;
-        if (gPanelFlags & PANEL_OPTIONS) SlideSidePanel(0);
-        else if (gPanelFlags & PANEL_SOUND) SlideSidePanel(1);
+        if (gPanelFlags & PANEL_OPTIONS)
+            SlideSidePanel(0);
+        else if (gPanelFlags & PANEL_SOUND)
+            SlideSidePanel(1);
     } else {
         ShowChatPanelButtons(false);
     }
@@ -239,10 +256,13 @@ void SlideChatPanel() {
         RefreshScreen();
         if (s == kChatTravel) break;
     }
-    SetMapViewRect(gViewRect.x1, gViewRect.y1, gViewRect.x2, opening ? kViewBottomChat : kViewBottomWide, true);
+    SetMapViewRect(gViewRect.x1, gViewRect.y1, gViewRect.x2, opening ? kViewBottomChat : kViewBottomWide,
+                   true);
     Rec(0).y2 = gViewRect.y2;
-    if (opening) gPanelFlags |= PANEL_CHAT;
-    else gPanelFlags &= static_cast<u16>(~PANEL_CHAT);
+    if (opening)
+        gPanelFlags |= PANEL_CHAT;
+    else
+        gPanelFlags &= static_cast<u16>(~PANEL_CHAT);
     EnablePanelButtons();
     ShowChatPanelButtons(opening);
     InvalidateScreen(true);
@@ -285,8 +305,10 @@ void PlaceThumb(const Slider& s, i16 top, i16 height) {
 // The volume the thumb's step gives, set at once.
 void ApplySlider(const Slider& s) {
     const i16 percent = static_cast<i16>(SliderStepAt(Rec(s.thumb).y1, s.top, s.bottom) * 10);
-    if (s.thumb == PANEL_REC_MUSIC_THUMB) SetMusicVolume(percent);
-    else SetEffectsVolume(percent);
+    if (s.thumb == PANEL_REC_MUSIC_THUMB)
+        SetMusicVolume(percent);
+    else
+        SetEffectsVolume(percent);
 }
 
 void PlaceThumbFromPercent(const Slider& s, i16 percent) {
@@ -307,7 +329,9 @@ i16 SliderStepAt(i16 thumbTop, i16 trackTop, i16 trackBottom) {
     return 10;
 }
 
-i16 MusicSliderStep() { return SliderStepAt(Rec(PANEL_REC_MUSIC_THUMB).y1, kMusicTrackTop, kMusicTrackBottom); }
+i16 MusicSliderStep() {
+    return SliderStepAt(Rec(PANEL_REC_MUSIC_THUMB).y1, kMusicTrackTop, kMusicTrackBottom);
+}
 i16 EffectsSliderStep() {
     return SliderStepAt(Rec(PANEL_REC_EFFECTS_THUMB).y1, kEffectsTrackTop, kEffectsTrackBottom);
 }
@@ -336,8 +360,10 @@ void VolumeSliderDrag() {
 
 void ToggleMusic() {
     gSettings.musicOn = gSettings.musicOn ? 0 : 1;
-    if (gSettings.musicOn) ResumeMusic();
-    else StopMusic();
+    if (gSettings.musicOn)
+        ResumeMusic();
+    else
+        StopMusic();
     UpdateMainButtons();
 }
 
@@ -456,8 +482,10 @@ void ToggleMapOverlay() {
 }
 
 void LeaveFinishedGame() {
-    if (gCampaignGame) CampaignBranch(gCampaignIx, gVictoryLevel);
-    else SetGameMode(MODE_START, true);
+    if (gCampaignGame)
+        CampaignBranch(gCampaignIx, gVictoryLevel);
+    else
+        SetGameMode(MODE_START, true);
 }
 
 void RefreshHover() {
@@ -466,7 +494,8 @@ void RefreshHover() {
     gHoverButton = -1;
     // The hover runs inside a click: the click keeps its record.
     const i16 active = gActiveButton;
-    if (!scanbuttons(platform::WM_MOUSEMOVE, static_cast<i16>(gMouseX), static_cast<i16>(gMouseY))) HidePopupText();
+    if (!scanbuttons(platform::WM_MOUSEMOVE, static_cast<i16>(gMouseX), static_cast<i16>(gMouseY)))
+        HidePopupText();
     gActiveButton = active;
 }
 

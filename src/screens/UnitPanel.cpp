@@ -45,10 +45,13 @@ i32 gPurchasePrevMode = MODE_NONE;
 constexpr u16 kButton = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
 constexpr u16 kHelp = HS_ENABLED | HS_NO_HOVER;
 
-#define BUTTON(x1, y1, x2, y2, shape, text, click) \
-    {kButton, x1, y1, x2, y2, shape, text, 0, DrawUnitPanelButton, nullptr, click, nullptr, ShowButtonTooltip}
+#define BUTTON(x1, y1, x2, y2, shape, text, click)                                             \
+    {                                                                                          \
+        kButton, x1, y1, x2, y2, shape, text, 0, DrawUnitPanelButton, nullptr, click, nullptr, \
+            ShowButtonTooltip                                                                  \
+    }
 #define HELP(x1, y1, x2, y2, text) \
-    {kHelp, x1, y1, x2, y2, -1, text, 0, nullptr, nullptr, nullptr, nullptr, ShowButtonTooltip}
+    { kHelp, x1, y1, x2, y2, -1, text, 0, nullptr, nullptr, nullptr, nullptr, ShowButtonTooltip }
 
 }  // namespace
 
@@ -92,7 +95,9 @@ void FormatUnitPanelValues(const Unit* unit, UnitPanelValues* out) {
     if (!unit || !e) return;
     const EquipmentRecord* organic = unit->organic ? GetEquipment(unit->organic) : nullptr;
     const i32 maxFuel = e->maxFuel ? e->maxFuel : organic ? organic->maxFuel : 0;
-    auto put = [&](int i, const char* format, i32 value) { std::snprintf(out->text[i], sizeof out->text[i], format, value); };
+    auto put = [&](int i, const char* format, i32 value) {
+        std::snprintf(out->text[i], sizeof out->text[i], format, value);
+    };
     auto attack = [&](int i, u32 bit, i32 value) { put(i, (e->flags & bit) ? "[%d]" : "%d", value); };
     if (maxFuel == 0) {
         std::snprintf(out->text[0], sizeof out->text[0], "-");
@@ -152,10 +157,13 @@ void EnterUnitPanel() {
     UnitPanelHotspots[UNIT_PANEL_MARK_TRANSPORT].textId = u && u->organic ? TEXT_MARK_TRANSPORT : -1;
     // The marks show their help only while they mean something.
     for (i16 i = UNIT_PANEL_MARK_LEVEL; i <= UNIT_PANEL_MARK_TRANSPORT; ++i) {
-        if (UnitPanelHotspots[i].textId >= 0) UnitPanelHotspots[i].flags &= static_cast<u16>(~HS_NO_HOVER);
-        else UnitPanelHotspots[i].flags |= HS_NO_HOVER;
+        if (UnitPanelHotspots[i].textId >= 0)
+            UnitPanelHotspots[i].flags &= static_cast<u16>(~HS_NO_HOVER);
+        else
+            UnitPanelHotspots[i].flags |= HS_NO_HOVER;
     }
-    for (i16 i = UNIT_PANEL_FIRST_VALUE; i < kUnitPanelRecords; ++i) UnitPanelHotspots[i].flags &= static_cast<u16>(~HS_NO_HOVER);
+    for (i16 i = UNIT_PANEL_FIRST_VALUE; i < kUnitPanelRecords; ++i)
+        UnitPanelHotspots[i].flags &= static_cast<u16>(~HS_NO_HOVER);
 }
 
 bool DrawUnitPanel() {
@@ -171,7 +179,8 @@ bool DrawUnitPanel() {
         }
         if (gStrategicMap) {
             DrawStrategicMap();
-        } else if (gNeedRedraw || gPageScrollX[gFlipPage] != gScrollX || gPageScrollY[gFlipPage] != gScrollY) {
+        } else if (gNeedRedraw || gPageScrollX[gFlipPage] != gScrollX ||
+                   gPageScrollY[gFlipPage] != gScrollY) {
             BltMapView(gScrollX, gScrollY);
             gPageScrollX[gFlipPage] = gScrollX;
             gPageScrollY[gFlipPage] = gScrollY;
@@ -181,7 +190,8 @@ bool DrawUnitPanel() {
     gRedrawFrame = 0;
     DrawShape(&gScreenBuffer, &gViewUnitShapes, 0, kPanelX, kPanelY);
     if (u && u->nation)
-        DrawShape(&gScreenBuffer, &gFlagShapes, u->nation + 25, kFlagX - kLargeFlagW / 2, kFlagY - kLargeFlagH / 2);
+        DrawShape(&gScreenBuffer, &gFlagShapes, u->nation + 25, kFlagX - kLargeFlagW / 2,
+                  kFlagY - kLargeFlagH / 2);
     UnitPanelValues values;
     FormatUnitPanelValues(u, &values);
     for (i16 i = 0; i < 14; ++i) {

@@ -38,11 +38,10 @@ namespace {
 // The interface texts the panels show, as the language file would hold them.
 void SetPanelTexts() {
     const std::pair<int, const char*> texts[] = {
-        {7, "Germany"},      {26, "Axis"},    {27, "Allies"},        {28, "Brilliant Victory"},
-        {29, "Victory"},     {30, "Minor Victory"},                  {31, "Defeat"},
-        {32, "The battle ends without a winner"},                    {166, "Turn"},
-        {183, "turns left"}, {297, "Weather"}, {298, "Fair"},         {299, "Cloudy"},
-        {435, "Last turn"},
+        {7, "Germany"},  {26, "Axis"},          {27, "Allies"},   {28, "Brilliant Victory"},
+        {29, "Victory"}, {30, "Minor Victory"}, {31, "Defeat"},   {32, "The battle ends without a winner"},
+        {166, "Turn"},   {183, "turns left"},   {297, "Weather"}, {298, "Fair"},
+        {299, "Cloudy"}, {435, "Last turn"},
     };
     for (const auto& [id, text] : texts) SetString(STR_GUI, id, text);
 }
@@ -200,7 +199,8 @@ struct PlacedThumb {
 };
 
 TEST_F(PanelsTest, ThumbsArePlacedFromTheSettings) {
-    const PlacedThumb cases[] = {{100, 74, 84}, {50, 124, 134}, {55, 124, 134}, {10, 164, 174}, {0, 173, 183}};
+    const PlacedThumb cases[] = {
+        {100, 74, 84}, {50, 124, 134}, {55, 124, 134}, {10, 164, 174}, {0, 173, 183}};
     for (const PlacedThumb& c : cases) {
         gSettings.musicVolume = c.percent;
         gSettings.effectsVolume = c.percent;
@@ -216,9 +216,10 @@ TEST_F(PanelsTest, ThumbsArePlacedFromTheSettings) {
 }
 
 TEST_F(PanelsTest, SliderStepsByThumbRow) {
-    const std::pair<i16, i16> cases[] = {{74, 10}, {77, 10}, {78, 10}, {88, 10}, {89, 9}, {124, 6},
+    const std::pair<i16, i16> cases[] = {{74, 10}, {77, 10}, {78, 10}, {88, 10}, {89, 9},  {124, 6},
                                          {158, 3}, {159, 2}, {175, 1}, {178, 1}, {179, 0}, {183, 0}};
-    for (const auto& [top, step] : cases) EXPECT_EQ(SliderStepAt(top, kMusicTrackTop, kMusicTrackBottom), step) << top;
+    for (const auto& [top, step] : cases)
+        EXPECT_EQ(SliderStepAt(top, kMusicTrackTop, kMusicTrackBottom), step) << top;
 }
 
 TEST_F(PanelsTest, ClicksAndDragsSetTheVolume) {
@@ -268,7 +269,8 @@ TEST_F(PanelsTest, SwitchesFlipTheSettings) {
 TEST_F(PanelsTest, TheChatLogKeepsTheLast25LinesAndShowsTheLastTwo) {
     AddGameChatLine(nullptr, 0, false);
     EXPECT_EQ(gChatIx, 0);
-    for (int i = 1; i <= 26; ++i) AddGameChatLine(("line " + std::to_string(i)).c_str(), static_cast<u8>(i % 4), false);
+    for (int i = 1; i <= 26; ++i)
+        AddGameChatLine(("line " + std::to_string(i)).c_str(), static_cast<u8>(i % 4), false);
     EXPECT_EQ(gChatIx, 25);
     EXPECT_STREQ(gChatLog[0].text, "line 2");
     EXPECT_STREQ(gChatLog[24].text, "line 26");
@@ -425,8 +427,12 @@ TEST_F(PanelsTest, TurnsLeftByVictoryLevel) {
         const char* text;
     };
     const Case cases[] = {
-        {5, 0, "Brilliant Victory: turns left"}, {5, 1, "Last turn"}, {5, 2, "5 turns left"},
-        {6, 1, "-"},                              {9, 2, "Last turn"}, {1, 2, "9 turns left"},
+        {5, 0, "Brilliant Victory: turns left"},
+        {5, 1, "Last turn"},
+        {5, 2, "5 turns left"},
+        {6, 1, "-"},
+        {9, 2, "Last turn"},
+        {1, 2, "9 turns left"},
     };
     for (const Case& c : cases) {
         gTurn = c.turn;
@@ -442,8 +448,10 @@ TEST_F(PanelsTest, ResultTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {0, VICTORY_BRILLIANT, "Axis Brilliant Victory"}, {1, VICTORY_MINOR, "Allies Minor Victory"},
-        {1, VICTORY_DEFEAT, "Allies Defeat"},             {SIDE_NONE, VICTORY_NORMAL, "The battle ends without a winner"},
+        {0, VICTORY_BRILLIANT, "Axis Brilliant Victory"},
+        {1, VICTORY_MINOR, "Allies Minor Victory"},
+        {1, VICTORY_DEFEAT, "Allies Defeat"},
+        {SIDE_NONE, VICTORY_NORMAL, "The battle ends without a winner"},
     };
     for (const Case& c : cases) {
         gVictorySide = c.side;
@@ -465,7 +473,7 @@ struct Routing {
     bool deploy;  // ShowTurnPanelThenDeploy, else the command bar's ShowTurnPanel
     bool waiting;
     i16 turn;
-    i32 mode;             // after the click
+    i32 mode;              // after the click
     const char* branched;  // the campaign result logged, or null
 };
 
@@ -519,19 +527,22 @@ TEST_P(InfoPanelRouting, AClickLeadsOn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InfoPanelRouting,
     ::testing::Values(
-        Routing{"result outside a campaign", true, false, 0, 1, false, -1, false, false, 3, MODE_START, nullptr},
-        Routing{"result player 0 side won", true, true, SIDE_AXIS, VICTORY_MINOR, false, -1, false, false, 3, 0,
-                "with result 2 refused"},
-        Routing{"result player 0 side lost", true, true, SIDE_ALLIED, VICTORY_BRILLIANT, false, -1, false, false, 3, 0,
-                "with result 3 refused"},
-        Routing{"result without a winner", true, true, SIDE_NONE, VICTORY_NORMAL, false, -1, false, false, 3, 0,
-                "with result 3 refused"},
+        Routing{"result outside a campaign", true, false, 0, 1, false, -1, false, false, 3, MODE_START,
+                nullptr},
+        Routing{"result player 0 side won", true, true, SIDE_AXIS, VICTORY_MINOR, false, -1, false, false, 3,
+                0, "with result 2 refused"},
+        Routing{"result player 0 side lost", true, true, SIDE_ALLIED, VICTORY_BRILLIANT, false, -1, false,
+                false, 3, 0, "with result 3 refused"},
+        Routing{"result without a winner", true, true, SIDE_NONE, VICTORY_NORMAL, false, -1, false, false, 3,
+                0, "with result 3 refused"},
         Routing{"turn 1 units waiting", false, false, 0, 255, false, -1, true, true, 1, MODE_DEPLOY, nullptr},
-        Routing{"later turn units waiting", false, false, 0, 255, false, 0, true, true, 4, MODE_DEPLOY, nullptr},
+        Routing{"later turn units waiting", false, false, 0, 255, false, 0, true, true, 4, MODE_DEPLOY,
+                nullptr},
         Routing{"no units waiting", false, false, 0, 255, false, -1, true, false, 1, MODE_MAP, nullptr},
         Routing{"computer player", false, false, 0, 255, true, -1, true, true, 1, MODE_MAP, nullptr},
         Routing{"human on another machine", false, false, 0, 255, false, 1, true, true, 1, MODE_MAP, nullptr},
-        Routing{"command bar turn panel", false, false, 0, 255, false, -1, false, true, 1, MODE_MAP, nullptr}),
+        Routing{"command bar turn panel", false, false, 0, 255, false, -1, false, true, 1, MODE_MAP,
+                nullptr}),
     [](const ::testing::TestParamInfo<Routing>& info) { return CaseName(info.param.what); });
 
 TEST_F(PanelsTest, HotSeatPlayersPassTheTurnThroughTheTurnStartPanel) {

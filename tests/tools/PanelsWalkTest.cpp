@@ -65,11 +65,13 @@ TEST(PanelsWalk, EachPanelOpensOverTheMapAndGoesAgain) {
 }
 
 TEST(PanelsWalk, EndingEveryTurnLeadsToTheResultPanel) {
-    std::string script = std::string("when-mode 14 stop\n") + kStartIntro + "click 320 240\nuntil-mode 4 3000\n";
+    std::string script =
+        std::string("when-mode 14 stop\n") + kStartIntro + "click 320 240\nuntil-mode 4 3000\n";
     // Each round: end the turn, click the computer's turn panel away, then the next one.
     for (int round = 0; round < 14; ++round)
-        script += "wait 200\nclick 621 372\nuntil-mode 13 60000\nclick 320 240\nuntil-mode 13 200000\n"
-                  "click 320 240\nuntil-mode 4 5000\n";
+        script +=
+            "wait 200\nclick 621 372\nuntil-mode 13 60000\nclick 320 240\nuntil-mode 13 200000\n"
+            "click 320 240\nuntil-mode 4 5000\n";
     const Walk w = RunWalk(script, kShots);
     ASSERT_EQ(w.code, 0) << w.out;
     EXPECT_NE(w.out.find("walk: ok"), std::string::npos) << w.out;
