@@ -76,7 +76,8 @@ bool Ready(std::string* snapshot) {
             return false;
         // Replays and the running game's copy stay out of the game folder.
         CopyName(gGameDir, ScratchDir().c_str());
-        if (!LoadScenario((GameDir() + "/scenario/large.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP))
+        if (!LoadScenario((GameDir() + "/scenario/large.scn").c_str(), SCENARIO_FRESH_ARMIES,
+                          SCENARIO_LOAD_MAP))
             return false;
         for (PlayerSlot& p : gPlayers)
             if (p.present) p.computer = 1;

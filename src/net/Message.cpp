@@ -35,28 +35,28 @@
 static_assert(sizeof(UndoRecord) == sizeof(MsgAbortMove::undo));
 
 const i16 gMessageLength[kNumMessageIds] = {
-    kStartPlayersSize,         sizeof(MsgMoveUnit),     0,
-    sizeof(MsgAttackUnit),     sizeof(MsgSetSeed),      sizeof(MsgChangeMount),
-    sizeof(MsgDisembark),      sizeof(MsgUnit),         sizeof(MsgUnit),
-    sizeof(MsgPurchase),       sizeof(MsgPlaceUnit),    sizeof(MsgUnit),
-    sizeof(MsgReplacements),   sizeof(MsgDestroyUnit),  sizeof(MsgSetActiveUnit),
-    sizeof(MsgAbortMove),      sizeof(MsgSetPlayer),    sizeof(MsgSetScenario),
-    sizeof(MsgChat),           sizeof(MsgIncCounter),   sizeof(MsgResend),
-    sizeof(MsgSellUnit),       sizeof(MsgSwapPlayers),  sizeof(MsgSetPrestige),
-    sizeof(MsgPlayerQuit),     sizeof(MsgTimeLimit),    sizeof(MsgReceipt),
+    kStartPlayersSize,       sizeof(MsgMoveUnit),    0,
+    sizeof(MsgAttackUnit),   sizeof(MsgSetSeed),     sizeof(MsgChangeMount),
+    sizeof(MsgDisembark),    sizeof(MsgUnit),        sizeof(MsgUnit),
+    sizeof(MsgPurchase),     sizeof(MsgPlaceUnit),   sizeof(MsgUnit),
+    sizeof(MsgReplacements), sizeof(MsgDestroyUnit), sizeof(MsgSetActiveUnit),
+    sizeof(MsgAbortMove),    sizeof(MsgSetPlayer),   sizeof(MsgSetScenario),
+    sizeof(MsgChat),         sizeof(MsgIncCounter),  sizeof(MsgResend),
+    sizeof(MsgSellUnit),     sizeof(MsgSwapPlayers), sizeof(MsgSetPrestige),
+    sizeof(MsgPlayerQuit),   sizeof(MsgTimeLimit),   sizeof(MsgReceipt),
     sizeof(MsgBlowBridge),
 };
 
 const char gMessageNames[kNumMessageIds][kMessageNameSize] = {
-    "Replay START",          "Replay MOVE_UNIT",       "Replay END_OF_TURN",
-    "Replay ATTACK_UNIT",    "Replay SET_SEED",        "Replay CHANGE_MOUNT",
-    "Replay DISEMBARK",      "Replay EMBARK",          "Replay SUPPLY",
-    "Replay PURCHASE",       "Replay PLACE_UNIT",      "Replay PICKUP_UNIT",
-    "Replay REPLACEMENTS",   "Replay DESTROY_UNIT",    "Replay SET_ACTIVE_UNIT",
-    "Replay ABORT_MOVE",     "Replay SET_PLAYER",      "Replay SET SCENARIO",
-    "Replay CHAT",           "Replay Inc Counter",     "Replay Resend Message",
-    "Replay Sell Unit",      "Replay Swap Players",    "Replay Set Prestige Mod",
-    "Replay Player Quit",    "Replay Time Limit",      "Replay Receipt",
+    "Replay START",        "Replay MOVE_UNIT",    "Replay END_OF_TURN",
+    "Replay ATTACK_UNIT",  "Replay SET_SEED",     "Replay CHANGE_MOUNT",
+    "Replay DISEMBARK",    "Replay EMBARK",       "Replay SUPPLY",
+    "Replay PURCHASE",     "Replay PLACE_UNIT",   "Replay PICKUP_UNIT",
+    "Replay REPLACEMENTS", "Replay DESTROY_UNIT", "Replay SET_ACTIVE_UNIT",
+    "Replay ABORT_MOVE",   "Replay SET_PLAYER",   "Replay SET SCENARIO",
+    "Replay CHAT",         "Replay Inc Counter",  "Replay Resend Message",
+    "Replay Sell Unit",    "Replay Swap Players", "Replay Set Prestige Mod",
+    "Replay Player Quit",  "Replay Time Limit",   "Replay Receipt",
     "Replay BLOW_BRIDGE",
 };
 
@@ -70,8 +70,8 @@ const char* GetMessageName(i32 id) {
 }
 
 bool IsRecordedMessage(i32 id) {
-    return id == MSG_MOVE_UNIT || (id >= MSG_ATTACK_UNIT && id <= MSG_ABORT_MOVE) ||
-           id == MSG_SELL_UNIT || id == MSG_BLOW_BRIDGE;
+    return id == MSG_MOVE_UNIT || (id >= MSG_ATTACK_UNIT && id <= MSG_ABORT_MOVE) || id == MSG_SELL_UNIT ||
+           id == MSG_BLOW_BRIDGE;
 }
 
 bool CheckMessageSize(i32 length, i32 expected) { return length == expected; }
@@ -816,21 +816,23 @@ bool PlayReceipt(i32 length, const u8* body, i8 /*show*/) {
 bool PlayBlowBridge(i32 length, const u8* body, i8 /*show*/) {
     MsgBlowBridge m;
     if (!Unpack(MSG_BLOW_BRIDGE, length, body, &m)) return false;
-    if (gMessageSender >= 0 && m.player != gMessageSender) return Refuse(MSG_BLOW_BRIDGE, "player (not the sender)");
+    if (gMessageSender >= 0 && m.player != gMessageSender)
+        return Refuse(MSG_BLOW_BRIDGE, "player (not the sender)");
     Unit* u = BodyUnit(MSG_BLOW_BRIDGE, m.player, m.unit, Need::OnMap);
     if (!u) return false;
-    if (!CanBlowBridge(u, m.x, m.y, nullptr)) return Refuse(MSG_BLOW_BRIDGE, "bridge (no engineer beside an intact one)");
+    if (!CanBlowBridge(u, m.x, m.y, nullptr))
+        return Refuse(MSG_BLOW_BRIDGE, "bridge (no engineer beside an intact one)");
     ApplyScope scope;
     return BlowBridge(u, m.x, m.y, 1);
 }
 
 const ApplyMessageFn gApplyMessage[kNumMessageIds] = {
-    PlayStartMsg,    PlayMoveUnit,    PlayEndTurnMessage, PlayAttack,      PlaySetSeed,
-    PlayChangeMount, PlayDisembark,   PlayEmbark,         PlaySupply,      PlayPurchase,
-    PlayPlaceUnit,   PlayPickUpUnit,  PlayReplacement,    PlayDestroyUnit, PlaySetActive,
-    PlayAbortMove,   PlaySetPlayer,   PlaySetScenario,    PlayChat,        PlayIncCounter,
-    nullptr,         PlaySellUnit,    PlaySwapPlayer,     PlaySetPrestige, PlayPlayerQuit,
-    PlayTimeLimit,   PlayReceipt,     PlayBlowBridge,
+    PlayStartMsg,    PlayMoveUnit,   PlayEndTurnMessage, PlayAttack,      PlaySetSeed,
+    PlayChangeMount, PlayDisembark,  PlayEmbark,         PlaySupply,      PlayPurchase,
+    PlayPlaceUnit,   PlayPickUpUnit, PlayReplacement,    PlayDestroyUnit, PlaySetActive,
+    PlayAbortMove,   PlaySetPlayer,  PlaySetScenario,    PlayChat,        PlayIncCounter,
+    nullptr,         PlaySellUnit,   PlaySwapPlayer,     PlaySetPrestige, PlayPlayerQuit,
+    PlayTimeLimit,   PlayReceipt,    PlayBlowBridge,
 };
 
 bool ApplyGameMessage(i32 id, i32 length, const u8* body, i8 show) {

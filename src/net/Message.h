@@ -16,9 +16,9 @@ enum : u8 {
     MSG_PICKUP_UNIT, MSG_REPLACEMENTS, MSG_DESTROY_UNIT, MSG_SET_ACTIVE_UNIT, MSG_ABORT_MOVE,
     MSG_SET_PLAYER, MSG_SET_SCENARIO, MSG_CHAT, MSG_INC_COUNTER, MSG_RESEND, MSG_SELL_UNIT,
     MSG_SWAP_PLAYERS, MSG_SET_PRESTIGE, MSG_PLAYER_QUIT, MSG_TIME_LIMIT, MSG_RECEIPT,
-    // An engineer blew a bridge: every machine and the replay cut the same roads.
-    MSG_BLOW_BRIDGE,
 };
+// An engineer blew a bridge: every machine and the replay cut the same roads.
+enum : u8 { MSG_BLOW_BRIDGE = MSG_RECEIPT + 1 };
 
 constexpr int kNumMessageIds = 28;
 // A message is at most 1000 bytes with its 13-byte header.

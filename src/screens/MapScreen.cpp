@@ -183,8 +183,10 @@ bool AttackClick(Unit* selected, const HexLookup& l, u16 x, u16 y) {
     const u16 range = DistanceTo(selected, x, y);
     Unit* target = AttackTarget(selected, l, range);
     if (!target) return false;
-    if (EquipMedium(UnitEquipment(selected)) == EquipMedium(UnitEquipment(target))) FaceEachOther(selected, target);
-    if (!AttackUnit(selected, target, range, ATTACK_PLANNED, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL)) return false;
+    if (EquipMedium(UnitEquipment(selected)) == EquipMedium(UnitEquipment(target)))
+        FaceEachOther(selected, target);
+    if (!AttackUnit(selected, target, range, ATTACK_PLANNED, COMBAT_RESOLVE, COMBAT_SHOWN, COMBAT_LOCAL))
+        return false;
     UpdateMainButtons();
     FinishUnitMove(selected, FINISH_ACTION, FINISH_AMBUSH_CHECK);
     return true;
@@ -340,8 +342,8 @@ HotspotRecord MainScreenHotspots[kMainScreenRecords + 1] = {
      HandleMapRightClick, ShowHexInfo},
     {kCommand, 610, 31, 632, 53, 22, 33, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
      nullptr, ShowButtonTooltip},
-    {kGreyedCommand, 610, 61, 632, 83, 25, 34, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
-     nullptr, ShowButtonTooltip},
+    {kGreyedCommand, 610, 61, 632, 83, 25, 34, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
     {kCommand, 610, 91, 632, 113, 36, 39, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
      nullptr, ShowButtonTooltip},
     {kGreyedCommand, 610, 121, 632, 143, 33, 235, 0, EraseButtonBackground, DrawPlayerFlagButton,
@@ -360,21 +362,21 @@ HotspotRecord MainScreenHotspots[kMainScreenRecords + 1] = {
      nullptr, ShowButtonTooltip},
     {kCommand, 610, 331, 632, 353, 49, 54, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
      nullptr, ShowButtonTooltip},
-    {kCommand, 610, 361, 632, 383, kShapeEndTurn, TEXT_END_TURN, 0, EraseButtonBackground, DrawPlayerFlagButton,
-     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kCommand, 610, 361, 632, 383, kShapeEndTurn, TEXT_END_TURN, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, MainButtonHandler, nullptr, ShowButtonTooltip},
     {kCommand, 610, 421, 632, 443, 38, 43, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
      nullptr, ShowButtonTooltip},
     // 14..19: the options panel.
-    {kPanelRecord, 570, 61, 592, 85, 66, 399, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
-     nullptr, ShowButtonTooltip},
+    {kPanelRecord, 570, 61, 592, 85, 66, 399, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
     {kPanelRecord, 570, 100, 592, 124, 69, 398, 0, EraseButtonBackground, DrawPlayerFlagButton,
      MainButtonHandler, nullptr, ShowButtonTooltip},
-    {kPanelRecord, 570, 139, 592, 163, 40, 50, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
-     nullptr, ShowButtonTooltip},
-    {kPanelRecord, 570, 178, 592, 202, 39, 55, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
-     nullptr, ShowButtonTooltip},
-    {kPanelRecord, 570, 217, 592, 241, 37, 49, 0, EraseButtonBackground, DrawPlayerFlagButton, MainButtonHandler,
-     nullptr, ShowButtonTooltip},
+    {kPanelRecord, 570, 139, 592, 163, 40, 50, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kPanelRecord, 570, 178, 592, 202, 39, 55, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
+    {kPanelRecord, 570, 217, 592, 241, 37, 49, 0, EraseButtonBackground, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
     {HS_ENABLED | HS_PRE_DRAW, 570, 391, 592, 413, 63, TEXT_CLOSE, 0, EraseButtonBackground,
      DrawPlayerFlagButton, MainButtonHandler, nullptr, ShowButtonTooltip},
     // 20..26: the sound panel.
@@ -403,15 +405,15 @@ HotspotRecord MainScreenHotspots[kMainScreenRecords + 1] = {
      DrawPlayerFlagButton, ToggleChatRecipient, nullptr, ShowButtonTooltip},
     {kPanelRecord | HS_CHECKED | HS_CUSTOM_DRAW, 47, 408, 71, 432, 86, -1, 0, EraseButtonBackground,
      DrawPlayerFlagButton, ToggleChatRecipient, nullptr, ShowButtonTooltip},
-    {kPanelRecord | HS_CUSTOM_DRAW, 118, 360, 534, 383, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
-     nullptr, nullptr, ShowButtonTooltip},
-    {kPanelRecord | HS_CUSTOM_DRAW, 118, 415, 534, 422, -1, -1, 0, EraseButtonBackground, DrawPlayerFlagButton,
-     MainMenuGetChat, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CUSTOM_DRAW, 118, 360, 534, 383, -1, -1, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, nullptr, nullptr, ShowButtonTooltip},
+    {kPanelRecord | HS_CUSTOM_DRAW, 118, 415, 534, 422, -1, -1, 0, EraseButtonBackground,
+     DrawPlayerFlagButton, MainMenuGetChat, nullptr, ShowButtonTooltip},
     {kPanelRecord, 568, 407, 592, 431, 284, TEXT_CLOSE, 0, EraseButtonBackground, DrawPlayerFlagButton,
      ToggleChatPanel, nullptr, ShowButtonTooltip},
     // 35..40: the third side panel, which no control opens.
-    {kThirdPanelRecord, 571, 61, 595, 85, 38, 402, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler, nullptr,
-     ShowButtonTooltip},
+    {kThirdPanelRecord, 571, 61, 595, 85, 38, 402, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
+     nullptr, ShowButtonTooltip},
     {kThirdPanelRecord, 571, 91, 595, 115, 88, 403, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
      nullptr, ShowButtonTooltip},
     {kThirdPanelRecord, 571, 121, 595, 145, 89, 404, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
@@ -420,8 +422,8 @@ HotspotRecord MainScreenHotspots[kMainScreenRecords + 1] = {
      nullptr, ShowButtonTooltip},
     {kThirdPanelRecord, 571, 181, 595, 205, 91, 406, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
      nullptr, ShowButtonTooltip},
-    {kThirdPanelRecord, 571, 391, 595, 415, 63, TEXT_CLOSE, 0, nullptr, DrawPlayerFlagButton, MainButtonHandler,
-     nullptr, ShowButtonTooltip},
+    {kThirdPanelRecord, 571, 391, 595, 415, 63, TEXT_CLOSE, 0, nullptr, DrawPlayerFlagButton,
+     MainButtonHandler, nullptr, ShowButtonTooltip},
     // Moves anywhere else hide the tooltip and keep a dragged slider.
     {HS_GREYED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, ShowButtonTooltip},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -534,14 +536,16 @@ bool DrawScreenFrame() {
     ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameBottom, 0, 439) && ok;
     if (!gDeployPanelShown) {
         if (gPanelFlags & PANEL_CHAT) ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameChat, 40, 334) && ok;
-        if (gPanelFlags & PANEL_OPTIONS) ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameOptions, 565, 35) && ok;
+        if (gPanelFlags & PANEL_OPTIONS)
+            ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameOptions, 565, 35) && ok;
         if (gPanelFlags & PANEL_SOUND) ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameSound, 565, 35) && ok;
     } else {
         ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameDeploy, 467, 35) && ok;
     }
     // Under the game menu or a box the map keeps its command bar; the overlay's own
     // buttons are drawn over it afterwards.
-    const bool overlay = gGameMode == MODE_GAME_MENU || gGameMode == MODE_QUESTION || gGameMode == MODE_TEXT_BOX;
+    const bool overlay =
+        gGameMode == MODE_GAME_MENU || gGameMode == MODE_QUESTION || gGameMode == MODE_TEXT_BOX;
     const bool mapUnder = gPrevGameMode == MODE_MAP || gPrevGameMode == MODE_CHOOSE_LANDING ||
                           gPrevGameMode == MODE_MAP_DECIDED;
     if (overlay && mapUnder)
@@ -795,7 +799,8 @@ void ShowHexInfo() {
         } else if (gBridgeArmed) {
             // Armed, the cursor stays until the pointer leaves the bridge.
             shape = CURSOR_BRIDGE_ARMED;
-        } else if (selected && NeedsMountSwitchToReach(selected, static_cast<i16>(x), static_cast<i16>(y), &slot)) {
+        } else if (selected &&
+                   NeedsMountSwitchToReach(selected, static_cast<i16>(x), static_cast<i16>(y), &slot)) {
             shape = gPlayers[selected->player].side == SIDE_AXIS ? CURSOR_MOUNT_AXIS : CURSOR_MOUNT_ALLIED;
         }
         SetMouseShape(shape);

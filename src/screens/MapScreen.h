@@ -63,7 +63,6 @@ extern u16 gInfoUnitIndex;
 extern u8 gInfoUnitShown;
 extern u8 gAttackPreviewShown;
 
-
 // Enter function of modes 3, 4, 15 and 32; draw function of the map modes.
 void EnterMainScreen();
 bool DrawMainScreen();

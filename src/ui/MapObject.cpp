@@ -544,7 +544,8 @@ void RestoreUnderWithin(i16 i, const Box& box) {
     if (!(o.flags & OBJ_SAVED) || !o.image || o.saveW <= 0 || o.saveH <= 0) return;
     Box part = {o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH};
     if (!part.Meets(box)) return;
-    part = {std::max(part.x1, box.x1), std::max(part.y1, box.y1), std::min(part.x2, box.x2), std::min(part.y2, box.y2)};
+    part = {std::max(part.x1, box.x1), std::max(part.y1, box.y1), std::min(part.x2, box.x2),
+            std::min(part.y2, box.y2)};
     ImageTarget from(o);
     from.buffer.x2 = o.saveW - 1;
     from.buffer.y2 = o.saveH - 1;
@@ -573,7 +574,8 @@ bool RedrawChangedBoxes() {
     if (count > kMaxMapObjects / 4) return false;
     for (int b = 0; b < boxes; ++b) {
         Box& d = dirty[b];
-        d = {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, kMapImageSize), std::min(d.y2, kMapImageSize)};
+        d = {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, kMapImageSize),
+             std::min(d.y2, kMapImageSize)};
         if (d.x2 <= d.x1 || d.y2 <= d.y1) dirty[b--] = dirty[--boxes];
     }
     boxes = MergeBoxes(dirty, boxes);
@@ -670,7 +672,8 @@ bool IsSelectedUnitObject(const MapObject& o) {
 bool BadgeShown(const MapObject& /*o*/, const Unit* u, const EquipmentRecord* e) {
     if (!gShowUnitStrength) return false;
     if ((e->medium == 1) == (gAirLayer != 0)) return true;
-    const MoveOccupant* other = GetMoveMapCell(static_cast<i16>(u->x), static_cast<i16>(u->y), gAirLayer ? 1 : 0);
+    const MoveOccupant* other =
+        GetMoveMapCell(static_cast<i16>(u->x), static_cast<i16>(u->y), gAirLayer ? 1 : 0);
     return other->player >= kMaxPlayers;
 }
 

@@ -174,9 +174,11 @@ bool SaveMapFileAs(const char* path) {
 i16 FindBridgeAt(i16 x, i16 y) {
     const i16 number = gGameMap.mapNumber;
     if (!MapHasBridges(number)) return -1;
-    const i32 count = gBridgeShapes.frameCount < kMaxBridges ? static_cast<i32>(gBridgeShapes.frameCount) : kMaxBridges;
+    const i32 count =
+        gBridgeShapes.frameCount < kMaxBridges ? static_cast<i32>(gBridgeShapes.frameCount) : kMaxBridges;
     for (i32 b = 0; b < count; ++b)
-        if (gBridgeTable[number][b].hexX == x && gBridgeTable[number][b].hexY == y) return static_cast<i16>(b);
+        if (gBridgeTable[number][b].hexX == x && gBridgeTable[number][b].hexY == y)
+            return static_cast<i16>(b);
     return -1;
 }
 

@@ -198,7 +198,7 @@ protected:
 // ---- Layouts ----
 
 TEST_F(MessageTest, EveryIdHasItsBodyLengthAndName) {
-    const i16 lengths[kNumMessageIds] = {24, 8, 0, 14, 4, 6, 7, 3, 3, 7, 8, 3, 6, 4,
+    const i16 lengths[kNumMessageIds] = {24, 8,  0,  14, 4,   6, 7, 3, 3, 7, 8, 3, 6, 4,
                                          3,  42, 36, 30, 102, 1, 5, 5, 2, 5, 1, 2, 5, 7};
     for (int id = 0; id < kNumMessageIds; ++id) EXPECT_EQ(gMessageLength[id], lengths[id]) << id;
     EXPECT_STREQ(GetMessageName(MSG_SET_SCENARIO), "Replay SET SCENARIO");

@@ -28,8 +28,10 @@ std::string At(int x, int y) {
 // its turn on the map, and the next turn's panel (or the result) comes up with its shot.
 std::string EndTurn(int turn) {
     const std::string t = std::to_string(turn);
-    return "key Shift+E\nuntil-mode 13 60000\nshot intro-t" + t + "-computer-panel\nclick 320 240\n"
-           "until-mode 13,14 60000\nshot intro-t" + t + "-after\n";
+    return "key Shift+E\nuntil-mode 13 60000\nshot intro-t" + t +
+           "-computer-panel\nclick 320 240\n"
+           "until-mode 13,14 60000\nshot intro-t" +
+           t + "-after\n";
 }
 
 // Past a turn panel to the map.
@@ -57,12 +59,16 @@ TEST(IntroWalk, PlayerZeroPlaysTheIntroductionToItsResultPanel) {
         "click 516 272\nclick 486 323\nclick 591 443\nuntil-mode 13 5000\nwait 300\nshot intro-t1-panel\n" +
         NextTurn() +
         // Turn 1: the tank Able Company at (4,7) selected and moved east to (8,6).
-        "click " + At(4, 7) + "\nwait 100\nshot intro-t1-select\nclick " + At(8, 6) + "\nwait 2000\n"
-        "shot intro-t1-move\n" + EndTurn(1) + NextTurn() +
+        "click " + At(4, 7) + "\nwait 100\nshot intro-t1-select\nclick " + At(8, 6) +
+        "\nwait 2000\n"
+        "shot intro-t1-move\n" +
+        EndTurn(1) + NextTurn() +
         // Turn 2: on to the stream at (9,6), then the German tank at (10,6) under the attack
         // cursor, and fired on.
-        "click " + At(8, 6) + "\nwait 100\nshot intro-t2-select\nclick " + At(9, 6) + "\nwait 2000\n"
-        "shot intro-t2-move\nmove " + At(10, 6) + "\nwait 100\nshot intro-t2-aim\nclick " + At(10, 6) +
+        "click " + At(8, 6) + "\nwait 100\nshot intro-t2-select\nclick " + At(9, 6) +
+        "\nwait 2000\n"
+        "shot intro-t2-move\nmove " +
+        At(10, 6) + "\nwait 100\nshot intro-t2-aim\nclick " + At(10, 6) +
         "\nwait 3000\nshot intro-t2-attack\n" + EndTurn(2);
     // The other turns: the next unit chosen by key, then the turn ends.
     for (int turn = 3; turn <= 12; ++turn)

@@ -344,7 +344,8 @@ TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
     const std::vector<u8> clean = MapImage();
     gMapObjects[0] = {};
     std::vector<i16> objects;
-    for (u16 i = 0; i < 24; ++i) objects.push_back(PlaceTank(static_cast<u16>(3 + (i % 6)), static_cast<u16>(3 + i / 6), i % 16));
+    for (u16 i = 0; i < 24; ++i)
+        objects.push_back(PlaceTank(static_cast<u16>(3 + (i % 6)), static_cast<u16>(3 + i / 6), i % 16));
     RebuildUnitMap();
     RefreshObjectVisibility(false, false);
     const u32 partBefore = gPartObjectRefreshes;
