@@ -38,7 +38,7 @@ constexpr Colour kDeep = Rgba(46, 88, 142), kRoad = Rgba(204, 174, 124), kStone 
 constexpr Colour kSlate = Rgba(132, 140, 152), kDarkSlate = Rgba(92, 98, 106), kRoof = Rgba(228, 88, 58);
 constexpr Colour kBrick = Rgba(196, 64, 52), kThatch = Rgba(174, 100, 66), kWhite = Rgba(218, 214, 202);
 constexpr Colour kHeath = Rgba(124, 134, 72), kScrub = Rgba(162, 154, 96), kGrey = Rgba(204, 204, 200);
-constexpr Colour kKhaki = Rgba(192, 178, 122), kRust = Rgba(184, 94, 44), kRipple = Rgba(172, 208, 238);
+constexpr Colour kKhaki = Rgba(192, 178, 122), kRipple = Rgba(172, 208, 238);
 }  // namespace col
 
 uint32_t Hash(uint32_t a, uint32_t b, uint32_t c = 0) {
