@@ -172,11 +172,15 @@ namespace {
 
 HotspotRecord& Record(i16 index) { return PurchaseHotspots[index]; }
 
-bool OnThisScreen() { return gHotspotTable == PurchaseHotspots; }
+// Set while the draw function runs: an overlay over the screen draws it with its own table.
+bool gDrawingScreen = false;
 
-// Draws a record when the screen is the current one (callbacks of other tables never draw).
+// The screen's records and texts are drawn while it is the current screen or being drawn
+// under an overlay; its callbacks run from other tables draw nothing.
+bool OnThisScreen() { return gHotspotTable == PurchaseHotspots || gDrawingScreen; }
+
 void Redraw(i16 index) {
-    if (OnThisScreen()) RedrawButton(index);
+    if (OnThisScreen()) DrawButton(PurchaseHotspots, index);
 }
 
 void SetEnabled(i16 index, bool on) { SetTableButtonEnabled(PurchaseHotspots, index, on); }
@@ -333,15 +337,16 @@ void UpdateBuyButton() {
 
 // ---- The lists' scroll bars ----
 
+// The scroll bar functions move records of the current table.
 void PlaceEquipmentThumb() {
-    if (!OnThisScreen()) return;
+    if (gHotspotTable != PurchaseHotspots) return;
     ScrollBarSetThumb(&gScrollStep, &gScrollPositions, static_cast<i16>(gNewEquipmentCount), kEquipRowsShown,
                       kEquipTrackTop, kEquipTrackBottom, PR_EQUIP_THUMB, gEquipmentListTop,
                       static_cast<i16>(gNewEquipmentCount));
 }
 
 void PlaceUnitThumb() {
-    if (!OnThisScreen()) return;
+    if (gHotspotTable != PurchaseHotspots) return;
     ScrollBarSetThumb(&gScrollStep, &gScrollPositions, gPlaceCount, kUnitRowsShown, kUnitTrackTop,
                       kUnitTrackBottom, PR_UNIT_THUMB, gPurchaseUnitTop, gPlaceCount);
 }
@@ -882,6 +887,7 @@ void EnterPurchaseScreen() {
 }
 
 bool DrawPurchaseScreen() {
+    gDrawingScreen = true;
     if (gRedrawFrame) {
         DrawShape(&gScreenBuffer, &gPurchaseShapes, 0, 0, 0);
         DrawButtons(PurchaseHotspots);
@@ -898,6 +904,7 @@ bool DrawPurchaseScreen() {
     }
     DrawPrice();
     DrawPrestige();
+    gDrawingScreen = false;
     return true;
 }
 
