@@ -28,7 +28,8 @@ bool HasText(const std::string& bmp, int x1, int y1, int x2, int y2) {
 TEST(PurchaseWalk, AGunIsBoughtWithATruckAndDisbandedWithTheMouse) {
     fs::create_directories(kShots);
     const Walk w = RunWalk(
-        "when-mode 32 click 320 240\n"
+        // The campaign's opening text and each turn-start panel close with a click.
+        "when-mode 32 click 320 240\nwhen-mode 13 click 320 240\n"
         "until-mode 1 5000\nclick 335 442\nuntil-mode 22 3000\nclick 100 255\nwait 100\n"
         "click 591 443\nuntil-mode 4 20000\nwait 500\n"
         // The roster and its purchase command.

@@ -11,6 +11,7 @@
 #include "WorldFixture.h"
 #include "net/Message.h"
 #include "ui/ScreenActions.h"
+#include "world/GameState.h"
 #include "world/Mount.h"
 #include "world/Prices.h"
 #include "world/Unit.h"
@@ -300,9 +301,12 @@ TEST_F(PricesTest, AnUpgradeAppliedOnASecondMachineReachesTheSameState) {
         Unit& u = Core(c.base, c.organic, 13);
         if (c.ability) GiveLeader(&u, c.ability);
         const std::string start = Snapshot();
+        const uint64_t startDigest = WorldDigest();
         ASSERT_TRUE(
             UpgradeUnitEquipment(&u, static_cast<i16>(c.equipment), static_cast<i16>(c.transport), 0));
         const std::string here = Snapshot();
+        const uint64_t hereDigest = WorldDigest();
+        EXPECT_NE(hereDigest, startDigest) << c.what;
         ASSERT_EQ(gSent.size(), c.messages) << c.what;
         const std::vector<SentMessage> sent = gSent;
         for (const SentMessage& m : sent) {
@@ -318,6 +322,7 @@ TEST_F(PricesTest, AnUpgradeAppliedOnASecondMachineReachesTheSameState) {
             EXPECT_TRUE(ApplyGameMessage(m.id, static_cast<i32>(m.body.size()), m.body.data(), 0)) << c.what;
         EXPECT_TRUE(gSent.empty()) << c.what << ": nothing goes back";
         EXPECT_TRUE(Snapshot() == here) << c.what;
+        EXPECT_EQ(WorldDigest(), hereDigest) << c.what << ": the regression digest agrees";
     }
 }
 
