@@ -136,4 +136,44 @@ TEST(StartWalk, AWonCampaignsCommanderIsInTheHighScores) {
     EXPECT_FALSE(HasText(shot, 132, 279, 522, 286));
 }
 
+// The lines that end the running player's turn of an e-mail game on the map screen and save it
+// as the turn file NAME, back on the start screen.
+std::string EndEmailTurn(const std::string& name) {
+    return "click 320 380\nwait 1500\nexpect-mode 4\nclick 621 372\nuntil-mode 8 2000\nclick 300 114\n"
+           "type " +
+           name + "\nkey Enter\ntype " + name + " played\nkey Enter\nclick 172 388\nuntil-mode 1 3000\n";
+}
+
+// The lines that load the turn file in list row ROW through the e-mail panel and type the
+// password asked for.
+std::string LoadEmailTurn(int row, const std::string& password) {
+    return "click 399 442\nclick 130 189\nclick 288 222\nuntil-mode 9 2000\nclick 300 " +
+           std::to_string(114 + 23 * row) + "\nwait 100\nclick 172 388\nexpect-mode 28\ntype " + password +
+           "\nkey Enter\nwait 500\n";
+}
+
+TEST(StartWalk, AnEmailGameAsksEachPlayerForTheirOwnPassword) {
+    TempDir work;
+    const std::string game = work.file("game");
+    fs::create_directories(game + "/save");
+    MakeGameFolder(game, "");
+    fs::create_directories(kShots);
+    const Walk w = RunWalk(
+        // A new e-mail game: the first player's password, the first scenario, its first turn.
+        "until-mode 1 5000\nclick 399 442\nclick 130 164\nclick 288 222\nexpect-mode 28\ntype alpha\n"
+        "click 288 226\nuntil-mode 21 2000\nclick 170 255\nwait 100\nclick 591 443\nuntil-mode 13 3000\n" +
+            EndEmailTurn("turn1") +
+            // The second player has no password yet: the one typed becomes theirs.
+            LoadEmailTurn(0, "bravo") + "expect-mode 13\n" + EndEmailTurn("turn2") +
+            // The first player's turn again: a wrong password is refused with the game's message,
+            // the right one lets the turn go on.
+            LoadEmailTurn(1, "bravo") +
+            "expect-mode 27\nshot email-refused\nclick 320 240\nwait 300\nexpect-mode 1\n" +
+            LoadEmailTurn(1, "alpha") + "expect-mode 13\nwait 1000\nshot email-turn2\n",
+        kShots, "", game);
+    EXPECT_EQ(w.code, 0) << w.out;
+    // The message box's text over the start screen.
+    EXPECT_TRUE(HasText(ReadBytes(kShots + "/email-refused.bmp"), 150, 70, 490, 140));
+}
+
 }  // namespace
