@@ -10,6 +10,7 @@
 
 struct Unit;
 
+// clang-format off
 enum : u8 {
     MSG_START = 0, MSG_MOVE_UNIT, MSG_END_OF_TURN, MSG_ATTACK_UNIT, MSG_SET_SEED,
     MSG_CHANGE_MOUNT, MSG_DISEMBARK, MSG_EMBARK, MSG_SUPPLY, MSG_PURCHASE, MSG_PLACE_UNIT,
@@ -17,6 +18,7 @@ enum : u8 {
     MSG_SET_PLAYER, MSG_SET_SCENARIO, MSG_CHAT, MSG_INC_COUNTER, MSG_RESEND, MSG_SELL_UNIT,
     MSG_SWAP_PLAYERS, MSG_SET_PRESTIGE, MSG_PLAYER_QUIT, MSG_TIME_LIMIT, MSG_RECEIPT,
 };
+// clang-format on
 // An engineer blew a bridge: every machine and the replay cut the same roads.
 enum : u8 { MSG_BLOW_BRIDGE = MSG_RECEIPT + 1 };
 
