@@ -22,6 +22,7 @@ PACKAGES=(
   libavutil-dev
   xvfb
   libsodium-dev
+  libenet-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "net/Mplay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "net/Message.h"
@@ -78,8 +79,8 @@ void DrawChatLog(i16 slot) {
     ClearTextSlot(slot);
     const TextSlot& s = gTextSlots[slot];
     i32 y = s.y1;
-    for (i32 i = std::max<i32>(gChatOffset, 0); i < gChatIx && i < kChatLines && i < gChatOffset + 13 && y <= s.y2;
-         ++i) {
+    for (i32 i = std::max<i32>(gChatOffset, 0);
+         i < gChatIx && i < kChatLines && i < gChatOffset + 13 && y <= s.y2; ++i) {
         const ChatLine& line = gChatLog[i];
         char text[kChatTextSize + 1] = {};
         std::memcpy(text, line.text, kChatTextSize);
@@ -101,4 +102,35 @@ void MPlayStartGameClick() {}
 
 void MPlayPollSessions() {
     // STANDIN(session list): nothing to refresh.
+}
+
+i8 MPlayFirstFreeSlot() {
+    for (i8 i = 0; i < 4 && i < gNumPlayers; ++i)
+        if (!gMPlaySlots[i].used) return i;
+    return -1;
+}
+
+bool MPlayAllSlotsFilled() { return MPlayFirstFreeSlot() < 0; }
+
+void MPlayUniqueName(char out[kMPlayNameSize], const char* name) {
+    // Room for " 9" after the name.
+    char base[kMPlayNameSize - 3] = {};
+    if (name) std::strncpy(base, name, sizeof base - 1);
+    std::memset(out, 0, kMPlayNameSize);
+    std::memcpy(out, base, sizeof base);
+    for (char n = '2'; n <= '9'; ++n) {
+        bool taken = false;
+        for (const MPlayPlayerSlot& s : gMPlaySlots)
+            if (s.used && std::strncmp(s.name, out, kMPlayNameSize) == 0) taken = true;
+        if (!taken) return;
+        const size_t len = std::strlen(base);
+        std::memcpy(out, base, len);
+        out[len] = ' ';
+        out[len + 1] = n;
+        out[len + 2] = 0;
+    }
+}
+
+void MPlayUpdateStartButton() {
+    // STANDIN(multiplayer set-up): the staging room's Start button comes with the screen.
 }

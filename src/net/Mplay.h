@@ -47,3 +47,12 @@ void DrawChatLog(i16 slot);
 
 // Refreshes the network set-up screen's session list every 10 seconds.
 void MPlayPollSessions();
+
+// The first slot without a player among the session's gNumPlayers, -1 when all are taken.
+i8 MPlayFirstFreeSlot();
+// Every one of the session's gNumPlayers slots is taken.
+bool MPlayAllSlotsFilled();
+// The name as typed, or with " 2", " 3"... when a seated player has it already.
+void MPlayUniqueName(char out[kMPlayNameSize], const char* name);
+// Enables the staging room's Start button exactly when every slot is taken.
+void MPlayUpdateStartButton();

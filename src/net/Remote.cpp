@@ -1,10 +1,66 @@
 #include "net/Remote.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "base/Debug.h"
+#include "net/Message.h"
+#include "net/Mplay.h"
+#include "platform/Clock.h"
+#include "ui/Animate.h"
+#include "ui/Display.h"
+#include "ui/Hotspot.h"
+#include "ui/Modal.h"
+#include "ui/Modes.h"
+#include "ui/ScreenActions.h"
+#include "world/Strings.h"
+#include "world/Scenario.h"
+#include "world/Unit.h"
+
 ReceiptSlot gReceipts[kMaxReceipts];
 u32 gSendCount = 0;
 i32 gLastSerial[4] = {-1, -1, -1, -1};
 u32 gPlayerID = 0;
 u8 gIsHost = 0;
+u8 gSessionLost = 0;
+char gPlayerName[13] = "RV2 Player";
+char gSessionName[21] = "RV2 Session";
+char gJoinAddress[31] = "";
+u32 gDroppedMessages = 0;
+ChoiceEntry gChoiceList[kMaxChoices];
+i16 gChoiceCount = 0;
+
+namespace {
+
+// The host's first player: its messages seat everybody, so they count before its own seat is
+// known here.
+u32 gSessionHostPlayer = 0;
+// A flood cannot hold the game: one pass applies at most this many messages, the rest wait.
+constexpr int kMaxMessagesPerPass = 256;
+
+platform::SessionService& Service() { return platform::Sessions(); }
+
+// The seat of a session player id, -1 none.
+i8 SeatOf(u32 id) {
+    if (id == 0) return -1;
+    for (i8 i = 0; i < 4; ++i)
+        if (gMPlaySlots[i].used && gMPlaySlots[i].id == id) return i;
+    return -1;
+}
+
+void Drop(const char* why, i32 id, u32 sender) {
+    ++gDroppedMessages;
+    DebugLog("message %d from player %u dropped: %s \n", id, sender, why);
+}
+
+}  // namespace
+
+void ResetTransport() {
+    std::memset(gReceipts, 0, sizeof gReceipts);
+    gSendCount = 0;
+    for (i32& s : gLastSerial) s = -1;
+    gDroppedMessages = 0;
+}
 
 u32 MessageChecksum(i16 length, const u8* body) {
     u32 sum = 0;
@@ -13,16 +69,343 @@ u32 MessageChecksum(i16 length, const u8* body) {
     return sum;
 }
 
-void SendGameMessage(u32 /*destination*/, i16 /*id*/, i16 /*length*/, const u8* /*body*/) {
-    // STANDIN(session transport): Messages travel once the session transport is in; until then a network game
-    // sends nothing.
+void SendDPlayMessage(u32 destination, u32 size, const u8* buffer) {
+    platform::SessionService& s = Service();
+    if (!s.IsOpen()) return;
+    if (s.Send(gPlayerID, destination, buffer, size) != platform::SessionResult::Ok) {
+        i16 id = -1;
+        if (buffer && size >= 2) std::memcpy(&id, buffer, 2);
+        DebugLog("******* SEND FAILED ******* msg ID = %d \n", id);
+    }
+}
+
+ReceiptSlot* GetReceiptIndex(u32 destination, u32 serial) {
+    for (ReceiptSlot& r : gReceipts)
+        if (r.inUse && r.serial == serial) return &r;
+    for (ReceiptSlot& r : gReceipts) {
+        if (r.inUse) continue;
+        r.inUse = 1;
+        r.serial = serial;
+        for (int i = 0; i < 4; ++i) {
+            const MPlayPlayerSlot& seat = gMPlaySlots[i];
+            if (destination != kToAll)
+                r.acknowledged[i] = seat.used && seat.id == destination ? 0 : 1;
+            else
+                r.acknowledged[i] = (i != gLocalPlayer && i < gNumPlayers && seat.used) ? 0 : 1;
+        }
+        r.complete = r.acknowledged[0] && r.acknowledged[1] && r.acknowledged[2] && r.acknowledged[3];
+        return &r;
+    }
+    return nullptr;
+}
+
+bool WaitForReceipt(u32 destination, u32 serial) {
+    const u32 start = platform::Milliseconds();
+    ReceiptSlot* slot = GetReceiptIndex(destination, serial);
+    if (!slot) return false;
+    // A lost session ends the wait at once: nobody is left to answer.
+    while (!slot->complete && platform::Milliseconds() - start < kReceiptWaitMs && Service().IsOpen()) {
+        PumpMessages();
+        ReceiveMessages();
+        if (!slot->complete) platform::Sleep(1);
+    }
+    if (!slot->complete) return false;
+    slot->inUse = 0;
+    return true;
+}
+
+void SendGameMessage(u32 destination, i16 id, i16 length, const u8* body) {
+    if (!Service().IsOpen()) return;
+    if (length < 0 || length > kMaxMessageBody || (length > 0 && !body)) {
+        DebugLog("ERROR...ERROR...ERROR \n");
+        return;
+    }
+    // Each waited message takes its serial before anything can nest inside its wait, so a
+    // message sent from inside the wait gets one of its own. Receipts name the serial they
+    // confirm in their body and take none.
+    const bool waits = id != MSG_RECEIPT;
+    const u32 serial = waits ? gSendCount++ : gSendCount;
+    u8 buffer[kMaxMessageSize] = {};
+    MessageHeader h{};
+    h.id = id;
+    h.length = length;
+    h.checksum = MessageChecksum(length, body);
+    h.serial = serial;
+    h.sender = static_cast<u8>(gLocalPlayer);
+    std::memcpy(buffer, &h, sizeof h);
+    if (length > 0) std::memcpy(buffer + sizeof h, body, static_cast<size_t>(length));
+    for (int tries = 0;; ++tries) {
+        SendDPlayMessage(destination, static_cast<u32>(length) + sizeof h, buffer);
+        if (id >= 0 && id < kNumMessageIds)
+            DebugLog("(%d)Send Message : %s(%d) I AM = %d count = %d\n", tries, GetMessageName(id), id,
+                     gLocalPlayer, serial);
+        else
+            DebugLog("ERROR...ERROR...ERROR \n");
+        if (!waits) return;
+        if (WaitForReceipt(destination, serial)) return;
+        if (!Service().IsOpen()) {
+            // The session went while we waited; the slot would never complete.
+            for (ReceiptSlot& r : gReceipts)
+                if (r.inUse && r.serial == serial) r.inUse = 0;
+            return;
+        }
+        if (tries >= kMaxResends) {
+            DebugLog("ERROR We could not communicate with user \n");
+            ExitError("We Can Not Get a Receipt \n");
+        }
+    }
+}
+
+void EvaluateGameMessage(const u8* message, u32 size, u32 sender, u32 /*receiver*/) {
+    MessageHeader h{};
+    if (!message || size < sizeof h) {
+        Drop("shorter than its header", -1, sender);
+        return;
+    }
+    std::memcpy(&h, message, sizeof h);
+    DebugLog("****EvaluateGAMEMessage****: ID #%d (%d bytes long) - %s\r\n", h.id, h.length,
+             GetMessageName(h.id));
+    // Nothing reads a body before it is known whole, of a known kind and from a seated player.
+    if (h.id < 0 || h.id >= kNumMessageIds) return Drop("id outside the table", h.id, sender);
+    if (h.length < 0 || static_cast<u32>(h.length) != size - sizeof h)
+        return Drop("length does not match", h.id, sender);
+    const u8* body = message + sizeof h;
+    const u32 sum = MessageChecksum(h.length, body);
+    if (sum != h.checksum) {
+        DebugLog("***** ERROR recieve message checksum fails %d %d vs %d \n", h.id, sum, h.checksum);
+        return Drop("checksum", h.id, sender);
+    }
+    const i8 seat = SeatOf(sender);
+    if (seat < 0 && !(sender != 0 && sender == gSessionHostPlayer))
+        return Drop("sender in no seat", h.id, sender);
+    if (h.id != MSG_RECEIPT) {
+        MessageReceipt(static_cast<u8>(gLocalPlayer), h.serial, sender);
+        if (seat >= 0) {
+            if (gLastSerial[seat] >= static_cast<i32>(h.serial)) {
+                DebugLog("repeat of serial %u from slot %d dropped \n", h.serial, seat);
+                return;
+            }
+            gLastSerial[seat] = static_cast<i32>(h.serial);
+        }
+    }
+    // The seat the session knows the sender by, never the one its header claims.
+    const i8 before = gMessageSender;
+    gMessageSender = seat;
+    if (h.id == MSG_END_OF_TURN)
+        PlayEndTurn(1, 1);
+    else if (h.id != MSG_RESEND)
+        ApplyGameMessage(h.id, h.length, body, 1);
+    gMessageSender = before;
+    gNeedRedraw = 1;
+}
+
+void EvaluateSystemMessage(const u8* message, u32 size, u32 /*sender*/, u32 /*receiver*/) {
+    platform::SystemMessage m{};
+    if (!message || size < sizeof m.type) return;
+    std::memcpy(&m, message, size < sizeof m ? size : sizeof m);
+    m.name[sizeof m.name - 1] = 0;
+    DebugLog("****EvaluateSystemMessage****: ID #%u (%u bytes long) - %s\r\n", m.type, size, "system");
+    switch (m.type) {
+    case platform::kSysCreatePlayer: {
+        if (!gIsHost || size < sizeof m) return;
+        for (u8 i = 0; i < 4; ++i)
+            if (gMPlaySlots[i].used) {
+                MessageSetPlayer(i, gMPlaySlots[i].id, gMPlaySlots[i].name);
+                MessageSetPrestige(i, static_cast<u32>(gHandicap[i]));
+            }
+        if (gSelectedScenario >= 0 && gSelectedScenario < gNumScenarios) {
+            MessageSetScenario(gScenarioList[gSelectedScenario].fileName);
+            MessageTimeLimitQuit(gTurnTimeLimit);
+        }
+        const i8 seat = MPlayFirstFreeSlot();
+        if (seat < 0) {
+            // Seat 0 is the host's: a newcomer for whom there is no seat is not seated.
+            DebugLog("no free seat for player %u \n", m.player);
+            return;
+        }
+        char name[kMPlayNameSize];
+        MPlayUniqueName(name, m.name);
+        MPlaySetPlayer(static_cast<u8>(seat), m.player, name, false);
+        MPlayUpdateStartButton();
+        InvalidateScreen();
+        return;
+    }
+    case platform::kSysDestroyPlayer: {
+        if (size < sizeof m) return;
+        const i8 seat = SeatOf(m.player);
+        // A player who never had a seat leaves nothing behind.
+        if (seat < 0) return;
+        SetGameMode(MODE_START, true);
+        char text[128];
+        const char* words = GetString(STR_GUI, 307);
+        std::snprintf(text, sizeof text, "%s %d ", words ? words : "", seat + 1);
+        ShowMessageBox(text);
+        CloseSession();
+        return;
+    }
+    case platform::kSysSessionLost: {
+        SetGameMode(MODE_START, true);
+        const char* words = GetString(STR_GUI, 308);
+        ShowMessageBox(words ? words : "");
+        CloseSession();
+        gSessionLost = 1;
+        return;
+    }
+    case platform::kSysHost: gIsHost = 1; return;
+    default: return;
+    }
 }
 
 void ReceiveMessages() {
-    // STANDIN(message transport): nothing arrives until the session transport is in.
+    if (gMoveAnimState == 1) return;
+    platform::SessionService& s = Service();
+    if (!s.IsOpen()) return;
+    for (int n = 0; n < kMaxMessagesPerPass; ++n) {
+        u8 buffer[kReceiveBufferSize];
+        u32 sender = 0, receiver = 0, size = sizeof buffer;
+        const platform::SessionResult r = s.Receive(&sender, &receiver, buffer, &size);
+        switch (r) {
+        case platform::SessionResult::Ok:
+            if (sender == 0)
+                EvaluateSystemMessage(buffer, size, sender, receiver);
+            else
+                EvaluateGameMessage(buffer, size, sender, receiver);
+            if (!Service().IsOpen()) return;
+            continue;
+        case platform::SessionResult::NoMessages: return;
+        case platform::SessionResult::BufferTooSmall: {
+            // No game message is this long: take it out whole and drop it, or it would block
+            // the queue for ever.
+            u8 big[platform::kMaxSessionMessage];
+            u32 bigSize = sizeof big;
+            DebugLog("buffer is too small \n");
+            if (s.Receive(&sender, &receiver, big, &bigSize) != platform::SessionResult::Ok) return;
+            Drop("longer than any game message", -1, sender);
+            continue;
+        }
+        case platform::SessionResult::Generic: DebugLog("generic error \n"); return;
+        case platform::SessionResult::InvalidParams: DebugLog("invalid params \n"); return;
+        case platform::SessionResult::InvalidObject: DebugLog("invalid object \n"); return;
+        case platform::SessionResult::InvalidPlayer: DebugLog("invalid player \n"); return;
+        default: DebugLog("REMOTE is confused \n"); return;
+        }
+    }
+}
+
+// ---- Connections and sessions ----
+
+void ClearChoiceList() {
+    std::memset(gChoiceList, 0, sizeof gChoiceList);
+    gChoiceCount = 0;
+}
+
+void SortChoiceList() {
+    for (i16 pass = 0; pass + 1 < gChoiceCount; ++pass)
+        for (i16 i = 0; i + 1 < gChoiceCount - pass; ++i)
+            if (strcasecmp(gChoiceList[i].name, gChoiceList[i + 1].name) > 0) {
+                const ChoiceEntry t = gChoiceList[i];
+                gChoiceList[i] = gChoiceList[i + 1];
+                gChoiceList[i + 1] = t;
+            }
+}
+
+bool GetServiceProvider(u8 kind) {
+    if (kind > 2) return false;
+    Service().Close();
+    ClearChoiceList();
+    const platform::ConnectionInfo* list = nullptr;
+    const int count = Service().Connections(&list);
+    static const char kKeywords[3][20] = {"TCP", "IPX", "Modem"};
+    for (int i = 0; i < count; ++i)
+        if (std::strstr(list[i].name, kKeywords[kind]))
+            return list[i].available && Service().Choose(i) == platform::SessionResult::Ok;
+    return false;
+}
+
+bool RefreshSessionList() {
+    ClearChoiceList();
+    platform::SessionInfo found[kMaxChoices];
+    const int n = Service().Find(gJoinAddress, found, kMaxChoices, 500);
+    for (int i = 0; i < n; ++i) {
+        // A session without a name ends the list.
+        if (found[i].name[0] == 0) break;
+        ChoiceEntry& e = gChoiceList[gChoiceCount++];
+        std::memcpy(e.name, found[i].name, sizeof e.name);
+        e.name[sizeof e.name - 1] = 0;
+        e.session = found[i];
+    }
+    if (gChoiceCount == 0) return false;
+    SortChoiceList();
+    return true;
+}
+
+bool JoinSessionIx(i16 index) {
+    if (index < 0 || index >= gChoiceCount) return false;
+    platform::SessionService& s = Service();
+    if (s.Join(gChoiceList[index].session) != platform::SessionResult::Ok) {
+        AskYesNo(GetString(STR_GUI, 437), 0);
+        InvalidateScreen();
+        return false;
+    }
+    platform::SessionDesc desc{};
+    if (s.GetDesc(&desc) != platform::SessionResult::Ok) {
+        s.Close();
+        return false;
+    }
+    gNumPlayers = static_cast<u8>(desc.maxPlayers < 1 ? 1 : desc.maxPlayers > 4 ? 4 : desc.maxPlayers);
+    if (s.CreatePlayer(&gPlayerID, gPlayerName) != platform::SessionResult::Ok) {
+        DebugMessage("DPlayCreatePlayer failed \n");
+        // A failed join closes what it opened.
+        s.Close();
+        gPlayerID = 0;
+        return false;
+    }
+    gSessionHostPlayer = desc.hostPlayer;
+    ResetTransport();
+    std::memset(gMPlaySlots, 0, sizeof gMPlaySlots);
+    gSessionLost = 0;
+    gIsHost = 0;
+    return true;
+}
+
+bool JoinSessionString(const char* name) {
+    if (!name) return false;
+    const u32 start = platform::Milliseconds();
+    while (platform::Milliseconds() - start < 10000) {
+        if (RefreshSessionList())
+            for (i16 i = 0; i < gChoiceCount; ++i)
+                if (std::strcmp(gChoiceList[i].name, name) == 0) return JoinSessionIx(i);
+        platform::Sleep(100);
+    }
+    return false;
+}
+
+bool CreateNewSession() {
+    platform::SessionService& s = Service();
+    if (s.Host(gSessionName, gNumPlayers) != platform::SessionResult::Ok) return false;
+    if (s.CreatePlayer(&gPlayerID, gPlayerName) != platform::SessionResult::Ok) {
+        s.Close();
+        return false;
+    }
+    gSessionHostPlayer = gPlayerID;
+    ResetTransport();
+    // Seats belong to a session: nobody of an earlier one is waited for.
+    std::memset(gMPlaySlots, 0, sizeof gMPlaySlots);
+    gSessionLost = 0;
+    gLocalPlayer = 0;
+    MPlaySetPlayer(0, gPlayerID, gPlayerName, false);
+    gIsHost = 1;
+    return true;
 }
 
 void CloseSession() {
-    // STANDIN(session transport): Sessions come with the session transport; until then there is none to
-    // close.
+    platform::SessionService& s = Service();
+    if (gLocalPlayer >= 0 && gLocalPlayer < 4 && gMPlaySlots[gLocalPlayer].id != 0 && s.IsOpen()) {
+        s.DestroyPlayer(gMPlaySlots[gLocalPlayer].id);
+        gMPlaySlots[gLocalPlayer].id = 0;
+    }
+    s.Close();
+    gSessionHostPlayer = 0;
+    // Waits still running for the closed session end.
+    for (ReceiptSlot& r : gReceipts) r.inUse = 0;
 }

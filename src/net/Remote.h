@@ -1,8 +1,15 @@
-// Game-message transport: the header, the checksum, receipts and the session's players.
+// Game-message transport: the header, the checksum, receipts and the session's players; the
+// connection types and the sessions (created, listed, joined, closed) over the platform's
+// session service.
 #pragma once
 #include "base/Types.h"
+#include "platform/Session.h"
 
 constexpr int kMaxReceipts = 20;
+constexpr int kReceiveBufferSize = 256;
+constexpr int kMaxChoices = 10;
+constexpr u32 kReceiptWaitMs = 2000;
+constexpr int kMaxResends = 100;
 
 // One message waiting for the receipts of the players it went to.
 struct ReceiptSlot {
@@ -13,21 +20,56 @@ struct ReceiptSlot {
 };
 
 extern ReceiptSlot gReceipts[kMaxReceipts];
-// Serial of the next message sent.
+// Serial of the next message sent; 0 when a session starts.
 extern u32 gSendCount;
-// The highest serial applied from each player slot, -1 none.
+// The highest serial applied from each player slot, -1 none; reset when a session starts.
 extern i32 gLastSerial[4];
 // This machine's player id in the session, 0 none.
 extern u32 gPlayerID;
 // This machine hosts the session.
 extern u8 gIsHost;
+// The session ended under us (its host went away).
+extern u8 gSessionLost;
+// Names typed on the set-up screen, and the host address typed for joining.
+extern char gPlayerName[13];
+extern char gSessionName[21];
+extern char gJoinAddress[31];
+// Messages dropped by the receive checks (bad checksum, length, id or sender), for tests.
+extern u32 gDroppedMessages;
+
+// The connections or the sessions found, sorted by name.
+struct ChoiceEntry {
+    char name[platform::kSessionNameSize];
+    platform::SessionInfo session;
+};
+extern ChoiceEntry gChoiceList[kMaxChoices];
+extern i16 gChoiceCount;
 
 // The sum of the body bytes, each taken as a signed 8-bit value.
 u32 MessageChecksum(i16 length, const u8* body);
 // Sends a message to one player (destination: its id) or to every other player (0) and
 // waits for the receipts.
 void SendGameMessage(u32 destination, i16 id, i16 length, const u8* body);
+// One guaranteed send; a failure is a diagnostic only.
+void SendDPlayMessage(u32 destination, u32 size, const u8* buffer);
+ReceiptSlot* GetReceiptIndex(u32 destination, u32 serial);
+bool WaitForReceipt(u32 destination, u32 serial);
 // Applies the game messages that arrived from the session.
 void ReceiveMessages();
+void EvaluateGameMessage(const u8* message, u32 size, u32 sender, u32 receiver);
+void EvaluateSystemMessage(const u8* message, u32 size, u32 sender, u32 receiver);
+
+// Chooses the connection type (0 TCP/IP, 1 IPX, 2 modem); false when it is not available.
+bool GetServiceProvider(u8 kind);
+// Lists the sessions on the local network, or at gJoinAddress when one is typed.
+bool RefreshSessionList();
+void SortChoiceList();
+void ClearChoiceList();
+bool CreateNewSession();
+bool JoinSessionIx(i16 index);
+// Looks for a session of exactly this name for up to 10 seconds and joins it.
+bool JoinSessionString(const char* name);
 // Leaves the network session.
 void CloseSession();
+// Serials and receipts start afresh with each session.
+void ResetTransport();

@@ -13,3 +13,6 @@ target_link_libraries(platform PUBLIC Threads::Threads)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
 target_link_libraries(platform PRIVATE PkgConfig::FFMPEG)
+# ENet for the network sessions.
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+target_link_libraries(platform PRIVATE PkgConfig::ENET)

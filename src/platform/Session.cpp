@@ -1,0 +1,579 @@
+// The session service over ENet. The host's ENet host accepts the joiners; it numbers the
+// players, tells everybody of players created and gone, and relays each message to its
+// destination, stamping the sender itself so that no joiner can speak for another. Sessions
+// are found by a UDP query to the discovery port (broadcast, or sent to a typed host), which
+// every host answers with its name, instance, port and player count.
+#include "platform/Session.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr uint16_t kDefaultDiscoveryPort = 28960;
+constexpr uint32_t kConnectMagic = 0x54563252;  // "TV2R": the game's own sessions only
+constexpr char kQuery[8] = {'T', 'V', '2', 'Q', 'u', 'e', 'r', 'y'};
+constexpr char kAnswer[4] = {'T', 'V', '2', 'A'};
+constexpr uint32_t kJoinWaitMs = 5000;
+// A peer cannot fill the memory: past this many waiting messages the newest are dropped (the
+// game's receipts bring back what a fair peer sent).
+constexpr size_t kMaxQueued = 4096;
+constexpr size_t kMaxPeers = 8;
+
+uint16_t gDiscoveryPort = kDefaultDiscoveryPort;
+
+enum Frame : uint8_t {
+    kFrameDesc = 'D',     // host -> joiner: max players, players, session name
+    kFrameCreate = 'C',   // joiner -> host: a player's name
+    kFrameId = 'I',       // host -> joiner: the new player's id (0 refused)
+    kFrameDestroy = 'X',  // joiner -> host: a player of its own leaves
+    kFrameData = 'M',     // from, to, the message
+    kFrameSystem = 'S',   // host -> joiner: a system message
+};
+
+#pragma pack(push, 1)
+struct AnswerBody {
+    char magic[4];
+    uint8_t instance[16];
+    uint16_t port;
+    uint8_t players;
+    uint8_t maxPlayers;
+    char name[kSessionNameSize];
+};
+struct DataHead {
+    uint8_t kind;
+    uint32_t from;
+    uint32_t to;
+};
+#pragma pack(pop)
+
+struct Queued {
+    uint32_t from;
+    uint32_t to;
+    std::vector<uint8_t> bytes;
+};
+
+struct Player {
+    uint32_t id;
+    ENetPeer* peer;  // null: a player of this machine
+    char name[kPlayerNameSize];
+};
+
+void CopyText(char* out, const char* in, size_t size) {
+    std::memset(out, 0, size);
+    if (in) std::strncpy(out, in, size - 1);
+}
+
+class EnetSessions final : public SessionService {
+public:
+    ~EnetSessions() override { Close(); }
+
+    int Connections(const ConnectionInfo** list) override {
+        static const ConnectionInfo kList[] = {{"TCP/IP", true}, {"IPX", false}};
+        if (list) *list = kList;
+        return 2;
+    }
+
+    SessionResult Choose(int connection) override {
+        Close();
+        if (connection == 1) return SessionResult::Unavailable;
+        if (connection != 0) return SessionResult::InvalidParams;
+        if (!initialised_) {
+            if (enet_initialize() != 0) return SessionResult::Generic;
+            initialised_ = true;
+        }
+        chosen_ = true;
+        return SessionResult::Ok;
+    }
+
+    SessionResult Host(const char* sessionName, uint8_t maxPlayers) override {
+        if (!chosen_) return SessionResult::InvalidObject;
+        if (open_) Close();
+        ENetAddress address{};
+        address.host = ENET_HOST_ANY;
+        address.port = 0;  // any free port: the query answer tells it
+        host_ = enet_host_create(&address, kMaxPeers, 1, 0, 0);
+        if (!host_) return SessionResult::Generic;
+        discovery_ = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        if (discovery_ == ENET_SOCKET_NULL) {
+            Close();
+            return SessionResult::Generic;
+        }
+        enet_socket_set_option(discovery_, ENET_SOCKOPT_REUSEADDR, 1);
+        enet_socket_set_option(discovery_, ENET_SOCKOPT_NONBLOCK, 1);
+        enet_socket_set_option(discovery_, ENET_SOCKOPT_BROADCAST, 1);
+        ENetAddress bindAt{};
+        bindAt.host = ENET_HOST_ANY;
+        bindAt.port = gDiscoveryPort;
+        if (enet_socket_bind(discovery_, &bindAt) != 0) {
+            Close();
+            return SessionResult::Generic;
+        }
+        queue_.clear();
+        CopyText(desc_.name, sessionName, sizeof desc_.name);
+        desc_.maxPlayers = maxPlayers == 0 ? 1 : maxPlayers;
+        desc_.players = 0;
+        std::random_device rd;
+        for (uint8_t& b : instance_) b = static_cast<uint8_t>(rd());
+        isHost_ = true;
+        open_ = true;
+        nextId_ = 1;
+        return SessionResult::Ok;
+    }
+
+    int Find(const char* hostName, SessionInfo* out, int max, uint32_t timeoutMs) override {
+        if (!chosen_ || !out || max <= 0) return 0;
+        ENetSocket s = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        if (s == ENET_SOCKET_NULL) return 0;
+        enet_socket_set_option(s, ENET_SOCKOPT_NONBLOCK, 1);
+        enet_socket_set_option(s, ENET_SOCKOPT_BROADCAST, 1);
+        ENetAddress to{};
+        to.port = gDiscoveryPort;
+        if (hostName && *hostName) {
+            if (enet_address_set_host(&to, hostName) != 0) {
+                enet_socket_destroy(s);
+                return 0;
+            }
+        } else {
+            to.host = ENET_HOST_BROADCAST;
+        }
+        ENetBuffer query{const_cast<char*>(kQuery), sizeof kQuery};
+        enet_socket_send(s, &to, &query, 1);
+        int found = 0;
+        const uint32_t start = enet_time_get();
+        while (found < max && enet_time_get() - start < timeoutMs) {
+            if (open_) Service();  // a host looking for sessions still answers its own players
+            uint32_t wait = ENET_SOCKET_WAIT_RECEIVE;
+            if (enet_socket_wait(s, &wait, 10) != 0 || !(wait & ENET_SOCKET_WAIT_RECEIVE)) continue;
+            AnswerBody answer{};
+            ENetAddress from{};
+            ENetBuffer buf{&answer, sizeof answer};
+            const int got = enet_socket_receive(s, &from, &buf, 1);
+            if (got != static_cast<int>(sizeof answer) || std::memcmp(answer.magic, kAnswer, 4) != 0)
+                continue;
+            bool seen = false;
+            for (int i = 0; i < found; ++i)
+                if (std::memcmp(out[i].instance, answer.instance, 16) == 0) seen = true;
+            if (seen) continue;
+            SessionInfo& info = out[found++];
+            std::memset(&info, 0, sizeof info);
+            std::memcpy(info.name, answer.name, sizeof info.name);
+            info.name[kSessionNameSize - 1] = 0;
+            std::memcpy(info.instance, answer.instance, 16);
+            info.address = from.host;
+            info.port = answer.port;
+            info.players = answer.players;
+            info.maxPlayers = answer.maxPlayers;
+        }
+        enet_socket_destroy(s);
+        return found;
+    }
+
+    SessionResult Join(const SessionInfo& session) override {
+        if (!chosen_) return SessionResult::InvalidObject;
+        if (open_) Close();
+        host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+        if (!host_) return SessionResult::Generic;
+        ENetAddress at{};
+        at.host = session.address;
+        at.port = session.port;
+        server_ = enet_host_connect(host_, &at, 1, kConnectMagic);
+        if (!server_) {
+            Close();
+            return SessionResult::Generic;
+        }
+        isHost_ = false;
+        open_ = true;
+        haveDesc_ = false;
+        queue_.clear();
+        const uint32_t start = enet_time_get();
+        while (open_ && !haveDesc_ && enet_time_get() - start < kJoinWaitMs) Service(10);
+        if (!open_ || !haveDesc_) {
+            // A failed join closes what it opened.
+            Close();
+            return SessionResult::Generic;
+        }
+        return SessionResult::Ok;
+    }
+
+    SessionResult GetDesc(SessionDesc* desc) override {
+        if (!open_) return SessionResult::InvalidObject;
+        if (!desc) return SessionResult::InvalidParams;
+        *desc = desc_;
+        if (isHost_) {
+            desc->players = static_cast<uint8_t>(players_.size());
+            desc->hostPlayer = HostPlayer();
+        }
+        return SessionResult::Ok;
+    }
+
+    SessionResult CreatePlayer(uint32_t* id, const char* name) override {
+        if (!open_) return SessionResult::InvalidObject;
+        if (!id) return SessionResult::InvalidParams;
+        if (isHost_) {
+            if (players_.size() >= desc_.maxPlayers) return SessionResult::Generic;
+            *id = AddPlayer(nullptr, name);
+            return SessionResult::Ok;
+        }
+        uint8_t frame[1 + kPlayerNameSize] = {kFrameCreate};
+        CopyText(reinterpret_cast<char*>(frame + 1), name, kPlayerNameSize);
+        SendFrame(server_, frame, sizeof frame);
+        pendingId_ = UINT32_MAX;
+        const uint32_t start = enet_time_get();
+        while (open_ && pendingId_ == UINT32_MAX && enet_time_get() - start < kJoinWaitMs) Service(10);
+        if (pendingId_ == UINT32_MAX || pendingId_ == 0) return SessionResult::Generic;
+        *id = pendingId_;
+        own_.push_back(pendingId_);
+        return SessionResult::Ok;
+    }
+
+    SessionResult DestroyPlayer(uint32_t id) override {
+        if (!open_) return SessionResult::InvalidObject;
+        if (isHost_) {
+            for (size_t i = 0; i < players_.size(); ++i)
+                if (players_[i].id == id && !players_[i].peer) {
+                    RemovePlayer(i);
+                    return SessionResult::Ok;
+                }
+            return SessionResult::InvalidPlayer;
+        }
+        if (!Own(id)) return SessionResult::InvalidPlayer;
+        uint8_t frame[5] = {kFrameDestroy};
+        std::memcpy(frame + 1, &id, 4);
+        SendFrame(server_, frame, sizeof frame);
+        enet_host_flush(host_);
+        std::erase(own_, id);
+        return SessionResult::Ok;
+    }
+
+    SessionResult Send(uint32_t from, uint32_t to, const void* data, uint32_t size) override {
+        if (!open_) return SessionResult::InvalidObject;
+        if ((!data && size) || size > kMaxSessionMessage) return SessionResult::InvalidParams;
+        if (isHost_) {
+            bool mine = false;
+            for (const Player& p : players_)
+                if (p.id == from && !p.peer) mine = true;
+            if (!mine) return SessionResult::InvalidPlayer;
+            Route(from, to, static_cast<const uint8_t*>(data), size);
+        } else {
+            if (!Own(from)) return SessionResult::InvalidPlayer;
+            std::vector<uint8_t> frame(sizeof(DataHead) + size);
+            const DataHead head{kFrameData, from, to};
+            std::memcpy(frame.data(), &head, sizeof head);
+            if (size) std::memcpy(frame.data() + sizeof head, data, size);
+            SendFrame(server_, frame.data(), frame.size());
+        }
+        enet_host_flush(host_);
+        return SessionResult::Ok;
+    }
+
+    SessionResult Receive(uint32_t* from, uint32_t* to, void* buffer, uint32_t* size) override {
+        if (!size || !from || !to) return SessionResult::InvalidParams;
+        if (open_) Service();
+        if (queue_.empty()) return open_ ? SessionResult::NoMessages : SessionResult::InvalidObject;
+        Queued& q = queue_.front();
+        if (!buffer || *size < q.bytes.size()) {
+            *size = static_cast<uint32_t>(q.bytes.size());
+            return SessionResult::BufferTooSmall;
+        }
+        *from = q.from;
+        *to = q.to;
+        *size = static_cast<uint32_t>(q.bytes.size());
+        if (!q.bytes.empty()) std::memcpy(buffer, q.bytes.data(), q.bytes.size());
+        queue_.pop_front();
+        return SessionResult::Ok;
+    }
+
+    void Close() override {
+        if (host_) {
+            for (size_t i = 0; i < host_->peerCount; ++i) {
+                ENetPeer* p = &host_->peers[i];
+                if (p->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(p, 0);
+            }
+            enet_host_flush(host_);
+            enet_host_destroy(host_);
+            host_ = nullptr;
+        }
+        if (discovery_ != ENET_SOCKET_NULL) {
+            enet_socket_destroy(discovery_);
+            discovery_ = ENET_SOCKET_NULL;
+        }
+        server_ = nullptr;
+        players_.clear();
+        own_.clear();
+        open_ = false;
+        isHost_ = false;
+        haveDesc_ = false;
+        // Messages already received stay readable: the session-lost notice among them.
+    }
+
+    bool IsOpen() const override { return open_; }
+
+private:
+    uint32_t HostPlayer() const {
+        for (const Player& p : players_)
+            if (!p.peer) return p.id;
+        return 0;
+    }
+
+    bool Own(uint32_t id) const {
+        for (uint32_t o : own_)
+            if (o == id) return true;
+        return false;
+    }
+
+    void Enqueue(uint32_t from, uint32_t to, const uint8_t* data, size_t size) {
+        if (queue_.size() >= kMaxQueued) return;
+        queue_.push_back(Queued{from, to, std::vector<uint8_t>(data, data + size)});
+    }
+
+    void SendFrame(ENetPeer* peer, const void* data, size_t size) {
+        if (!peer) return;
+        ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
+        if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+    }
+
+    SystemMessage System(uint32_t type, uint32_t player, const char* name) {
+        SystemMessage m{};
+        m.type = type;
+        m.player = player;
+        CopyText(m.name, name, sizeof m.name);
+        return m;
+    }
+
+    // Host: tells this machine and every joiner but skip of a system message.
+    void Announce(const SystemMessage& m, ENetPeer* skip, bool local) {
+        if (local) Enqueue(0, 0, reinterpret_cast<const uint8_t*>(&m), sizeof m);
+        uint8_t frame[1 + sizeof m] = {kFrameSystem};
+        std::memcpy(frame + 1, &m, sizeof m);
+        for (ENetPeer* p : Peers())
+            if (p != skip) SendFrame(p, frame, sizeof frame);
+    }
+
+    std::vector<ENetPeer*> Peers() const {
+        std::vector<ENetPeer*> out;
+        for (const Player& p : players_)
+            if (p.peer && std::find(out.begin(), out.end(), p.peer) == out.end()) out.push_back(p.peer);
+        return out;
+    }
+
+    uint32_t AddPlayer(ENetPeer* peer, const char* name) {
+        Player p{};
+        p.id = nextId_++;
+        p.peer = peer;
+        CopyText(p.name, name, sizeof p.name);
+        // The newcomer learns of the others from the game, not from system messages.
+        // Our own player: this machine has no system message of it.
+        Announce(System(kSysCreatePlayer, p.id, p.name), peer, peer != nullptr);
+        players_.push_back(p);
+        return p.id;
+    }
+
+    void RemovePlayer(size_t index) {
+        const Player gone = players_[index];
+        players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(index));
+        Announce(System(kSysDestroyPlayer, gone.id, gone.name), gone.peer, gone.peer != nullptr);
+    }
+
+    // Host: delivers a message from a player to its destination.
+    void Route(uint32_t from, uint32_t to, const uint8_t* data, size_t size) {
+        std::vector<uint8_t> frame(sizeof(DataHead) + size);
+        const DataHead head{kFrameData, from, to};
+        std::memcpy(frame.data(), &head, sizeof head);
+        if (size) std::memcpy(frame.data() + sizeof head, data, size);
+        bool local = false;
+        std::vector<ENetPeer*> peers;
+        for (const Player& p : players_) {
+            if (p.id == from) continue;
+            if (to != kAllPlayers && p.id != to) continue;
+            if (!p.peer)
+                local = true;
+            else if (std::find(peers.begin(), peers.end(), p.peer) == peers.end())
+                peers.push_back(p.peer);
+        }
+        if (local) Enqueue(from, to, data, size);
+        for (ENetPeer* p : peers) SendFrame(p, frame.data(), frame.size());
+    }
+
+    void AnswerQueries() {
+        if (discovery_ == ENET_SOCKET_NULL) return;
+        for (int n = 0; n < 16; ++n) {
+            char query[sizeof kQuery] = {};
+            ENetAddress from{};
+            ENetBuffer buf{query, sizeof query};
+            const int got = enet_socket_receive(discovery_, &from, &buf, 1);
+            if (got <= 0) return;
+            if (got != static_cast<int>(sizeof kQuery) || std::memcmp(query, kQuery, sizeof kQuery) != 0)
+                continue;
+            AnswerBody answer{};
+            std::memcpy(answer.magic, kAnswer, 4);
+            std::memcpy(answer.instance, instance_, 16);
+            ENetAddress own{};
+            enet_socket_get_address(host_->socket, &own);
+            answer.port = own.port;
+            answer.players = static_cast<uint8_t>(players_.size());
+            answer.maxPlayers = desc_.maxPlayers;
+            std::memcpy(answer.name, desc_.name, sizeof answer.name);
+            ENetBuffer out{&answer, sizeof answer};
+            enet_socket_send(discovery_, &from, &out, 1);
+        }
+    }
+
+    void HostPacket(ENetPeer* peer, const uint8_t* d, size_t n) {
+        if (n == 0) return;
+        uint32_t peerPlayer = 0;
+        for (const Player& p : players_)
+            if (p.peer == peer) peerPlayer = p.id;
+        switch (d[0]) {
+        case kFrameCreate: {
+            if (n != 1 + kPlayerNameSize) return;
+            char name[kPlayerNameSize];
+            std::memcpy(name, d + 1, sizeof name);
+            name[kPlayerNameSize - 1] = 0;
+            uint8_t reply[5] = {kFrameId};
+            // One player per joining machine, and none past the session's size.
+            if (peerPlayer == 0 && players_.size() < desc_.maxPlayers) {
+                const uint32_t id = AddPlayer(peer, name);
+                std::memcpy(reply + 1, &id, 4);
+            }
+            SendFrame(peer, reply, sizeof reply);
+            return;
+        }
+        case kFrameDestroy: {
+            uint32_t id = 0;
+            if (n != 5) return;
+            std::memcpy(&id, d + 1, 4);
+            for (size_t i = 0; i < players_.size(); ++i)
+                if (players_[i].id == id && players_[i].peer == peer) {
+                    RemovePlayer(i);
+                    return;
+                }
+            return;
+        }
+        case kFrameData: {
+            if (n < sizeof(DataHead) || n - sizeof(DataHead) > kMaxSessionMessage || peerPlayer == 0) return;
+            DataHead head;
+            std::memcpy(&head, d, sizeof head);
+            // The host names the sender: a joiner cannot speak for another player.
+            Route(peerPlayer, head.to, d + sizeof head, n - sizeof head);
+            return;
+        }
+        default: return;
+        }
+    }
+
+    void JoinerPacket(const uint8_t* d, size_t n) {
+        if (n == 0) return;
+        switch (d[0]) {
+        case kFrameDesc:
+            if (n != 7 + kSessionNameSize) return;
+            desc_.maxPlayers = d[1];
+            desc_.players = d[2];
+            std::memcpy(&desc_.hostPlayer, d + 3, 4);
+            std::memcpy(desc_.name, d + 7, kSessionNameSize);
+            desc_.name[kSessionNameSize - 1] = 0;
+            haveDesc_ = true;
+            return;
+        case kFrameId:
+            if (n != 5) return;
+            std::memcpy(&pendingId_, d + 1, 4);
+            return;
+        case kFrameSystem:
+            if (n != 1 + sizeof(SystemMessage)) return;
+            Enqueue(0, 0, d + 1, sizeof(SystemMessage));
+            return;
+        case kFrameData: {
+            if (n < sizeof(DataHead) || n - sizeof(DataHead) > kMaxSessionMessage) return;
+            DataHead head;
+            std::memcpy(&head, d, sizeof head);
+            Enqueue(head.from, head.to, d + sizeof head, n - sizeof head);
+            return;
+        }
+        default: return;
+        }
+    }
+
+    void Service(uint32_t waitMs = 0) {
+        if (!host_) return;
+        if (isHost_) AnswerQueries();
+        ENetEvent ev;
+        int r = enet_host_service(host_, &ev, waitMs);
+        for (int guard = 0; r > 0 && guard < 4096; ++guard) {
+            switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                if (isHost_) {
+                    if (ev.data != kConnectMagic) {
+                        enet_peer_disconnect_now(ev.peer, 0);
+                        break;
+                    }
+                    uint8_t frame[7 + kSessionNameSize] = {kFrameDesc, desc_.maxPlayers,
+                                                           static_cast<uint8_t>(players_.size())};
+                    const uint32_t hostPlayer = HostPlayer();
+                    std::memcpy(frame + 3, &hostPlayer, 4);
+                    std::memcpy(frame + 7, desc_.name, kSessionNameSize);
+                    SendFrame(ev.peer, frame, sizeof frame);
+                }
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (isHost_)
+                    HostPacket(ev.peer, ev.packet->data, ev.packet->dataLength);
+                else
+                    JoinerPacket(ev.packet->data, ev.packet->dataLength);
+                enet_packet_destroy(ev.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (isHost_) {
+                    for (size_t i = players_.size(); i-- > 0;)
+                        if (players_[i].peer == ev.peer) RemovePlayer(i);
+                } else {
+                    const SystemMessage m = System(kSysSessionLost, 0, "");
+                    Enqueue(0, 0, reinterpret_cast<const uint8_t*>(&m), sizeof m);
+                    Close();
+                    return;
+                }
+                break;
+            default: break;
+            }
+            if (!host_) return;
+            r = enet_host_service(host_, &ev, 0);
+        }
+    }
+
+    bool initialised_ = false;
+    bool chosen_ = false;
+    bool open_ = false;
+    bool isHost_ = false;
+    bool haveDesc_ = false;
+    ENetHost* host_ = nullptr;
+    ENetPeer* server_ = nullptr;
+    ENetSocket discovery_ = ENET_SOCKET_NULL;
+    SessionDesc desc_{};
+    uint8_t instance_[16] = {};
+    uint32_t nextId_ = 1;
+    uint32_t pendingId_ = 0;
+    std::vector<Player> players_;
+    std::vector<uint32_t> own_;
+    std::deque<Queued> queue_;
+};
+
+EnetSessions& Real() {
+    static EnetSessions service;
+    return service;
+}
+
+SessionService* gInstalled = nullptr;
+
+}  // namespace
+
+std::unique_ptr<SessionService> MakeEnetSessions() { return std::make_unique<EnetSessions>(); }
+SessionService& Sessions() { return gInstalled ? *gInstalled : Real(); }
+void SetSessionService(SessionService* service) { gInstalled = service; }
+void SetDiscoveryPort(uint16_t port) { gDiscoveryPort = port ? port : kDefaultDiscoveryPort; }
+
+}  // namespace platform
