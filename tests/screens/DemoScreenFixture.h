@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "screens/Init.h"
@@ -17,6 +18,7 @@
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
 #include "ui/Modal.h"
+#include "ui/Movie.h"
 #include "ui/Text.h"
 #include "world/Archive.h"
 #include "world/DataFiles.h"
@@ -56,6 +58,7 @@ protected:
     void TearDown() override {
         platform::ClearMessageQueue();
         ReleaseGraphics();
+        ArchiveClose();
         platform::ShutdownPlatform();
         gAppActive = 0;
         gScenarioSettingsMode = 0;
@@ -66,6 +69,17 @@ protected:
     std::string UserPath(const std::string& name) const { return game.file("userscen/" + name); }
     static std::string DemoScenario(const std::string& name) {
         return std::string(TOLVAR2_BUILD_DIR "/game/scenario/") + name;
+    }
+
+    // The screen as the player sees it, as a picture in the build's shots folder.
+    static void Shot(const char* name) {
+        InvalidateScreen(true);
+        platform::PresentedFrame f;
+        ASSERT_TRUE(platform::ReadPresentedFrame(&f));
+        const std::filesystem::path dir = std::filesystem::path(TOLVAR2_BUILD_DIR) / "shots";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(WriteScreenshotFile((dir / (std::string(name) + ".bmp")).c_str(), f.pixels.data(),
+                                        kScreenW, f.palette));
     }
 
     // A click on a record of the current table, as the mouse gives it.

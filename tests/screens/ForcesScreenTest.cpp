@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../tools/UiWalkSupport.h"
+#include "DemoScreenFixture.h"
 #include "TestSupport.h"
 #include "platform/Display.h"
 #include "platform/Platform.h"
@@ -41,29 +42,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kGame = TOLVAR2_BUILD_DIR "/game/";
-
-class ForcesScreenTest : public ::testing::Test {
+class ForcesScreenTest : public DemoScreens {
 protected:
     void SetUp() override {
-        ResetGameState();
-        platform::PlatformOptions o;
-        o.backend = platform::Backend::Headless;
-        ASSERT_TRUE(platform::InitPlatform(o));
-        ASSERT_TRUE(SetDataPaths(kGame.c_str()));
-        ASSERT_TRUE(ArchiveOpen((kGame + "tolvar2.dat").c_str(), 10));
-        ASSERT_TRUE(SetUpDisplay());
-        ASSERT_TRUE(platform::CreateMainWindow("Tolvar2", WndProc));
+        DemoScreens::SetUp();
+        if (HasFatalFailure()) return;
         platform::ShowMainWindow();
-        gAppActive = 1;
-        ASSERT_TRUE(LoadEquipmentFile((kGame + "equip97.eqp").c_str()));
-        ASSERT_TRUE(InitPalette());
-        ASSERT_TRUE(LoadFont());
-        ASSERT_TRUE(LoadInterfaceShapes());
-        ASSERT_TRUE(InitGlobalText());
         ASSERT_TRUE(LoadIconShapes());
         ASSERT_TRUE(
-            LoadScenario((kGame + "scenario/landing.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+            LoadScenario(DemoScenario("landing.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         ASSERT_TRUE(LoadMapImage(gGameMap.mapNumber));
         gActivePlayer = 0;
         gPrestige[0] = 500;
@@ -71,14 +58,7 @@ protected:
     }
     void TearDown() override {
         gDeployPanelShown = 0;
-        platform::ClearMessageQueue();
-        platform::SetWindowProc(
-            [](uint32_t m, uint32_t w, int32_t l) -> int32_t { return platform::DefWindowProc(m, w, l); });
-        platform::DestroyMainWindow();
-        ReleaseGraphics();
-        ArchiveClose();
-        platform::ShutdownPlatform();
-        ResetGameState();
+        DemoScreens::TearDown();
     }
     static void Click(i16 record) {
         const HotspotRecord& r = gHotspotTable[record];
@@ -91,15 +71,6 @@ protected:
         scanbuttons(platform::WM_MOUSEMOVE, x, y);
         scanbuttons(platform::WM_LBUTTONDOWN, x, y);
         scanbuttons(platform::WM_LBUTTONUP, x, y);
-    }
-    static void Shot(const char* name) {
-        InvalidateScreen(true);
-        platform::PresentedFrame f;
-        ASSERT_TRUE(platform::ReadPresentedFrame(&f));
-        const fs::path dir = fs::path(TOLVAR2_BUILD_DIR) / "shots";
-        fs::create_directories(dir);
-        EXPECT_TRUE(WriteScreenshotFile((dir / (std::string(name) + ".bmp")).c_str(), f.pixels.data(),
-                                        kScreenW, f.palette));
     }
     static int Colours(const platform::PresentedFrame& f, int x1, int y1, int x2, int y2) {
         bool used[256] = {};

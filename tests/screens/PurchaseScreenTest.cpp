@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MessageTap.h"
+#include "DemoScreenFixture.h"
 #include "TestSupport.h"
 #include "net/Message.h"
 #include "net/Replay.h"
@@ -39,28 +40,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kGame = TOLVAR2_BUILD_DIR "/game/";
-
-class PurchaseScreenTest : public ::testing::Test {
+class PurchaseScreenTest : public DemoScreens {
 protected:
     void SetUp() override {
-        ResetGameState();
-        platform::PlatformOptions o;
-        o.backend = platform::Backend::Headless;
-        ASSERT_TRUE(platform::InitPlatform(o));
-        ASSERT_TRUE(SetDataPaths(kGame.c_str()));
-        ASSERT_TRUE(ArchiveOpen((kGame + "tolvar2.dat").c_str(), 10));
-        ASSERT_TRUE(SetUpDisplay());
-        ASSERT_TRUE(platform::CreateMainWindow("Tolvar2", WndProc));
+        DemoScreens::SetUp();
+        if (HasFatalFailure()) return;
         platform::ShowMainWindow();
-        gAppActive = 1;
-        ASSERT_TRUE(LoadEquipmentFile((kGame + "equip97.eqp").c_str()));
-        ASSERT_TRUE(InitPalette());
-        ASSERT_TRUE(LoadFont());
-        ASSERT_TRUE(LoadInterfaceShapes());
-        ASSERT_TRUE(InitGlobalText());
         ASSERT_TRUE(
-            LoadScenario((kGame + "scenario/landing.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+            LoadScenario(DemoScenario("landing.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         gActivePlayer = 0;
         gPrestige[0] = 500;
         gGameMode = MODE_MAP;
@@ -70,14 +57,7 @@ protected:
     void TearDown() override {
         gGameMessageTap = nullptr;
         gSent.clear();
-        platform::ClearMessageQueue();
-        platform::SetWindowProc(
-            [](uint32_t m, uint32_t w, int32_t l) -> int32_t { return platform::DefWindowProc(m, w, l); });
-        platform::DestroyMainWindow();
-        ReleaseGraphics();
-        ArchiveClose();
-        platform::ShutdownPlatform();
-        ResetGameState();
+        DemoScreens::TearDown();
     }
 
     static void Click(i16 record) {
@@ -94,16 +74,6 @@ protected:
         platform::InjectMouseMove(x, y);
         platform::InjectMouseButton(platform::WM_LBUTTONDOWN, x, y);
         platform::InjectMouseButton(platform::WM_LBUTTONUP, x, y);
-    }
-    // The screen as the player sees it, as a picture in the shots folder.
-    static void Shot(const char* name) {
-        InvalidateScreen(true);
-        platform::PresentedFrame f;
-        ASSERT_TRUE(platform::ReadPresentedFrame(&f));
-        const fs::path dir = fs::path(TOLVAR2_BUILD_DIR) / "shots";
-        fs::create_directories(dir);
-        EXPECT_TRUE(WriteScreenshotFile((dir / (std::string(name) + ".bmp")).c_str(), f.pixels.data(),
-                                        kScreenW, f.palette));
     }
     // The equipment row showing the id, -1 when none does.
     static i16 RowOf(u16 id) {
