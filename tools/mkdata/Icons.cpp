@@ -41,6 +41,20 @@ void Star(Canvas& c, const Box& b, float u, float v, float r, const Colour& ink)
     FillPolygon(c, xy, ink);
 }
 
+// A star's edge only: the place a mark will take, still empty.
+void StarOutline(Canvas& c, const Box& b, float u, float v, float r, float wid, const Colour& ink) {
+    std::vector<std::pair<float, float>> p;
+    for (int k = 0; k < 10; ++k) {
+        const float a = -kPi / 2 + k * kPi / 5, rr = k % 2 ? r * 0.42f : r;
+        p.emplace_back(b.X(u) + rr * b.w * std::cos(a), b.Y(v) + rr * b.h * std::sin(a));
+    }
+    for (size_t k = 0; k < p.size(); ++k) {
+        const auto& [x1, y1] = p[k];
+        const auto& [x2, y2] = p[(k + 1) % p.size()];
+        Line(c, x1, y1, x2, y2, wid, ink);
+    }
+}
+
 void Arrow(Canvas& c, const Box& b, float dir, const Colour& ink) {
     // A solid arrow head pointing at dir (0 right, 1 down, 2 left, 3 up).
     const float a = dir * kPi / 2;
@@ -180,6 +194,23 @@ void DrawStatIcon(Canvas& c, const std::string& what, const Box& b, const Colour
     } else if (what == "foot") {  // a boot
         Poly(c, b, {0.3f, 0.06f, 0.6f, 0.06f, 0.6f, 0.6f, 0.94f, 0.72f, 0.94f, 0.9f, 0.3f, 0.9f}, ink);
         FillRect(c, int(b.X(0.3f)), int(b.Y(0.86f)), int(b.X(0.94f)), int(b.Y(0.96f)), Rgba(60, 50, 40));
+    } else if (what == "experience") {  // a gold star over a sergeant's chevrons
+        Star(c, b, 0.5f, 0.32f, 0.3f, gold);
+        for (float v : {0.66f, 0.84f}) {
+            Seg(c, b, 0.14f, v, 0.5f, v - 0.14f, 1.8f, ink);
+            Seg(c, b, 0.5f, v - 0.14f, 0.86f, v, 1.8f, ink);
+        }
+    } else if (what == "entrench") {  // a sandbag wall in front of a dug trench
+        FillRect(c, int(b.X(0.02f)), int(b.Y(0.82f)), int(b.X(0.98f)), int(b.Y(0.96f)), Rgba(70, 56, 40));
+        const Colour sand = Rgba(196, 170, 112), seam = Rgba(110, 90, 56);
+        for (int row = 0; row < 3; ++row) {
+            const float v = 0.7f - row * 0.18f, off = row % 2 ? 0.14f : 0.0f;
+            for (float u = 0.06f + off; u + 0.26f <= 0.98f; u += 0.28f) {
+                FillRoundRect(c, int(b.X(u)), int(b.Y(v - 0.08f)), int(b.X(u + 0.27f)), int(b.Y(v + 0.09f)),
+                              b.h * 0.06f, sand);
+                Seg(c, b, u + 0.02f, v + 0.09f, u + 0.25f, v + 0.09f, 0.8f, seam);
+            }
+        }
     } else if (what == "hardtarget" || what == "softtarget") {
         if (what == "hardtarget") TankShape(c, b, ink);
         else SoldierShape(c, b, 0.5f, ink);
@@ -383,6 +414,8 @@ void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, 
             FillRect(c, int(b.X(u - 0.04f)), int(b.Y(0.28f)), int(b.X(u + 0.04f)) + 1, int(b.Y(0.34f)) + 1, Rgba(40, 40, 36));
             FillRect(c, int(b.X(u - 0.04f)), int(b.Y(0.66f)), int(b.X(u + 0.04f)) + 1, int(b.Y(0.72f)) + 1, Rgba(40, 40, 36));
         }
+    } else if (name == "exp_none") {  // no experience yet: the star's place, empty
+        StarOutline(c, b, 0.5f, 0.52f, 0.46f, 1.1f, gold);
     } else if (name == "credits") {
         Star(c, b, 0.5f, 0.5f, 0.38f, gold);
     } else if (name == "exit") {

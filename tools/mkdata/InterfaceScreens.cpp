@@ -19,6 +19,7 @@ enum PanelStyle {
     kPortrait,   // a commander's portrait in a frame
     kMedal,      // a campaign medal on its ribbon
     kButton,     // a plain button face of its own size
+    kMark,       // a button face with a pictogram, standing alone (not a button's looks)
 };
 
 struct Panel {
@@ -26,6 +27,7 @@ struct Panel {
     int style;
     ButtonLook look = kUp;  // rows, cards and check boxes have pressed and greyed looks too
     int tier = 0;           // medals: 0 bronze, 1 silver, 2 gold; portraits: the nation
+    const char* icon = "";  // marks: the pictogram
 };
 
 // A button with a pictogram, or, when its records carry no text of their own, with a
@@ -50,6 +52,7 @@ struct SheetDef {
     std::vector<Button> buttons;
     Colour accent;
     std::vector<Rect> wells = {};  // recessed fields of the screen background (frame 0)
+    int originX = 0, originY = 0;  // where frame 0 lies on the screen (the wells are screen places)
 };
 
 // A full-screen background: a steel frame, a title well across the top (the title is text
@@ -91,6 +94,13 @@ Canvas PanelPicture(int w, int h, uint32_t seed, const Colour& accent) {
 // The unit panel's card (it lies at (212, 48) on the screen): a recessed field under each of
 // the values the game writes into it, with the value's name above it, and the titles of the
 // attack and defence rows.
+// The inspect screen's labels for the figures its background alone names: experience and
+// entrenchment (24 x 24 each, at their places on the screen).
+void InspectLabels(Canvas& c) {
+    Paste(c, IconButton(24, 24, "stat_experience", kUp), 55, 164);
+    Paste(c, IconButton(24, 24, "stat_entrench", kUp), 137, 164);
+}
+
 void UnitPanelLabels(Canvas& c) {
     struct Field {
         int x1, y1, x2, y2;  // screen coordinates of the value's box, inclusive
@@ -382,9 +392,12 @@ const std::vector<SheetDef>& Sheets() {
         {"loadsave.shp", 33, 10, 20,
          {{0, 370, 362, 1}, {1, 370, 130, 1}, {2, 370, 100, 1},
           {12, 301, 24, kRowBar}, {22, 301, 24, kRowBar, kDown}, {32, 301, 24, kRowBar, kGreyed}},
-         {}, blue},
+         {}, blue,
+         // The file list (five rows) and the description box, each with its scroll track.
+         {{160, 103, 460, 220}, {461, 104, 485, 220}, {160, 231, 460, 364}, {461, 231, 485, 364}},
+         137, 58},
         {"forces.shp", 43, 9, 18,
-         {{0, 640, 480, 0}, {15, 16, 16, 2},
+         {{0, 640, 480, 0}, {15, 16, 16, kMark, kUp, 0, "exp_none"},
           {22, 115, 54, kCard}, {31, 115, 54, kCard, kDown}, {40, 115, 54, kCard, kGreyed}}, {{17, 25, 25, "disband"}}, olive,
          {{20, 39, 530, 396}, {539, 39, 563, 396}, {596, 44, 630, 452}, {20, 410, 530, 460}}},
         {"scenario.shp", 28, 9, 18, {{0, 640, 480, 0}},
@@ -394,7 +407,8 @@ const std::vector<SheetDef>& Sheets() {
          brass,
          {{20, 51, 324, 229}, {20, 244, 324, 451}, {325, 51, 349, 229}, {325, 244, 349, 451},
           {370, 240, 540, 350}, {560, 240, 620, 460}}},
-        {"campaign.shp", 25, 9, 18, {{0, 640, 480, 0}}, {}, red,
+        // Frame 5 marks the campaign's player as the human side (at 478,261).
+        {"campaign.shp", 25, 9, 18, {{0, 640, 480, 0}, {5, 25, 25, kMark, kUp, 0, "human"}}, {}, red,
          {{20, 51, 324, 229}, {20, 244, 324, 431}, {325, 51, 349, 229}, {325, 244, 349, 431},
           {370, 240, 460, 300}, {560, 380, 620, 460}}},
         {"mltiplyr.shp", 37, 9, 18,
@@ -460,25 +474,32 @@ bool BuildScreenSheets(DataSet& set) {
         if (std::string(s.name) == "editscen.shp") EditorButtons(panels);
         for (const Panel& p : panels) {
             ++seed;
+            // The screen's lists, pictures and scroll tracks sit in wells of their own.
+            auto wells = [&](Canvas& bg) {
+                if (p.frame != 0) return;
+                for (const Rect& sr : s.wells) {
+                    const Rect r{sr.x1 - s.originX, sr.y1 - s.originY, sr.x2 - s.originX, sr.y2 - s.originY};
+                    Bevel(bg, r.x1 - 3, r.y1 - 3, r.x2 + 4, r.y2 + 4, Scale(kSteel, 0.9f), 2, false);
+                    Bevel(bg, r.x1 - 1, r.y1 - 1, r.x2 + 2, r.y2 + 2, Rgba(30, 34, 30), 1, true);
+                    VGradient(bg, r.x1, r.y1, r.x2 + 1, r.y2 + 1, Rgba(24, 28, 24), Rgba(40, 44, 38));
+                }
+            };
             switch (p.style) {
             case kBackground: {
                 Canvas bg = ScreenBackground(seed, s.accent);
-                // The screen's lists, pictures and scroll tracks sit in wells of their own.
-                if (p.frame == 0)
-                    for (const Rect& r : s.wells) {
-                        Bevel(bg, r.x1 - 3, r.y1 - 3, r.x2 + 4, r.y2 + 4, Scale(kSteel, 0.9f), 2, false);
-                        Bevel(bg, r.x1 - 1, r.y1 - 1, r.x2 + 2, r.y2 + 2, Rgba(30, 34, 30), 1, true);
-                        VGradient(bg, r.x1, r.y1, r.x2 + 1, r.y2 + 1, Rgba(24, 28, 24), Rgba(40, 44, 38));
-                    }
+                wells(bg);
+                if (std::string(s.name) == "inspect.shp") InspectLabels(bg);
                 put(p.frame, bg);
                 break;
             }
             case kPanel: {
                 Canvas c = PanelPicture(p.w, p.h, seed, s.accent);
+                wells(c);
                 if (std::string(s.name) == "viewunit.shp" && p.frame == 0) UnitPanelLabels(c);
                 put(p.frame, c);
                 break;
             }
+            case kMark: put(p.frame, IconButton(p.w, p.h, p.icon, p.look)); break;
             case kWell: put(p.frame, Well(p.w, p.h)); break;
             case kStartScreen: put(p.frame, StartScreen()); break;
             case kRowBar: put(p.frame, RowBar(p.w, p.h, p.look)); break;
