@@ -17,21 +17,6 @@ namespace {
 
 const std::string kShots = TOLVAR2_BUILD_DIR "/shots";
 
-// The number of palette indexes used inside a rectangle of a shot.
-int Colours(const std::string& bmp, int x1, int y1, int x2, int y2) {
-    bool used[256] = {};
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) {
-            const int c = ShotPixel(bmp, x, y);
-            if (c >= 0 && !used[c]) {
-                used[c] = true;
-                ++n;
-            }
-        }
-    return n;
-}
-
 TEST(ForcesWalk, ACampaignArmyIsBoughtAndDeployedWithTheMouse) {
     fs::create_directories(kShots);
     const Walk w = RunWalk(

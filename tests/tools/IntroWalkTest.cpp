@@ -37,20 +37,6 @@ std::string EndTurn(int turn) {
 // Past a turn panel to the map.
 std::string NextTurn() { return "click 320 240\nuntil-mode 4 3000\nwait 300\n"; }
 
-int Colours(const std::string& bmp, int x1, int y1, int x2, int y2) {
-    bool used[256] = {};
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) {
-            const int c = ShotPixel(bmp, x, y);
-            if (c >= 0 && !used[c]) {
-                used[c] = true;
-                ++n;
-            }
-        }
-    return n;
-}
-
 TEST(IntroWalk, PlayerZeroPlaysTheIntroductionToItsResultPanel) {
     fs::create_directories(kShots);
     std::string script =

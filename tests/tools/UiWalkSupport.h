@@ -41,3 +41,18 @@ inline int ShotPixel(const std::string& bmp, int x, int y) {
     if (bmp.size() != kPixels + 640 * 480 || x < 0 || x >= 640 || y < 0 || y >= 480) return -1;
     return u8(bmp[kPixels + size_t(479 - y) * 640 + size_t(x)]);
 }
+
+// The number of palette indexes used inside a rectangle of a shot (a plain area has one or two).
+inline int Colours(const std::string& bmp, int x1, int y1, int x2, int y2) {
+    bool used[256] = {};
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) {
+            const int c = ShotPixel(bmp, x, y);
+            if (c >= 0 && !used[c]) {
+                used[c] = true;
+                ++n;
+            }
+        }
+    return n;
+}
