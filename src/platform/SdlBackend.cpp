@@ -230,6 +230,13 @@ bool SdlCreateWindow(const char* title) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // SDL's software renderer, drawing on the window's own surface (X11 shared memory): an
+    // OpenGL renderer, or the texture SDL would otherwise put behind that surface, maps the
+    // system's OpenGL, with Mesa's software one LLVM too, some 100 MB to show a 640 x 480
+    // picture. The environment may still ask for another (SDL_RENDER_DRIVER,
+    // SDL_FRAMEBUFFER_ACCELERATION); without vsync the flips keep their pace by the clock.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     gRenderer = SDL_CreateRenderer(gSdlWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!gRenderer) gRenderer = SDL_CreateRenderer(gSdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!gRenderer) {

@@ -1,6 +1,8 @@
 // Movies: open, frame timing, decode a frame and its palette into an 8-bit buffer, next
 // frame, close; and the writer that makes the game's own movies. Files are 8-bit paletted
-// video (each frame carries its 256-colour palette), read and written through FFmpeg.
+// video (each frame carries its 256-colour palette), read and written through FFmpeg, which
+// lives in the movie codec library (VideoCodec.h): loaded while a movie is open or being
+// written, and let go again after.
 //
 // A movie is checked whole when it opens: every frame must decode to the movie's size with
 // a palette, or the movie is refused, so playback never meets a frame it cannot show.

@@ -189,6 +189,17 @@ bool InitVFX() {
         return false;
     }
     gMapBuffer = {&gMapBitmap, 0, 0, gMapBitmap.maxX, gMapBitmap.maxY};
+    // The cursor and the label are drawn each time through a lock of their own; that they
+    // can be locked at all is checked here.
+    Bitmap unused{};
+    if (!LearnBitmap(gCursorSurface, unused)) {
+        DebugLog("InitVfx : could not lock mouse surface \n");
+        return false;
+    }
+    if (!LearnBitmap(gLabelSurface, unused)) {
+        DebugLog("InitVfx : could not lock pop up text surface \n");
+        return false;
+    }
     return true;
 }
 
@@ -206,9 +217,13 @@ i32 RestoreSurfaces() {
     std::memcpy(shade, gHexShade, sizeof shade);
     LoadMapImage(gCurrentMap);
     if (gHexGrid) DrawHexGrid(false);
+    HideSystemCursor();
     std::memcpy(gHexShade, shade, sizeof shade);
     ReapplyHexShade();
     RefreshObjectVisibility(kKeepMapImage, kSkipShadeCallback);
+    // The arrow on the cursor surface again, as the pointer.
+    DrawMouseShapeOnSurface(0);
+    SetMouseShape(0);
     InvalidateScreen();
     return 0;
 }

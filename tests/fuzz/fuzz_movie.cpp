@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "platform/Video.h"
+#include "platform/VideoCodec.h"
+
+namespace {
+[[maybe_unused]] const bool kCodecLinkedIn = (platform::SetVideoCodec(tolvar2_video_codec()), true);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Video.h"
+#include "platform/VideoCodec.h"
 
 namespace {
 
@@ -57,6 +59,43 @@ protected:
     }
     TempDir dir;
 };
+
+// Whether the process maps a file whose name holds the text.
+bool Mapped(const char* name) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(VideoTest, TheCodecIsLoadedOnlyWhileAMovieIsOpenOrBeingWritten) {
+    // The program itself is not linked with FFmpeg.
+    EXPECT_FALSE(Mapped("libavcodec"));
+    EXPECT_FALSE(platform::VideoCodecLoaded());
+    std::string error;
+    platform::VideoWriter* w = platform::VideoCreate(dir.file("m.smk").c_str(), kW, kH, 10, &error);
+    ASSERT_NE(w, nullptr) << error;
+    EXPECT_TRUE(platform::VideoCodecLoaded());
+    EXPECT_TRUE(Mapped("libavcodec"));
+    const Clip c = MakeClip();
+    EXPECT_TRUE(platform::VideoWriteFrame(w, c.frames[0].data(), c.palettes[0].data()));
+    EXPECT_TRUE(platform::VideoFinish(w, &error)) << error;
+    EXPECT_FALSE(platform::VideoCodecLoaded());
+    // Two open at once: the codec stays until the second is closed.
+    platform::Video* a = platform::VideoOpen(dir.file("m.smk").c_str(), &error);
+    platform::Video* b = platform::VideoOpen(dir.file("m.smk").c_str(), &error);
+    ASSERT_TRUE(a && b) << error;
+    platform::VideoClose(a);
+    EXPECT_TRUE(platform::VideoCodecLoaded());
+    platform::VideoClose(b);
+    EXPECT_FALSE(platform::VideoCodecLoaded());
+    // A refused movie lets it go too.
+    const uint8_t junk[16] = {1, 2, 3};
+    EXPECT_EQ(platform::OpenFfmpegVideoMemory(junk, sizeof junk, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(platform::VideoCodecLoaded());
+}
 
 TEST_F(VideoTest, WrittenMovieReadsBackExactlyWithItsPalettesAndTiming) {
     Clip c = MakeClip();

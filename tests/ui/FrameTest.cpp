@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DisplayFixture.h"
+#include "ui/Cursor.h"
 #include "ui/Effects.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
@@ -87,6 +88,34 @@ TEST_F(DisplayTest, UpdateScreenWithALostSurfaceRestoresAndGoesOn) {
     EXPECT_FALSE(platform::IsSurfaceLost(gPrimarySurface));
     EXPECT_EQ(gDirtyCount, 0);
     EXPECT_EQ(Page(gPrimarySurface)[105 * kScreenW + 105], 9);
+}
+
+TEST_F(DisplayTest, RestoredSurfacesHideTheSystemCursorAndPutTheArrowBack) {
+    // The surfaces go while a box shows the system cursor and the pointer is the attack cursor.
+    HideSystemCursor();
+    ShowSystemCursor();
+    const int shown = platform::ShowCursor(false) + 1;  // the display counter as it stands
+    platform::ShowCursor(true);
+    gMouseShape = CURSOR_ATTACK;
+    gCursorHotX = gCursorHotY = 12;
+    platform::InjectSurfaceLoss(nullptr);
+    ASSERT_EQ(RestoreSurfaces(), 0);
+    EXPECT_EQ(gMouseShape, 0);
+    EXPECT_EQ(gCursorHotX, 0);
+    EXPECT_EQ(gCursorHotY, 0);
+    // Hidden again: the counter went down by one.
+    EXPECT_EQ(platform::ShowCursor(true), shown);
+    platform::ShowCursor(false);
+    ShowSystemCursor();
+}
+
+TEST_F(DisplayTest, TheDrawingSetUpNeedsTheCursorAndLabelSurfacesToo) {
+    for (platform::Surface* s : {gCursorSurface, gLabelSurface}) {
+        platform::InjectSurfaceLoss(s);
+        EXPECT_FALSE(InitVFX());
+        platform::RestoreSurface(s);
+        EXPECT_TRUE(InitVFX());
+    }
 }
 
 TEST_F(DisplayTest, FlipSwapsThePagesAndBringsBothUpToDate) {
