@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoScreenFixture.h"
+#include "HotspotTableCheck.h"
 #include "MessageTap.h"
 #include "net/Mplay.h"
 #include "platform/Keys.h"
@@ -477,18 +478,9 @@ TEST(ScreenTables, TheSelectionLoadSaveAndGameMenuTablesAreWellFormed) {
                             {"game menu", GameMenuHotspots, 6}};
     for (const Table& t : tables) {
         SCOPED_TRACE(t.name);
-        EXPECT_TRUE(t.records[t.count].flags & HS_END);
-        for (int i = 0; i < t.count; ++i) {
-            const HotspotRecord& r = t.records[i];
-            EXPECT_FALSE(r.flags & HS_END) << i;
-            EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= 640 && r.y2 <= 480)
-                << i;
-            EXPECT_TRUE(!(r.flags & HS_PRE_DRAW) || r.preDraw) << i;
-            EXPECT_TRUE(!(r.flags & HS_CUSTOM_DRAW) || r.customDraw) << i;
-            EXPECT_TRUE(!(r.flags & HS_FIRE_ON_PRESS) || r.click || t.records == LoadSaveHotspots) << i;
-            i16 shape = r.shape;
-            EXPECT_TRUE(shape < 0 || GetButtonShape(&shape)) << i;
-        }
+        ExpectWellFormedHotspotTable(t.records, t.count, [&](const HotspotRecord& r) {
+            return !(r.flags & HS_FIRE_ON_PRESS) || r.click || t.records == LoadSaveHotspots;
+        });
     }
 }
 
