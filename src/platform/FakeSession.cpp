@@ -10,7 +10,7 @@ SystemMessage MakeSystem(uint32_t type, uint32_t player, const char* name) {
     SystemMessage m{};
     m.type = type;
     m.player = player;
-    if (name) std::strncpy(m.name, name, sizeof m.name - 1);
+    if (name) std::memcpy(m.name, name, strnlen(name, sizeof m.name - 1));
     return m;
 }
 }  // namespace

@@ -67,7 +67,7 @@ struct Player {
 
 void CopyText(char* out, const char* in, size_t size) {
     std::memset(out, 0, size);
-    if (in) std::strncpy(out, in, size - 1);
+    if (in) std::memcpy(out, in, strnlen(in, size - 1));
 }
 
 class EnetSessions final : public SessionService {

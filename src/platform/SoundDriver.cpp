@@ -125,7 +125,7 @@ void Render(Channel& c, int32_t* acc, uint32_t frames) {
                 const uint32_t i = static_cast<uint32_t>(c.position >> 32);
                 const int32_t f = static_cast<int32_t>((c.position >> 16) & 0xffff);
                 const uint32_t j = i + 1 < length ? i + 1 : i;
-                int32_t v[2];
+                int32_t v[2] = {0, 0};
                 for (int ch = 0; ch < c.channels; ++ch) {
                     const int32_t s0 = SampleAt(pcm, c, i, ch), s1 = SampleAt(pcm, c, j, ch);
                     v[ch] = s0 + static_cast<int32_t>((static_cast<int64_t>(s1 - s0) * f) >> 16);

@@ -238,7 +238,7 @@ void StoreCommanderName(const char* text) {
     }
     Dossier* d = GetShownDossier();
     std::memset(d->name, 0, sizeof d->name);
-    std::strncpy(d->name, text, std::min<size_t>(sizeof d->name - 1, std::strlen(text)));
+    CopyName(d->name, text);
 }
 
 void RenameCommander() {

@@ -319,7 +319,7 @@ bool RunDescriptionPrompt() {
         return false;
     }
     std::memset(gSaveDescription, 0, sizeof gSaveDescription);
-    std::strncpy(gSaveDescription, gEditText, sizeof gSaveDescription - 1);
+    CopyName(gSaveDescription, gEditText);
     return true;
 }
 
@@ -509,7 +509,7 @@ u8 ScanSaveFiles(u8 kind, i8 fresh) {
         }
     }
     const char* folder = FolderOfKind(kind);
-    char pattern[16];
+    char pattern[64];
     std::snprintf(pattern, sizeof pattern, "*%s", kSaveFileExtensions[kind]);
     const i16 found = start < kSaveListSize ? ListDirectory(gSaveList + start, folder, pattern, 0,
                                                             static_cast<i16>(kSaveListSize - start))

@@ -462,7 +462,7 @@ void ShowPopupText(i16 x, i16 y, i16 slot, const char* format, ...) {
     p.x = x < 2 ? 2 : x;
     p.y = y < 2 ? 2 : y;
     std::memset(p.text, 0, sizeof p.text);
-    std::strncpy(p.text, gTextFormatBuffer, sizeof p.text - 1);
+    CopyName(p.text, gTextFormatBuffer);
     p.active = 1;
     RenderFloatingLabel(p.text);
 }
