@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/Files.h"
@@ -93,6 +94,38 @@ void BuildTransportTables() {
     }
 }
 
+namespace {
+// The names as last loaded or saved; a slot without text is kept apart from an empty one.
+std::string gNameBackup[kStringSlots];
+bool gNameBackupHeld[kStringSlots];
+}  // namespace
+
+void BackupEquipmentNames() {
+    for (int i = 0; i < kStringSlots; ++i) {
+        const char* text = GetString(STR_EQUIPMENT, i);
+        gNameBackupHeld[i] = text != nullptr;
+        gNameBackup[i] = text ? text : "";
+    }
+}
+
+bool EquipmentNamesDiffer() {
+    for (int i = 0; i < kStringSlots; ++i) {
+        const char* text = GetString(STR_EQUIPMENT, i);
+        if ((text != nullptr) != gNameBackupHeld[i]) return true;
+        if (text && gNameBackup[i] != text) return true;
+    }
+    return false;
+}
+
+bool IsEquipmentIconName(const char* text) {
+    if (!text) return false;
+    const size_t n = std::strlen(text);
+    if (n < 1 || n > kIconNameLength) return false;
+    for (const char* p = text; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == '.' || *p < 0x20 || *p > 0x7e) return false;
+    return true;
+}
+
 // An icon name that can become a shape file's name: NUL within its field, no folder part.
 static bool IsIconName(const char* icon, size_t field) {
     const void* nul = std::memchr(icon, '\0', field);
@@ -162,13 +195,15 @@ bool LoadEquipmentFile(const char* path) {
     std::memset(gEquipmentTable, 0, sizeof gEquipmentTable);
     if (n > 0) std::memcpy(gEquipmentTable, scratch.data(), bytes);
     gNumEquipment = static_cast<u16>(n);
-    std::memcpy(gEquipmentBackup, gEquipmentTable, sizeof gEquipmentBackup);
-    gEquipmentUnsaved = 0;
     for (u32 id = 0; id < n; ++id)
         if (gEquipmentTable[id].gunRange < 1) gEquipmentTable[id].gunRange = 1;
+    // The copy that tells edits apart is taken after the ranges are raised: loading is no edit.
+    std::memcpy(gEquipmentBackup, gEquipmentTable, sizeof gEquipmentBackup);
+    gEquipmentUnsaved = 0;
     BuildTransportTables();
     // A missing names file leaves the equipment without names.
     LoadEquipmentNames(namesPath);
+    BackupEquipmentNames();
     return true;
 }
 
@@ -197,6 +232,7 @@ bool SaveEquipmentFile(u16 count, const char* path) {
         DebugLog("could not save equipment names %s\n", namesPath);
         return false;
     }
+    BackupEquipmentNames();
     return true;
 }
 
@@ -267,8 +303,7 @@ static bool ParseField(int n, EquipmentRecord& e) {
             return true;
         }
         case 2:
-            if (gTokenLength > kIconNameLength || !IsIconName(token, kIconNameLength + 1))
-                return false;
+            if (!IsEquipmentIconName(token)) return false;
             CopyName(e.icon, token);
             e.flags |= EQUIP_IN_USE;
             return true;

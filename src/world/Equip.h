@@ -131,6 +131,14 @@ void AddEquipCountry(EquipmentRecord& e, i32 country);
 // The lowest country in the set, -1 when it is empty.
 i32 FirstEquipCountry(const EquipmentRecord& e);
 
+// The equipment names as last loaded or saved, beside gEquipmentBackup: taken by loading and
+// saving, compared by the equipment editor.
+void BackupEquipmentNames();
+bool EquipmentNamesDiffer();
+// An icon name as the import takes one: 1 to 5 characters, none of them a folder separator
+// or a dot (it becomes a shape file's name).
+bool IsEquipmentIconName(const char* text);
+
 // path with its extension replaced by ".txt" (appended when it has none); false when it
 // does not fit in size bytes.
 bool MakeEquipmentNamesPath(const char* path, char* out, u32 size);

@@ -78,6 +78,8 @@ static void ResetScenarioAndMap() {
     gBridgeIconSlot = 0;
     FreeAllStrings();
     gEquipmentNameCount = 0;
+    Zero(gEquipmentBackup);
+    BackupEquipmentNames();
     FreeParseBuffer();
 }
 

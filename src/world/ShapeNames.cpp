@@ -97,6 +97,9 @@ void AssignEquipmentShapes() {
         } else {
             e.shape = static_cast<u16>(tbd);
         }
+        // The stored shape is never used, only this choice: the copy that tells edits apart
+        // takes it as well, so that the choice is not taken for an edit.
+        gEquipmentBackup[i].shape = e.shape;
     }
 }
 
