@@ -84,6 +84,9 @@ struct Painter {
     std::vector<uint8_t> water;    // per pixel, river water
     std::vector<float> wet;        // per pixel, how much marsh lies around it (0 .. 1)
     std::vector<float> hedgeland;  // per pixel, how much bocage lies around it (0 .. 1)
+    // Desert maps: per pixel, the soft shares of hill and rough ground among the hexes around
+    // it, so that rocky ground fades into the sand instead of ending at a hex edge.
+    std::vector<float> hillShare, roughShare, clearShare;
     uint32_t seed;
     bool desert = false;           // a desert map: sandstone rock, flat-roofed towns, no snow
 
@@ -115,6 +118,8 @@ struct Painter {
     }
 
     void Paint();
+    // The displacement that turns hex borders into natural outlines, at three scales.
+    void Wobble(int x, int y, float& wx, float& wy) const;
     void Classify();
     void MarshEdges();
     // Marsh lies where this is above one half.
@@ -123,6 +128,9 @@ struct Painter {
     }
     void Distances();
     void HedgeCountry();
+    // Per pixel, the Gaussian-weighted share (0 .. 1) of the hexes around it whose terrain is t.
+    std::vector<float> SoftShare(int t, float sigma) const;
+    void Shoreline();
     void Heights();
     void Ground();
     void Rivers();
@@ -240,16 +248,21 @@ std::vector<std::vector<Pt>> Painter::HexPaths(int x, int y, const std::vector<i
     return paths;
 }
 
+void Painter::Wobble(int x, int y, float& wx, float& wy) const {
+    wx = (ValueNoise(x / 29.0f, y / 29.0f, seed + 7) - 0.5f) * 34 + (ValueNoise(x / 12.0f, y / 12.0f, seed) - 0.5f) * 14 +
+         (ValueNoise(x / 5.0f, y / 5.0f, seed + 3) - 0.5f) * 6;
+    wy = (ValueNoise(x / 29.0f, y / 29.0f, seed + 8) - 0.5f) * 34 + (ValueNoise(x / 12.0f, y / 12.0f, seed + 1) - 0.5f) * 14 +
+         (ValueNoise(x / 5.0f, y / 5.0f, seed + 4) - 0.5f) * 6;
+}
+
 void Painter::Classify() {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             // Wobbled borders: the terrain of the hex nearest to a displaced point.
             // Three scales of displacement round the hex corners off into natural outlines
             // that still keep to the hexes they cover.
-            const float wx = (ValueNoise(x / 29.0f, y / 29.0f, seed + 7) - 0.5f) * 34 +
-                             (ValueNoise(x / 12.0f, y / 12.0f, seed) - 0.5f) * 14 + (ValueNoise(x / 5.0f, y / 5.0f, seed + 3) - 0.5f) * 6;
-            const float wy = (ValueNoise(x / 29.0f, y / 29.0f, seed + 8) - 0.5f) * 34 +
-                             (ValueNoise(x / 12.0f, y / 12.0f, seed + 1) - 0.5f) * 14 + (ValueNoise(x / 5.0f, y / 5.0f, seed + 4) - 0.5f) * 6;
+            float wx, wy;
+            Wobble(x, y, wx, wy);
             int hx, hy;
             Nearest(x + wx, y + wy, hx, hy);
             int t = T(hx, hy);
@@ -285,8 +298,12 @@ void Painter::MarshEdges() {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             uint8_t& t = terrain[I(x, y)];
-            if ((t != TERRAIN_SWAMP && t != TERRAIN_CLEAR) || wet[I(x, y)] <= 0) continue;
-            t = MarshLevel(x, y) > 0.5f ? TERRAIN_SWAMP : TERRAIN_CLEAR;
+            // In the desert the oasis meets sand, not meadow.
+            if ((t != TERRAIN_SWAMP && t != TERRAIN_CLEAR && !(desert && t == TERRAIN_SAND)) || wet[I(x, y)] <= 0) continue;
+            if (MarshLevel(x, y) > 0.5f)
+                t = TERRAIN_SWAMP;
+            else if (t == TERRAIN_SWAMP)
+                t = desert ? TERRAIN_SAND : TERRAIN_CLEAR;
         }
 }
 
@@ -353,6 +370,79 @@ void Painter::HedgeCountry() {
         }
 }
 
+std::vector<float> Painter::SoftShare(int t, float sigma) const {
+    std::vector<float> share(size_t(W) * H, 0.0f);
+    const float k = 1 / (2 * sigma * sigma);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Hexes two steps away weigh nothing at these widths; a pixel among hexes all of
+            // one kind needs no sum.
+            int hx, hy;
+            Nearest(float(x), float(y), hx, hy);
+            int of = 0, seen = 0;
+            for (int cx = hx - 1; cx <= hx + 1; ++cx)
+                for (int cy = hy - 1; cy <= hy + 1; ++cy)
+                    if (OnMap(cx, cy)) ++seen, of += map.hexes[cy][cx].terrain == t;
+            if (of == 0 || of == seen) {
+                share[I(x, y)] = of ? 1.0f : 0.0f;
+                continue;
+            }
+            float sum = 0, all = 0;
+            for (int cx = hx - 1; cx <= hx + 1; ++cx)
+                for (int cy = hy - 1; cy <= hy + 1; ++cy) {
+                    if (!OnMap(cx, cy)) continue;
+                    const Pt p = Centre(cx, cy);
+                    const float w = std::exp(-((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y)) * k);
+                    all += w;
+                    if (map.hexes[cy][cx].terrain == t) sum += w;
+                }
+            share[I(x, y)] = all > 0 ? sum / all : 0;
+        }
+    return share;
+}
+
+// The shore follows a smoothed share of sea among the hexes around each pixel, broken by
+// noise, instead of the wobbled hex outline, which steps along the grid where the coast runs
+// across it. It still keeps each hex to its own side of the water.
+void Painter::Shoreline() {
+    bool any = false;
+    for (int y = 0; y < rows && !any; ++y)
+        for (int x = 0; x < cols && !any; ++x) any = map.hexes[y][x].terrain == TERRAIN_OCEAN;
+    if (!any) return;
+    const std::vector<float> sea = SoftShare(TERRAIN_OCEAN, 17.0f);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Read through the same wobble as the other borders, so that the coast is as
+            // ragged as they are, but without the grid's corners.
+            float wx, wy;
+            Wobble(x, y, wx, wy);
+            const int sx = std::clamp(int(x + wx), 0, W - 1), sy = std::clamp(int(y + wy), 0, H - 1);
+            const float s = sea[I(sx, sy)];
+            const bool wasSea = terrain[I(x, y)] == TERRAIN_OCEAN;
+            if ((s >= 0.98f && wasSea) || (s <= 0.02f && !wasSea)) continue;
+            const float level = s + 0.12f * (ValueNoise(x / 4.0f, y / 4.0f, seed + 91) - 0.5f);
+            uint8_t& t = terrain[I(x, y)];
+            if (level > 0.5f)
+                t = TERRAIN_OCEAN;
+            else if (t == TERRAIN_OCEAN) {
+                // Land where the sea hex's edge gives way: the ground of the nearest land hex.
+                int best = TERRAIN_CLEAR;
+                float bd = 1e30f;
+                int hx, hy;
+                Nearest(float(x), float(y), hx, hy);
+                for (int cx = hx - 1; cx <= hx + 1; ++cx)
+                    for (int cy = hy - 1; cy <= hy + 1; ++cy) {
+                        if (!OnMap(cx, cy) || map.hexes[cy][cx].terrain == TERRAIN_OCEAN) continue;
+                        const Pt p = Centre(cx, cy);
+                        const float d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
+                        if (d < bd) bd = d, best = map.hexes[cy][cx].terrain;
+                    }
+                if (best == TERRAIN_RIVER || best == TERRAIN_STREAM || best == TERRAIN_RIVER_FORD) best = TERRAIN_CLEAR;
+                t = uint8_t(best);
+            }
+        }
+}
+
 void Painter::Heights() {
     std::vector<float> lift(size_t(cols) * rows, 0.0f);
     bool any = false;
@@ -381,8 +471,11 @@ void Painter::Heights() {
                 }
             if (h > 0.001f) {
                 const float n = Fbm(x / 30.0f, y / 30.0f, seed + 21);
-                const float ridge = 1 - std::fabs(ValueNoise(x / 14.0f, y / 14.0f, seed + 22) * 2 - 1);
-                h = h * (0.65f + 0.7f * n) + (h > 1.2f ? (h - 1.2f) * 0.8f * ridge : 0);
+                // Sharp ridges break the range into crags; on sandstone they would read as
+                // scattered gravel, so the desert's are broader and lower.
+                const float scale = desert ? 26.0f : 14.0f, amount = desert ? 0.4f : 0.8f;
+                const float ridge = 1 - std::fabs(ValueNoise(x / scale, y / scale, seed + 22) * 2 - 1);
+                h = h * (0.65f + 0.7f * n) + (h > 1.2f ? (h - 1.2f) * amount * ridge : 0);
             }
             height[I(x, y)] = h * 22.0f;
         }
@@ -425,6 +518,16 @@ void Painter::Ground() {
                 if (edge < hedge) f = Mix(f, hedgeCol, 0.8f * (1 - edge / hedge));
                 return f;
             };
+            // Dunes: long crests bent by the wind, a lit windward slope and a short shaded
+            // lee, broken up so that no stripe repeats.
+            auto dunes = [&] {
+                const float u = x * 0.045f + y * 0.018f + 2.6f * Fbm(x / 70.0f, y / 55.0f, seed + 50) +
+                                0.6f * Fbm(x / 17.0f, y / 17.0f, seed + 51);
+                const float f = u - std::floor(u);
+                const float slope = f < 0.78f ? 0.96f + 0.12f * (f / 0.78f) : 1.08f - 0.26f * ((f - 0.78f) / 0.22f);
+                const float fade = 0.5f + 0.5f * Fbm(x / 90.0f, y / 90.0f, seed + 52);
+                return Scale(Mix(col::kDesert, col::kBeach, 0.25f + 0.3f * n), 1.0f + (slope - 1.0f) * fade);
+            };
             switch (t) {
                 case TERRAIN_CLEAR:  // in the desert, open ground is hard sand and scrub, not meadow
                     if (desert)
@@ -456,14 +559,7 @@ void Painter::Ground() {
                         if (shore < 12) k = Mix(k, Scale(col::kBeach, 0.86f), (12 - shore) / 12);
                         break;
                     }
-                    // Dunes: long crests bent by the wind, a lit windward slope and a short
-                    // shaded lee, broken up so that no stripe repeats.
-                    const float u = x * 0.045f + y * 0.018f + 2.6f * Fbm(x / 70.0f, y / 55.0f, seed + 50) +
-                                    0.6f * Fbm(x / 17.0f, y / 17.0f, seed + 51);
-                    const float f = u - std::floor(u);
-                    const float slope = f < 0.78f ? 0.96f + 0.12f * (f / 0.78f) : 1.08f - 0.26f * ((f - 0.78f) / 0.22f);
-                    const float fade = 0.5f + 0.5f * Fbm(x / 90.0f, y / 90.0f, seed + 52);
-                    k = Scale(Mix(col::kDesert, col::kBeach, 0.25f + 0.3f * n), 1.0f + (slope - 1.0f) * fade);
+                    k = dunes();
                     break;
                 }
                 case TERRAIN_SWAMP: {
@@ -508,6 +604,34 @@ void Painter::Ground() {
                 case TERRAIN_ESCARPMENT: k = Mix(col::kDesert, col::kEarth, 0.3f + 0.5f * n); break;
                 case TERRAIN_ROUGH: k = Mix(Mix(col::kEarth, col::kHeath, n), col::kScrub, fine * 0.5f); break;
                 default: k = col::kMeadow; break;
+            }
+            // Desert hills and rough ground: rock and stones over the sand, fading out over
+            // the last part of a hex instead of ending at its edge.
+            if (desert && !hillShare.empty() &&
+                (t == TERRAIN_CLEAR || t == TERRAIN_SAND || t == TERRAIN_HILL || t == TERRAIN_ROUGH)) {
+                auto soft = [](float v) {
+                    v = std::clamp((v - 0.12f) / 0.7f, 0.0f, 1.0f);
+                    return v * v * (3 - 2 * v);
+                };
+                // Hard sand and scrub give way to dunes over the edge of their hexes too.
+                Colour ground = k;
+                if (t != TERRAIN_SAND || coast[I(x, y)] >= 64) {
+                    // Flat hard sand: paler than the dunes, unrippled, with tufts of scrub.
+                    const float cs = soft(clearShare[I(x, y)] + 0.25f * (n - 0.5f));
+                    Colour hard = Mix(Mix(col::kDesert, col::kBeach, 0.4f), col::kKhaki, 0.3f * n);
+                    if (ValueNoise(x / 2.0f, y / 2.0f, seed + 96) > 0.84f) hard = Mix(hard, Scale(col::kScrub, 0.75f), 0.7f);
+                    ground = Mix(dunes(), hard, cs);
+                }
+                const float hs = soft(hillShare[I(x, y)] + 0.2f * (n - 0.5f));
+                const float rs = soft(roughShare[I(x, y)] + 0.2f * (n - 0.5f));
+                const Colour rocky = Mix(Mix(col::kEarth, col::kDesert, 0.55f), col::kKhaki, 0.5f * n);
+                const Colour stony = Mix(Mix(col::kEarth, col::kScrub, 0.4f), col::kDesert, 0.3f + 0.3f * n);
+                k = Mix(ground, rocky, 0.85f * hs);
+                k = Mix(k, stony, 0.8f * rs);
+                // Stones and boulders, thickest where the ground is roughest.
+                const float stone = ValueNoise(x / 2.3f, y / 2.3f, seed + 95);
+                const float lump = std::max(hs * 0.6f, rs);
+                if (stone > 0.8f - 0.12f * lump) k = Mix(k, Scale(col::kEarth, 0.62f), 0.75f * lump);
             }
             // Foothills: the ground below a range turns to heath as it climbs.
             if (!desert && t != TERRAIN_MOUNTAIN && t != TERRAIN_OCEAN && height[I(x, y)] > 20)
@@ -783,11 +907,13 @@ void Painter::Mountains() {
             const int t = map.hexes[y][x].terrain;
             if (t != TERRAIN_MOUNTAIN && t != TERRAIN_HILL) continue;
             const Pt ct = Centre(x, y);
-            const int count = t == TERRAIN_MOUNTAIN ? 3 : 0;
+            // A few large peaks read as a range; many small ones read as gravel. The relief
+            // shading carries the rest of the mountain.
+            const int count = t != TERRAIN_MOUNTAIN ? 0 : desert ? 1 : 2;
             for (int i = 0; i < count; ++i) {
-                const float ox = (Rand(x, y, seed + 100 + i) - 0.5f) * 30, oy = (Rand(x, y, seed + 110 + i) - 0.5f) * 22;
-                const float s = 0.75f + 0.5f * Rand(x, y, seed + 120 + i);
-                peaks.push_back({ct.x + ox, ct.y + oy + 6, 22 * s, 17 * s, s > 0.95f});
+                const float ox = (Rand(x, y, seed + 100 + i) - 0.5f) * 26, oy = (Rand(x, y, seed + 110 + i) - 0.5f) * 18;
+                const float s = (desert ? 1.25f : 0.95f) + 0.45f * Rand(x, y, seed + 120 + i);
+                peaks.push_back({ct.x + ox, ct.y + oy + 6, 22 * s, 17 * s, s > 1.25f});
             }
         }
     std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.y < b.y; });
@@ -1202,8 +1328,14 @@ void Painter::Paint() {
     desert = sand * 4 > land;
     Classify();
     MarshEdges();
+    Shoreline();
     Distances();
     HedgeCountry();
+    if (desert) {
+        hillShare = SoftShare(TERRAIN_HILL, 19.0f);
+        roughShare = SoftShare(TERRAIN_ROUGH, 17.0f);
+        clearShare = SoftShare(TERRAIN_CLEAR, 19.0f);
+    }
     Heights();
     Ground();
     Rivers();
