@@ -14,13 +14,11 @@ bool DrawHexEditScreen() { return true; }
 bool DrawEditMenuTitle() { return true; }
 bool DrawMapEditor() { return true; }
 bool DrawScenarioEditor() { return true; }
-bool DrawUnitEdit() { return true; }
 
 // STANDIN(editors): enter functions and actions that do nothing until the editors are built.
 void EnterLoadMapScreen() {}
 void EnterScenarioSettings() {}
 void EnterPrestigeScreen() {}
-void EnterUnitEdit() {}
 void EnterHexEditScreen() {}
 void EnterEditMenu() {}
 void EnterMapEditor() {}

@@ -158,10 +158,12 @@ constexpr Table Build() {
     t[203] = Slot(30, 220, 300, 227, 264, 10, ALIGN_LEFT);
     t[204] = Slot(30, 232, 300, 239, 264, 10, ALIGN_LEFT);
     t[205] = Title(264, 10);
-    t[206] = Slot(330, 40, 600, 47, 260, 10, ALIGN_CENTRED);
-    t[207] = Slot(330, 52, 600, 59, 260, 10, ALIGN_CENTRED);
+    // The unit editor (frame 4): the experience and strength column heads, and the names of
+    // its twelve rows.
+    t[206] = Slot(358, 70, 447, 77, 264, 10, ALIGN_CENTRED);
+    t[207] = Slot(449, 70, 541, 77, 264, 10, ALIGN_CENTRED);
     t[208] = Slot(330, 64, 600, 71, 260, 10, ALIGN_RIGHT);
-    Rows(t, 209, 12, 330, 80, 600, 12, 260, 10, ALIGN_LEFT);
+    Rows(t, 209, 12, 80, 89, 342, 25, 264, 10, ALIGN_LEFT);
 
     // Turn and result plates (the plate stands at (40, 303); its text field picture's hot
     // spot goes to (137, 58)).

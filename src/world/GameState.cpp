@@ -45,6 +45,7 @@ static void Zero(T& object) {
 static void ResetUnitsAndPlayers() {
     Zero(gUnits);
     Zero(gArrivedReinforcements);
+    ClearArmyList();
     ClearPlayers();
     ResetGameGlobals();
     Zero(gLeaders);

@@ -60,20 +60,6 @@ bool HexHasUnit(int x, int y, u8 medium, const Unit* self) {
     return false;
 }
 
-// The object shows the unit's current equipment, its hot spot in the middle of the icon.
-void ShowCurrentIcon(Unit* unit) {
-    const EquipmentRecord* e = UnitEquipment(unit);
-    if (!e || unit->object < 0 || unit->object >= kMaxMapObjects) return;
-    MapObject& o = gMapObjects[unit->object];
-    o.frame = static_cast<i16>(e->shape);
-    if (e->shape < kShapeNameCapacity && gIconShapes[e->shape].data) {
-        u16 w = 0, h = 0;
-        GetShapeFrameSize(0, &gIconShapes[e->shape], &w, &h);
-        o.hotX = static_cast<i16>(w / 2);
-        o.hotY = static_cast<i16>(h / 2);
-    }
-}
-
 void AddLandingHex(int x, int y) {
     if (gLandingHexCount >= kMaxLandingHexes) return;
     gLandingHexes[gLandingHexCount++] = {static_cast<i16>(x), static_cast<i16>(y)};
@@ -96,6 +82,20 @@ void SelectPanelUnit(Unit* u) {
     }
 }
 }  // namespace
+
+// The object shows the unit's current equipment, its hot spot in the middle of the icon.
+void ShowCurrentIcon(Unit* unit) {
+    const EquipmentRecord* e = UnitEquipment(unit);
+    if (!e || unit->object < 0 || unit->object >= kMaxMapObjects) return;
+    MapObject& o = gMapObjects[unit->object];
+    o.frame = static_cast<i16>(e->shape);
+    if (e->shape < kShapeNameCapacity && gIconShapes[e->shape].data) {
+        u16 w = 0, h = 0;
+        GetShapeFrameSize(0, &gIconShapes[e->shape], &w, &h);
+        o.hotX = static_cast<i16>(w / 2);
+        o.hotY = static_cast<i16>(h / 2);
+    }
+}
 
 // ---- Equipment slots ----
 

@@ -68,6 +68,8 @@ bool CanSwitchEquipment(Unit* unit, u8 slot);
 // The army editor: puts the unit on its base equipment and tells whether it may have a
 // truck (leg, gun and mode-11 units).
 bool CanHaveOrganicTransport(i16 player, i16 slot);
+// The unit's map object shows its current equipment's icon, its hot spot in the middle.
+void ShowCurrentIcon(Unit* unit);
 // The hex is out of reach on the current mount but in reach on the other; slot receives
 // the switch (1 to the organic transport, 0 back to the base equipment).
 bool NeedsMountSwitchToReach(Unit* unit, i16 x, i16 y, u8* slot);

@@ -12,10 +12,12 @@
 #include "world/Map.h"
 #include "world/Mount.h"
 #include "world/Place.h"
+#include "world/Scenario.h"
 #include "world/Strings.h"
 #include "world/Upkeep.h"
 
 Unit gUnits[kMaxPlayers][kMaxUnits];
+ArmyListEntry gArmyList[kMaxPlayers][kMaxUnits];
 PlayerSlot gPlayers[kMaxPlayers];
 ArrivalList gArrivedReinforcements[kMaxPlayers];
 
@@ -174,7 +176,7 @@ bool InitUnit(i16 player, i16 slot, i8 keepCurrent) {
     return true;
 }
 
-i16 CreateUnit(i16 player, i16 equipment, i16 /*listPosition*/, i8 auxiliary) {
+i16 CreateUnit(i16 player, i16 equipment, i16 listPosition, i8 auxiliary) {
     const EquipmentRecord* e = GetEquipment(equipment);
     if (player < 0 || player >= kMaxPlayers || equipment <= 0 || !e) return -1;
     const i16 slot = AllocUnitSlot(player);
@@ -195,9 +197,25 @@ i16 CreateUnit(i16 player, i16 equipment, i16 /*listPosition*/, i8 auxiliary) {
     u.ammo = FullAmmo(e);
     u.object = -1;
     if (auxiliary) u.flags |= UNIT_AUXILIARY;
-    // STANDIN(army editor): The army list entry comes with the army editor; InitUnit takes the map object.
+    // InitUnit takes the map object and gives the nation of the equipment's first country.
     if (!InitUnit(player, slot, 1)) return -1;  // it reports and frees the slot
+    // Equipment that names no country: the unit serves the player's first one.
+    if (FirstEquipCountry(*e) < 0) u.nation = gScenario.players[player].country[0];
+    if (listPosition != -1) {
+        for (ArmyListEntry& entry : gArmyList[player]) {
+            if (entry.unit != -1) continue;
+            entry.position = static_cast<u16>(listPosition);
+            entry.unit = slot;
+            entry.auxiliary = auxiliary ? 1 : 0;
+            break;
+        }
+    }
     return slot;
+}
+
+void ClearArmyList() {
+    for (auto& row : gArmyList)
+        for (ArmyListEntry& entry : row) entry = ArmyListEntry{};
 }
 
 void ClearUnits(i8 keepCore) {

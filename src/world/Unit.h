@@ -122,7 +122,18 @@ struct GUID {
     u8 data4[8];
 };
 
+// The army editor's link between its two list boxes and the unit slots: per player, entries
+// of (line in its list box, unit slot, which list box). Memory only. An entry is empty when
+// its unit is -1; every entry starts empty, so an empty one never reads as slot 0.
+constexpr u16 kNoListPosition = 0xFFFF;
+struct ArmyListEntry {
+    u16 position = kNoListPosition;  // line in its list box
+    i16 unit = -1;                   // unit slot
+    u8 auxiliary = 0xFF;             // 1 the auxiliary list box, 0 the primary one
+};
+
 extern Unit gUnits[kMaxPlayers][kMaxUnits];
+extern ArmyListEntry gArmyList[kMaxPlayers][kMaxUnits];
 extern PlayerSlot gPlayers[kMaxPlayers];
 extern ArrivalList gArrivedReinforcements[kMaxPlayers];
 
@@ -179,9 +190,13 @@ i16 AllocUnitSlotAt(i16 player, i16 slot);
 // when an index in it is out of range or no map object is free.
 bool InitUnit(i16 player, i16 slot, i8 keepCurrent);
 // Fills a new unit of the equipment in a free slot of the player, in reserve at full
-// strength with full fuel and ammunition; auxiliary sets flag 0x4. The slot, or -1.
+// strength with full fuel and ammunition, with its map object and its nation; auxiliary
+// sets flag 0x4. With a list position (not -1) the unit also takes the first empty entry of
+// the player's army list. The slot, or -1 with nothing taken.
 // Purchases, campaign grants and the army editor create units through it.
 i16 CreateUnit(i16 player, i16 equipment, i16 listPosition, i8 auxiliary);
+// Empties every entry of every player's army list.
+void ClearArmyList();
 void ClearUnits(i8 keepCore);
 
 void CountPlayerUnits(i16 player, u16* core, u16* auxiliary);
