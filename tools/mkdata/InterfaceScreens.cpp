@@ -126,6 +126,44 @@ void UnitPanelLabels(Canvas& c) {
     Bevel(c, 34, 118, 181, 132, Rgba(30, 34, 30), 1, true);
 }
 
+// The unit editor (frame 4 of the scenario editor's sheet): a title, twelve recessed name
+// bars with the experience and strength cells beside them, the scroll track, and below a
+// rule the row of the player's defaults with its label. The column heads and the names are
+// text the screen writes.
+void UnitEditorLabels(Canvas& c) {
+    const Colour well = Rgba(30, 34, 30);
+    DrawTextCentred(c, 4, 3, 636, 18, "UNIT EXPERIENCE AND STRENGTH", kBrass);
+    // A plate behind the list, the cells and the track.
+    Bevel(c, 64, 62, 588, 418, Scale(kSteel, 1.06f), 2, false);
+    Bevel(c, 68, 66, 584, 414, Rgba(56, 62, 56), 1, true);
+    for (int r = 0; r < 12; ++r) {
+        const int y = 86 + 25 * r;
+        // The name bar, and a faint stripe joining it to its cells.
+        Bevel(c, 74, y - 1, 346, y + 12, well, 1, true);
+        VGradient(c, 75, y, 345, y + 11, Rgba(22, 26, 22), Rgba(38, 42, 36));
+        FillRect(c, 349, y + 4, 361, y + 6, Scale(kSteel, 0.7f));
+        for (int x : {388, 479}) {
+            Bevel(c, x - 1, y, x + 22, y + 13, well, 1, true);
+            VGradient(c, x, y + 1, x + 21, y + 12, Rgba(20, 24, 20), Rgba(36, 40, 34));
+        }
+    }
+    // The scroll track between its two buttons.
+    Bevel(c, 549, 103, 578, 359, well, 1, true);
+    VGradient(c, 550, 104, 577, 358, Rgba(24, 28, 24), Rgba(40, 44, 38));
+    for (int y = 112; y < 352; y += 12) FillRect(c, 555, y, 572, y, Rgba(48, 54, 48));
+    // The defaults row.
+    FillRect(c, 74, 388, 578, 388, kBrassDark);
+    FillRect(c, 74, 389, 578, 389, Scale(kBrass, 0.7f));
+    const Colour shadow = kShadow;
+    DrawTextCentred(c, 74, 398, 346, 409, "Player defaults: every unit", kParchment, &shadow);
+    for (int x : {388, 479}) {
+        Bevel(c, x - 1, 398, x + 22, 411, well, 1, true);
+        VGradient(c, x, 399, x + 21, 410, Rgba(20, 24, 20), Rgba(36, 40, 34));
+    }
+    // A recess for the done button.
+    Bevel(c, 547, 426, 580, 459, Scale(kSteel, 0.8f), 1, true);
+}
+
 Canvas Well(int w, int h) {
     Canvas c(w, h);
     Bevel(c, 0, 0, w, h, Rgba(36, 40, 36), 1, true);
@@ -489,6 +527,7 @@ bool BuildScreenSheets(DataSet& set) {
                 Canvas bg = ScreenBackground(seed, s.accent);
                 wells(bg);
                 if (std::string(s.name) == "inspect.shp") InspectLabels(bg);
+                if (std::string(s.name) == "editscen.shp" && p.frame == 4) UnitEditorLabels(bg);
                 put(p.frame, bg);
                 break;
             }
