@@ -566,3 +566,7 @@ bool DrawUnitEdit() {
     DrawTextSlot(kStrengthTitleSlot, kShadowColour, kTextColour, "%s", strength ? strength : "");
     return true;
 }
+
+// STANDIN(army dialog): the scenario editor's army button opens nothing until the "Create
+// Army" dialog is built on the dialog toolkit.
+void DoCreateArmyDialog() {}
