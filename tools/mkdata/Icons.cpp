@@ -414,8 +414,31 @@ void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, 
             FillRect(c, int(b.X(u - 0.04f)), int(b.Y(0.28f)), int(b.X(u + 0.04f)) + 1, int(b.Y(0.34f)) + 1, Rgba(40, 40, 36));
             FillRect(c, int(b.X(u - 0.04f)), int(b.Y(0.66f)), int(b.X(u + 0.04f)) + 1, int(b.Y(0.72f)) + 1, Rgba(40, 40, 36));
         }
-    } else if (name == "exp_none") {  // no experience yet: the star's place, empty
-        StarOutline(c, b, 0.5f, 0.52f, 0.46f, 1.1f, gold);
+    } else if (name == "exp_none") {  // no experience yet: the star's place, empty and grey
+        StarOutline(c, b, 0.5f, 0.52f, 0.46f, 1.1f, Rgba(150, 150, 140));
+    } else if (name.rfind("exp_", 0) == 0 && name.size() == 5 && name[4] >= '1' && name[4] <= '5') {
+        // Experience levels 1 to 3 are gold chevrons, one for each; 4 a star; 5 two stars,
+        // so that each level reads at a glance on a card.
+        const int level = name[4] - '0';
+        const Colour dark = Rgba(120, 88, 30);
+        auto chevron = [&](float v) {
+            Seg(c, b, 0.16f, v + 0.16f, 0.5f, v - 0.06f, 2.2f, dark);
+            Seg(c, b, 0.5f, v - 0.06f, 0.84f, v + 0.16f, 2.2f, dark);
+            Seg(c, b, 0.18f, v + 0.13f, 0.5f, v - 0.09f, 1.3f, gold);
+            Seg(c, b, 0.5f, v - 0.09f, 0.82f, v + 0.13f, 1.3f, gold);
+        };
+        if (level <= 3) {
+            const float top = 0.5f - 0.13f * float(level - 1);
+            for (int i = 0; i < level; ++i) chevron(top + 0.26f * float(i));
+        } else if (level == 4) {
+            Star(c, b, 0.5f, 0.53f, 0.44f, dark);
+            Star(c, b, 0.5f, 0.52f, 0.38f, gold);
+        } else {
+            for (float u : {0.27f, 0.73f}) {
+                Star(c, b, u, 0.53f, 0.3f, dark);
+                Star(c, b, u, 0.52f, 0.26f, gold);
+            }
+        }
     } else if (name == "credits") {
         Star(c, b, 0.5f, 0.5f, 0.38f, gold);
     } else if (name == "exit") {

@@ -164,6 +164,56 @@ void UnitEditorLabels(Canvas& c) {
     Bevel(c, 547, 426, 580, 459, Scale(kSteel, 0.8f), 1, true);
 }
 
+Canvas Medal(int w, int h, int tier, const Colour& ribbon);
+
+// The high-score screen: its name, a gold medal in a laurel wreath over the table, and the
+// headings of the table's columns (the rows start at y 236; the help line is at the top).
+void CareerDecor(Canvas& c) {
+    const std::string title = "HALL OF FAME";
+    const int scale = 4, w = TextWidthBig(title, scale);
+    Canvas name(640, 48);
+    DrawTextBig(name, (640 - w) / 2, 4, title, kBrass, scale);
+    Canvas shadow = name;
+    for (Colour& p : shadow.px) p = Colour{0, 0, 0, p.a * 0.7f};
+    Paste(c, shadow, 3, 41);
+    Paste(c, name, 0, 38);
+    // Laurel: two arcs of leaves meeting under the medal.
+    const Colour leaf = Rgba(150, 128, 62), leafLight = Rgba(206, 178, 92);
+    const float cx = 320, cy = 148, r = 56;
+    for (int side = -1; side <= 1; side += 2)
+        for (int k = 0; k < 24; ++k) {  // the stem
+            const float a0 = 0.3f + k * 0.1f, a1 = a0 + 0.1f;
+            Line(c, cx + side * r * std::sin(a0), cy + r * std::cos(a0), cx + side * r * std::sin(a1),
+                 cy + r * std::cos(a1), 1.5f, Scale(leaf, 0.6f));
+        }
+    for (int side = -1; side <= 1; side += 2)
+        for (int k = 0; k < 15; ++k) {
+            const float a = 0.35f + k * 0.155f;  // from the bottom round to the top of each side
+            const float x = cx + side * r * std::sin(a), y = cy + r * std::cos(a);
+            // A leaf along the arc, tilted outwards: base, one edge, tip, the other edge.
+            float tx = side * std::cos(a), ty = -std::sin(a);
+            const float tilt = 0.5f * side;
+            const float dx = tx * std::cos(tilt) - ty * std::sin(tilt), dy = tx * std::sin(tilt) + ty * std::cos(tilt);
+            tx = dx, ty = dy;
+            const float len = 15, wid = 4.0f;
+            const std::vector<float> shape = {x, y, x + tx * len * 0.5f - ty * wid, y + ty * len * 0.5f + tx * wid,
+                                              x + tx * len, y + ty * len, x + tx * len * 0.5f + ty * wid,
+                                              y + ty * len * 0.5f - tx * wid};
+            std::vector<float> under = shape;
+            for (size_t i = 0; i < under.size(); ++i) under[i] += 1;
+            FillPolygon(c, under, Scale(leaf, 0.55f));
+            FillPolygon(c, shape, k % 2 ? leaf : leafLight);
+        }
+    Line(c, cx - 18, cy + r - 4, cx + 18, cy + r - 4, 3, Rgba(140, 60, 50));
+    Paste(c, Medal(64, 96, 2, Rgba(140, 60, 50)), int(cx) - 32, int(cy) - 52);
+    // Column headings and a rule under them.
+    const Colour head = Scale(kParchment, 0.85f);
+    DrawTextCentred(c, 132, 220, 288, 229, "Commander", head);
+    DrawTextCentred(c, 300, 220, 354, 229, "Score", head);
+    DrawTextCentred(c, 366, 220, 522, 229, "Rating", head);
+    Line(c, 114, 231, 543, 231, 1, Scale(kBrass, 0.6f));
+}
+
 Canvas Well(int w, int h) {
     Canvas c(w, h);
     Bevel(c, 0, 0, w, h, Rgba(36, 40, 36), 1, true);
@@ -465,8 +515,9 @@ const std::vector<SheetDef>& Sheets() {
         {"newequip.shp", 2, 0, 0, {{0, 420, 330, 1}, {1, 92, 52, 2}}, {}, olive},
         {"hotkey.shp", 1, 0, 0, {{0, 640, 480, 0}}, {}, grey},
         {"viewunit.shp", 21, 1, 1, {{0, 216, 372, 1}, {20, 154, 78, 2}},
-         {{1, 16, 16, "credits"}, {2, 16, 16, "credits"}, {3, 16, 16, "credits"}, {4, 16, 16, "credits"},
-          {5, 16, 16, "credits"}, {6, 16, 16, "human"}, {7, 16, 16, "ok"}, {8, 16, 16, "mount"},
+         // Experience badges: frame 1 is the highest level (5), frame 5 the lowest (1).
+         {{1, 16, 16, "exp_5"}, {2, 16, 16, "exp_4"}, {3, 16, 16, "exp_3"}, {4, 16, 16, "exp_2"},
+          {5, 16, 16, "exp_1"}, {6, 16, 16, "human"}, {7, 16, 16, "ok"}, {8, 16, 16, "mount"},
           // The class pictures of the roster and the inspect screen: air defence, antitank,
           // artillery, infantry, recon, tanks, fighters, tactical bombers, fortifications,
           // ships and transports.
@@ -528,6 +579,7 @@ bool BuildScreenSheets(DataSet& set) {
                 wells(bg);
                 if (std::string(s.name) == "inspect.shp") InspectLabels(bg);
                 if (std::string(s.name) == "editscen.shp" && p.frame == 4) UnitEditorLabels(bg);
+                if (std::string(s.name) == "career.shp") CareerDecor(bg);
                 put(p.frame, bg);
                 break;
             }
