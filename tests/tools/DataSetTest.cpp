@@ -188,22 +188,28 @@ TEST_F(DataSetTest, ListArrowsMatchAndClassButtonsDiffer) {
         EXPECT_EQ(up.w, down.w);
         EXPECT_EQ(up.h, down.h);
     }
-    // The purchase screen's eight class buttons each show their own picture, in the up,
-    // pressed and greyed looks alike.
-    const Entry p = Read("purchase.shp");
-    ASSERT_TRUE(p.found);
-    for (int look : {0, 20, 40}) {
+    // Pictures a player tells apart at a glance each show their own: the purchase screen's
+    // eight class buttons in the up, pressed and greyed looks alike, and the five
+    // experience badges of the unit cards.
+    struct Group {
+        const char* sheet;
+        int first, last, minDiffer;
+    };
+    for (const Group& g : {Group{"purchase.shp", 35, 42, 60}, Group{"purchase.shp", 55, 62, 60},
+                           Group{"purchase.shp", 75, 82, 60}, Group{"viewunit.shp", 1, 5, 12}}) {
+        const Entry e = Read(g.sheet);
+        ASSERT_TRUE(e.found) << g.sheet;
         std::vector<std::vector<uint8_t>> pictures;
-        for (int f = 35; f <= 42; ++f) {
-            const Size s = FrameSizeOf(p, f + look);
-            pictures.push_back(DrawFrame(p, f + look, s.w, s.h, 0, 0, 7));
+        for (int f = g.first; f <= g.last; ++f) {
+            const Size s = FrameSizeOf(e, f);
+            pictures.push_back(DrawFrame(e, f, s.w, s.h, 0, 0, 7));
         }
         for (size_t i = 0; i < pictures.size(); ++i)
             for (size_t j = i + 1; j < pictures.size(); ++j) {
                 ASSERT_EQ(pictures[i].size(), pictures[j].size());
                 int differ = 0;
                 for (size_t k = 0; k < pictures[i].size(); ++k) differ += pictures[i][k] != pictures[j][k];
-                EXPECT_GT(differ, 60) << "class buttons " << 35 + i << " and " << 35 + j << ", look +" << look;
+                EXPECT_GT(differ, g.minDiffer) << g.sheet << " frames " << g.first + i << " and " << g.first + j;
             }
     }
 }
