@@ -241,3 +241,7 @@ bool WriteEquipmentReport(const char* path) {
     }
     return platform::CloseFile(f);
 }
+
+// STANDIN(equipment editor dialog): dialog 109 comes with the dialog toolkit; until then the
+// edit mode's button opens nothing.
+void OpenEquipmentEditor() {}
