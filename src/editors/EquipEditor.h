@@ -119,6 +119,8 @@ extern const char kEquipmentReportName[];
 // ---- The dialog ----
 // Runs dialog 109 over the game screen.
 void OpenEquipmentEditor();
+// Shows the shape's icon in the preview; false when it has no icon to draw.
+bool DrawEquipmentShape(u16 shape);
 // Shows the record at list position (limited to the list; no record when it is empty).
 void ShowEquipmentRecord(i32 position);
 // Reads every field back into the shown record (re-showing it when reselect); false, with a
