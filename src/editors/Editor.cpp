@@ -68,6 +68,7 @@ u8 gMapLabels = 0;
 namespace {
 
 constexpr u8 kLabelColour = 122;
+constexpr u8 kLabelShadowColour = 15;
 constexpr u32 kVictoryBits = 0x3Fu << 17;
 constexpr u32 kAxisVictoryBits = 0x7u << 17;
 constexpr u32 kAlliedVictoryBits = 0x7u << 20;
@@ -286,13 +287,18 @@ void AppendLabelText(char* out, size_t size, const char* text) {
     std::snprintf(out + used, size - used, "%s", text);
 }
 
-// Writes a label centred on the hex, 3 pixels above its centre, on the map image.
+// Writes a label centred on the hex, 3 pixels above its centre, on the map image, over a
+// dark shadow so that it reads on any terrain.
 void WriteHexLabel(i16 x, i16 y, const char* text) {
     if (!gMapBitmap.pixels) return;
     const i32 cx = HexToPixelX(x);
     const i32 cy = HexToPixelY(x, y) - 3;
     MapImageChanged();
+    SetTextColor(kLabelShadowColour);
+    DrawTextCentered(cx - 29, cy - 4, cx + 31, cy + 6, &gMapBuffer, "%s", text);
+    SetTextColor(kLabelColour);
     DrawTextCentered(cx - 30, cy - 5, cx + 30, cy + 5, &gMapBuffer, "%s", text);
+    SetTextColor(kDefaultTextColor);
 }
 
 }  // namespace
@@ -324,25 +330,19 @@ void DrawHexDataLabel(i16 x, i16 y) {
     char label[64];
     FormatHexDataLabel(x, y, label, sizeof label);
     ShadeHex(x, y, 1);
-    if (label[0]) {
-        SetTextColor(kLabelColour);
-        WriteHexLabel(x, y, label);
-        SetTextColor(kDefaultTextColor);
-    }
+    if (label[0]) WriteHexLabel(x, y, label);
     RequestRedraw();
 }
 
 void ShowScenarioLabels(bool on) {
     gMapLabels = on ? 1 : 0;
     if (on) {
-        SetTextColor(kLabelColour);
         char label[32];
         for (i16 x = 0; x < gGameMap.width && x < kMapColumns; ++x)
             for (i16 y = 0; y < gGameMap.height && y < kMapRows; ++y) {
                 FormatDeployLabel(x, y, label, sizeof label);
                 if (label[0]) WriteHexLabel(x, y, label);
             }
-        SetTextColor(kDefaultTextColor);
     } else if (DisplayIsUp() && gMapBitmap.pixels) {
         LoadMapImage(gCurrentMap);
         if (gHexGrid) DrawHexGrid(false);
