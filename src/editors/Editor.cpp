@@ -1,5 +1,6 @@
 #include "editors/Editor.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "screens/MapScreen.h"
 #include "screens/Panels.h"
 #include "ui/Cursor.h"
+#include "ui/Dialog.h"
 #include "ui/Display.h"
 #include "ui/Effects.h"
 #include "ui/Hex.h"
@@ -55,6 +57,16 @@ void LoadMapScrollDown() {}
 int32_t MapEditorWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
     // STANDIN(map editor): every message goes to the default handling.
     return platform::DefWindowProc(msg, wParam, lParam);
+}
+
+// STANDIN(file dialogs): the editors' Open and Save dialogs choose nothing until they are built.
+i32 ShowOpenFileDialog(char buffer[260], i32) {
+    buffer[0] = '\0';
+    return 0;
+}
+i32 ShowSaveFileDialog(char buffer[260], i32) {
+    buffer[0] = '\0';
+    return 0;
 }
 
 // ==== The scenario editor ====================================================================
@@ -842,8 +854,592 @@ bool SaveEditedScenario(char* path) {
 
 // ---- Dialogs ----
 
-// STANDIN(dialog toolkit): the dialogs open once the toolkit's controls are there.
-void DoSetHexDataDialog() {}
-void DoScenarioDialog() {}
-void DoPrestigeDialog(i16) {}
-bool SaveScenarioByDialog() { return false; }
+namespace {
+
+// Text slots of dialogs' statics are their own; ids of controls without a meaning of their
+// own (labels, frames) sit high, out of the way of the real ones.
+constexpr u16 kLabel = 0xFFFF;
+
+using K = DialogControlKind;
+
+i32 ComboSelection(u16 id) { return SendDlgItemMessage(id, CB_GETCURSEL, 0, 0); }
+
+// A typed number, or a value no field takes when the text is none.
+i32 NumberOf(u16 id) {
+    bool ok = false;
+    const i32 v = GetDlgItemInt(id, &ok, true);
+    return ok ? v : INT32_MIN;
+}
+
+void ShowEditorMessage(const char* text, const char* caption) {
+    platform::ShowMessageBox(text, caption, platform::MB_OK);
+}
+
+// ---- Set Hex Data (resource 120) ----
+
+enum : u16 {
+    IDC_HEX_NAME = 1146,
+    IDC_HEX_NATION_FIRST = 5000,  // + nation - 1
+    IDC_HEX_NO_COUNTRY = 8000,
+    IDC_HEX_SUPPLY_FIRST = 200,   // + player
+    IDC_HEX_OWNER_FIRST = 100,    // + player
+    IDC_HEX_NO_OWNER = 104,
+    IDC_HEX_DEPLOY_FIRST = 2000,  // + player
+    IDC_HEX_AIRFIELD = 7050,
+    IDC_HEX_VICTORY_FIRST = 204,  // + bit: axis brilliant .. allied minor
+    IDC_HEX_CLEAR_VICTORY = 1165,
+    IDC_HEX_OK = 1056,
+};
+
+// The radios' labels, nation 1 .. 26.
+constexpr const char* kHexNationLabels[26] = {
+    "Austria", "Belgium", "Bulgaria", "Czech",  "Denmark", "Finland", "France",  "German",  "Greece",
+    "USA",     "Hungary", "Turkey",   "Italy",  "Netherlands", "Norway", "Poland", "Portugal", "Rumania",
+    "Spain",   "Russia",  "Sweden",   "Switzerland", "United Kingdom", "Yugoslavia", "Nationalist", "Republic",
+};
+
+constexpr DialogControl HexNation(int n) {
+    const i16 col = static_cast<i16>(n / 9), row = static_cast<i16>(n % 9);
+    const i16 x = static_cast<i16>(14 + 112 * col), y = static_cast<i16>(52 + 15 * row);
+    return {static_cast<u16>(n < 26 ? IDC_HEX_NATION_FIRST + n : IDC_HEX_NO_COUNTRY), K::Radio, x, y,
+            static_cast<i16>(x + 106), static_cast<i16>(y + 11), n < 26 ? kHexNationLabels[n] : "NO COUNTRY", -1,
+            0, static_cast<u16>(n == 0 ? kDialogGroupStart : 0)};
+}
+
+constexpr DialogControl kSetHexDataControls[] = {
+    {kLabel, K::Static, 8, 10, 48, 21, "Name:", -1, 0, 0},
+    {IDC_HEX_NAME, K::Edit, 52, 8, 352, 22, nullptr, -1, kMaxStringLength, 0},
+    {kLabel, K::Group, 6, 32, 352, 196, "Country", -1, 0, 0},
+    HexNation(0), HexNation(1), HexNation(2), HexNation(3), HexNation(4), HexNation(5), HexNation(6),
+    HexNation(7), HexNation(8), HexNation(9), HexNation(10), HexNation(11), HexNation(12), HexNation(13),
+    HexNation(14), HexNation(15), HexNation(16), HexNation(17), HexNation(18), HexNation(19), HexNation(20),
+    HexNation(21), HexNation(22), HexNation(23), HexNation(24), HexNation(25), HexNation(26),
+    {kLabel, K::Group, 360, 32, 472, 122, "Owner", -1, 0, 0},
+    {IDC_HEX_OWNER_FIRST + 0, K::Radio, 368, 50, 466, 61, "Player 1", -1, 0, kDialogGroupStart},
+    {IDC_HEX_OWNER_FIRST + 1, K::Radio, 368, 64, 466, 75, "Player 2", -1, 0, 0},
+    {IDC_HEX_OWNER_FIRST + 2, K::Radio, 368, 78, 466, 89, "Player 3", -1, 0, 0},
+    {IDC_HEX_OWNER_FIRST + 3, K::Radio, 368, 92, 466, 103, "Player 4", -1, 0, 0},
+    {IDC_HEX_NO_OWNER, K::Radio, 368, 106, 466, 117, "No One", -1, 0, 0},
+    {kLabel, K::Group, 480, 32, 612, 122, "Supply", -1, 0, 0},
+    {IDC_HEX_SUPPLY_FIRST + 0, K::Check, 488, 50, 606, 61, "Player 1 Supply", -1, 0, 0},
+    {IDC_HEX_SUPPLY_FIRST + 1, K::Check, 488, 64, 606, 75, "Player 2 Supply", -1, 0, 0},
+    {IDC_HEX_SUPPLY_FIRST + 2, K::Check, 488, 78, 606, 89, "Player 3 Supply", -1, 0, 0},
+    {IDC_HEX_SUPPLY_FIRST + 3, K::Check, 488, 92, 606, 103, "Player 4 Supply", -1, 0, 0},
+    {kLabel, K::Group, 360, 130, 612, 186, "Deploy", -1, 0, 0},
+    {IDC_HEX_DEPLOY_FIRST + 0, K::Check, 368, 148, 484, 159, "Player 1 Deploy", -1, 0, 0},
+    {IDC_HEX_DEPLOY_FIRST + 1, K::Check, 368, 164, 484, 175, "Player 2 Deploy", -1, 0, 0},
+    {IDC_HEX_DEPLOY_FIRST + 2, K::Check, 488, 148, 606, 159, "Player 3 Deploy", -1, 0, 0},
+    {IDC_HEX_DEPLOY_FIRST + 3, K::Check, 488, 164, 606, 175, "Player 4 Deploy", -1, 0, 0},
+    {kLabel, K::Group, 6, 204, 168, 262, "Axis Victory", -1, 0, 0},
+    {IDC_HEX_VICTORY_FIRST + 0, K::Check, 14, 222, 100, 233, "Brilliant", -1, 0, 0},
+    {IDC_HEX_VICTORY_FIRST + 1, K::Check, 14, 238, 100, 249, "Normal", -1, 0, 0},
+    {IDC_HEX_VICTORY_FIRST + 2, K::Check, 100, 222, 164, 233, "Minor", -1, 0, 0},
+    {kLabel, K::Group, 176, 204, 338, 262, "Allied Victory", -1, 0, 0},
+    {IDC_HEX_VICTORY_FIRST + 3, K::Check, 184, 222, 270, 233, "Brilliant", -1, 0, 0},
+    {IDC_HEX_VICTORY_FIRST + 4, K::Check, 184, 238, 270, 249, "Normal", -1, 0, 0},
+    {IDC_HEX_VICTORY_FIRST + 5, K::Check, 270, 222, 334, 233, "Minor", -1, 0, 0},
+    {IDC_HEX_AIRFIELD, K::Check, 368, 210, 470, 221, "Airfield?", -1, 0, 0},
+    {IDC_HEX_CLEAR_VICTORY, K::Button, 368, 236, 470, 254, "Clear Victory", -1, 0, 0},
+    {IDC_HEX_OK, K::DefaultButton, 512, 236, 606, 254, "OK", -1, 0, 0},
+};
+
+constexpr DialogTemplate kSetHexDataDialog = {
+    120, "Set Hex Data", 620, 270, kSetHexDataControls,
+    static_cast<u16>(sizeof kSetHexDataControls / sizeof kSetHexDataControls[0])};
+
+i16 HexX() { return gEditHex.col; }
+i16 HexY() { return gEditHex.row; }
+
+void ShowHexDataForm(const HexDataForm& f) {
+    SetDlgItemText(IDC_HEX_NAME, f.name);
+    CheckDlgButton(f.nation >= 1 && f.nation <= 26 ? static_cast<u16>(IDC_HEX_NATION_FIRST + f.nation - 1)
+                                                   : static_cast<u16>(IDC_HEX_NO_COUNTRY),
+                   BST_CHECKED);
+    CheckDlgButton(f.owner >= 1 && f.owner <= kMaxPlayers ? static_cast<u16>(IDC_HEX_OWNER_FIRST + f.owner - 1)
+                                                          : static_cast<u16>(IDC_HEX_NO_OWNER),
+                   BST_CHECKED);
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        CheckDlgButton(static_cast<u16>(IDC_HEX_SUPPLY_FIRST + p), f.supply[p] ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(static_cast<u16>(IDC_HEX_DEPLOY_FIRST + p), f.deploy[p] ? BST_CHECKED : BST_UNCHECKED);
+    }
+    CheckDlgButton(IDC_HEX_AIRFIELD, f.airfield ? BST_CHECKED : BST_UNCHECKED);
+    for (int b = 0; b < 6; ++b)
+        CheckDlgButton(static_cast<u16>(IDC_HEX_VICTORY_FIRST + b), (f.victory >> b) & 1 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ReadHexDataControls(HexDataForm* f) {
+    *f = HexDataForm{};
+    GetDlgItemText(IDC_HEX_NAME, f->name, sizeof f->name);
+    for (int n = 0; n < 26; ++n)
+        if (IsDlgButtonChecked(static_cast<u16>(IDC_HEX_NATION_FIRST + n)) == BST_CHECKED) f->nation = n + 1;
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        if (IsDlgButtonChecked(static_cast<u16>(IDC_HEX_OWNER_FIRST + p)) == BST_CHECKED) f->owner = p + 1;
+        f->supply[p] = IsDlgButtonChecked(static_cast<u16>(IDC_HEX_SUPPLY_FIRST + p)) == BST_CHECKED;
+        f->deploy[p] = IsDlgButtonChecked(static_cast<u16>(IDC_HEX_DEPLOY_FIRST + p)) == BST_CHECKED;
+    }
+    f->airfield = IsDlgButtonChecked(IDC_HEX_AIRFIELD) == BST_CHECKED;
+    for (int b = 0; b < 6; ++b)
+        if (IsDlgButtonChecked(static_cast<u16>(IDC_HEX_VICTORY_FIRST + b)) == BST_CHECKED)
+            f->victory = static_cast<u8>(f->victory | (1 << b));
+}
+
+bool SetHexDataProc(uint32_t msg, uint32_t wParam, int32_t) {
+    if (msg == WM_INITDIALOG) {
+        HexDataForm f;
+        ReadHexDataForm(HexX(), HexY(), &f);
+        ShowHexDataForm(f);
+        SetDlgFocus(IDC_HEX_NAME);
+        return true;
+    }
+    if (msg != WM_COMMAND || DialogHigh(wParam) != BN_CLICKED) return false;
+    switch (DialogLow(wParam)) {
+        case IDC_HEX_CLEAR_VICTORY:
+            SetHexVictory(HexX(), HexY(), 0);
+            for (int b = 0; b < 6; ++b) CheckDlgButton(static_cast<u16>(IDC_HEX_VICTORY_FIRST + b), BST_UNCHECKED);
+            return true;
+        case IDC_HEX_OK: {
+            HexDataForm f;
+            ReadHexDataControls(&f);
+            if (const char* why = ApplyHexDataForm(HexX(), HexY(), f)) {
+                ShowEditorMessage(why, "Set Hex Data");
+                SetDlgFocus(IDC_HEX_NAME);
+                return true;
+            }
+            EndDialog(1);
+            return true;
+        }
+        default:
+            // No Cancel: Escape and the close box leave the dialog open.
+            return true;
+    }
+}
+
+// ---- Prestige (resource 124) ----
+
+enum : u16 { IDC_PRESTIGE_FIRST = 1145, IDC_PRESTIGE_OK = 1056, IDC_PRESTIGE_CANCEL = 1136 };
+
+constexpr const char* kTurnLabels[kPrestigeTurns] = {
+    "Turn 1",  "Turn 2",  "Turn 3",  "Turn 4",  "Turn 5",  "Turn 6",  "Turn 7",  "Turn 8",  "Turn 9",  "Turn 10",
+    "Turn 11", "Turn 12", "Turn 13", "Turn 14", "Turn 15", "Turn 16", "Turn 17", "Turn 18", "Turn 19", "Turn 20",
+    "Turn 21", "Turn 22", "Turn 23", "Turn 24", "Turn 25", "Turn 26", "Turn 27", "Turn 28", "Turn 29", "Turn 30",
+};
+
+// Column c of five, row r of six: a label and its number.
+constexpr DialogControl PrestigeLabel(int t) {
+    const i16 x = static_cast<i16>(10 + 100 * (t / 6)), y = static_cast<i16>(12 + 20 * (t % 6));
+    return {kLabel, K::Static, x, static_cast<i16>(y + 2), static_cast<i16>(x + 44), static_cast<i16>(y + 13),
+            kTurnLabels[t], -1, 0, 0};
+}
+constexpr DialogControl PrestigeField(int t) {
+    const i16 x = static_cast<i16>(56 + 100 * (t / 6)), y = static_cast<i16>(12 + 20 * (t % 6));
+    return {static_cast<u16>(IDC_PRESTIGE_FIRST + t), K::Number, x, y, static_cast<i16>(x + 38),
+            static_cast<i16>(y + 14), nullptr, -1, 6, 0};
+}
+
+#define TOLVAR2_PRESTIGE_TURN(t) PrestigeLabel(t), PrestigeField(t)
+constexpr DialogControl kPrestigeControls[] = {
+    TOLVAR2_PRESTIGE_TURN(0),  TOLVAR2_PRESTIGE_TURN(1),  TOLVAR2_PRESTIGE_TURN(2),  TOLVAR2_PRESTIGE_TURN(3),
+    TOLVAR2_PRESTIGE_TURN(4),  TOLVAR2_PRESTIGE_TURN(5),  TOLVAR2_PRESTIGE_TURN(6),  TOLVAR2_PRESTIGE_TURN(7),
+    TOLVAR2_PRESTIGE_TURN(8),  TOLVAR2_PRESTIGE_TURN(9),  TOLVAR2_PRESTIGE_TURN(10), TOLVAR2_PRESTIGE_TURN(11),
+    TOLVAR2_PRESTIGE_TURN(12), TOLVAR2_PRESTIGE_TURN(13), TOLVAR2_PRESTIGE_TURN(14), TOLVAR2_PRESTIGE_TURN(15),
+    TOLVAR2_PRESTIGE_TURN(16), TOLVAR2_PRESTIGE_TURN(17), TOLVAR2_PRESTIGE_TURN(18), TOLVAR2_PRESTIGE_TURN(19),
+    TOLVAR2_PRESTIGE_TURN(20), TOLVAR2_PRESTIGE_TURN(21), TOLVAR2_PRESTIGE_TURN(22), TOLVAR2_PRESTIGE_TURN(23),
+    TOLVAR2_PRESTIGE_TURN(24), TOLVAR2_PRESTIGE_TURN(25), TOLVAR2_PRESTIGE_TURN(26), TOLVAR2_PRESTIGE_TURN(27),
+    TOLVAR2_PRESTIGE_TURN(28), TOLVAR2_PRESTIGE_TURN(29),
+    {IDC_PRESTIGE_OK, K::DefaultButton, 300, 140, 390, 158, "OK", -1, 0, 0},
+    {IDC_PRESTIGE_CANCEL, K::CancelButton, 398, 140, 488, 158, "Cancel", -1, 0, 0},
+};
+#undef TOLVAR2_PRESTIGE_TURN
+
+constexpr DialogTemplate kPrestigeDialog = {
+    124, "Prestige", 500, 168, kPrestigeControls,
+    static_cast<u16>(sizeof kPrestigeControls / sizeof kPrestigeControls[0])};
+
+i16 gPrestigePlayer = 0;
+
+bool PrestigeProc(uint32_t msg, uint32_t wParam, int32_t) {
+    if (msg == WM_INITDIALOG) {
+        for (int t = 0; t < kPrestigeTurns; ++t)
+            SetDlgItemInt(static_cast<u16>(IDC_PRESTIGE_FIRST + t), gScenario.players[gPrestigePlayer].prestigePerTurn[t],
+                          true);
+        return true;
+    }
+    if (msg != WM_COMMAND || DialogHigh(wParam) != BN_CLICKED) return false;
+    const u16 id = DialogLow(wParam);
+    if (id == IDC_PRESTIGE_CANCEL || id == IDCANCEL) {
+        EndDialog(0);
+        return true;
+    }
+    if (id != IDC_PRESTIGE_OK) return false;
+    i32 values[kPrestigeTurns];
+    for (int t = 0; t < kPrestigeTurns; ++t) values[t] = NumberOf(static_cast<u16>(IDC_PRESTIGE_FIRST + t));
+    if (!ApplyPrestigeValues(gPrestigePlayer, values)) {
+        ShowEditorMessage("Each turn's prestige is a number from -32768 to 32767.", "Prestige");
+        return true;
+    }
+    EndDialog(1);
+    return true;
+}
+
+// ---- Scenario description (resource 114) ----
+
+enum : u16 {
+    IDC_SCN_DESCRIPTION = 1125,
+    IDC_SCN_MAP_NAME = 1126,
+    IDC_SCN_DESC_NAME = 1128,
+    IDC_SCN_LOAD_MAP = 6,
+    IDC_SCN_LOAD_DESC = 7,
+    IDC_SCN_LOAD = 3,
+    IDC_SCN_SAVE = 4,
+    IDC_SCN_CLEAR = 5,
+    IDC_SCN_QUIT = 1056,
+    IDC_SCN_SKY = 1090,
+    IDC_SCN_LATITUDE = 1095,
+    IDC_SCN_GROUND = 1064,
+    IDC_SCN_DAY = 1119,
+    IDC_SCN_MONTH = 1120,
+    IDC_SCN_YEAR = 1121,
+    IDC_SCN_TURNS_FIRST = 600,
+    IDC_SCN_VICTORY_FIRST = 1200,
+    IDC_SCN_TURNS_PER_DAY = 1123,
+    IDC_SCN_DONT_SHOW = 1166,
+    IDC_SCN_COUNTRY_FIRST = 2000,  // + 5 player + slot
+    IDC_SCN_ALLIED_FIRST = 7000,
+    IDC_SCN_STANCE_FIRST = 400,
+    IDC_SCN_AIR_FIRST = 500,
+    IDC_SCN_SEA_FIRST = 550,
+    IDC_SCN_ARRIVAL_FIRST = 700,
+    IDC_SCN_BUCKET_FIRST = 750,
+    IDC_SCN_PRESTIGE_FIRST = 100,
+};
+
+constexpr const char* kPlayerLabels[kMaxPlayers] = {"Player 1", "Player 2", "Player 3", "Player 4"};
+constexpr const char* kCountryLabels[kScenarioCountries] = {"COUNTRY 1", "COUNTRY 2", "COUNTRY 3", "COUNTRY 4",
+                                                            "COUNTRY 5"};
+
+constexpr i16 kPlayerColumn = 154;
+constexpr i16 kPlayerTop = 136;
+
+constexpr i16 PX(int p, int dx) { return static_cast<i16>(6 + kPlayerColumn * p + dx); }
+
+// One player's column: five country combos, the side, the stance, the four numbers and the
+// prestige button.
+#define TOLVAR2_COUNTRY_ROW(p, k)                                                                                  \
+    {kLabel, K::Static, PX(p, 8), kPlayerTop + 18 + 16 * (k), PX(p, 60), kPlayerTop + 29 + 16 * (k),              \
+     kCountryLabels[k], -1, 0, 0},                                                                                 \
+    {                                                                                                              \
+        IDC_SCN_COUNTRY_FIRST + 5 * (p) + (k), K::Combo, PX(p, 62), kPlayerTop + 16 + 16 * (k), PX(p, 142),        \
+            kPlayerTop + 29 + 16 * (k), nullptr, -1, 0, 0                                                          \
+    }
+#define TOLVAR2_NUMBER_ROW(p, first, row, label, length)                                                           \
+    {kLabel, K::Static, PX(p, 8), kPlayerTop + (row) + 2, PX(p, 96), kPlayerTop + (row) + 13, label, -1, 0, 0},    \
+    {                                                                                                              \
+        (first) + (p), K::Number, PX(p, 100), kPlayerTop + (row), PX(p, 142), kPlayerTop + (row) + 14, nullptr, -1, \
+            length, 0                                                                                              \
+    }
+#define TOLVAR2_PLAYER_COLUMN(p)                                                                                   \
+    {kLabel, K::Group, PX(p, 0), kPlayerTop, PX(p, 148), kPlayerTop + 230, kPlayerLabels[p], -1, 0, 0},           \
+        TOLVAR2_COUNTRY_ROW(p, 0), TOLVAR2_COUNTRY_ROW(p, 1), TOLVAR2_COUNTRY_ROW(p, 2),                            \
+        TOLVAR2_COUNTRY_ROW(p, 3), TOLVAR2_COUNTRY_ROW(p, 4),                                                       \
+        {IDC_SCN_ALLIED_FIRST + (p), K::Check, PX(p, 8), kPlayerTop + 100, PX(p, 70), kPlayerTop + 111, "Allied",  \
+         -1, 0, 0},                                                                                                 \
+        {kLabel, K::Static, PX(p, 62), kPlayerTop + 100, PX(p, 142), kPlayerTop + 111, "Attack Stance", -1, 0, 0}, \
+        {IDC_SCN_STANCE_FIRST + (p), K::Combo, PX(p, 62), kPlayerTop + 114, PX(p, 142), kPlayerTop + 127, nullptr, \
+         -1, 0, 0},                                                                                                 \
+        TOLVAR2_NUMBER_ROW(p, IDC_SCN_AIR_FIRST, 134, "Air Trans Max", 3),                                          \
+        TOLVAR2_NUMBER_ROW(p, IDC_SCN_SEA_FIRST, 150, "Sea Trans Max", 3),                                          \
+        TOLVAR2_NUMBER_ROW(p, IDC_SCN_ARRIVAL_FIRST, 166, "AI Arrival", 6),                                         \
+        TOLVAR2_NUMBER_ROW(p, IDC_SCN_BUCKET_FIRST, 182, "AI Bucket", 6),                                           \
+    {                                                                                                              \
+        IDC_SCN_PRESTIGE_FIRST + (p), K::Button, PX(p, 8), kPlayerTop + 204, PX(p, 142), kPlayerTop + 222,         \
+            "Set Prestige", -1, 0, 0                                                                               \
+    }
+
+constexpr DialogControl kScenarioControls[] = {
+    {kLabel, K::Static, 8, 10, 128, 21, "Scenario Description", -1, 0, 0},
+    {IDC_SCN_DESCRIPTION, K::Edit, 132, 8, 614, 22, nullptr, -1, kMaxStringLength, 0},
+    {kLabel, K::Static, 8, 32, 60, 43, "Map", -1, 0, 0},
+    {IDC_SCN_MAP_NAME, K::Edit, 64, 30, 200, 44, nullptr, -1, kScenarioNameSize - 2, 0},
+    {IDC_SCN_LOAD_MAP, K::Button, 206, 28, 290, 46, "Load Map", -1, 0, 0},
+    {kLabel, K::Static, 312, 32, 384, 43, "Description", -1, 0, 0},
+    {IDC_SCN_DESC_NAME, K::Edit, 388, 30, 524, 44, nullptr, -1, kScenarioNameSize - 2, 0},
+    {IDC_SCN_LOAD_DESC, K::Button, 530, 28, 614, 46, "Load Desc", -1, 0, 0},
+    {kLabel, K::Static, 8, 56, 36, 67, "Sky", -1, 0, 0},
+    {IDC_SCN_SKY, K::Combo, 40, 54, 130, 67, nullptr, -1, 0, 0},
+    {kLabel, K::Static, 142, 56, 194, 67, "Latitude", -1, 0, 0},
+    {IDC_SCN_LATITUDE, K::Combo, 198, 54, 300, 67, nullptr, -1, 0, 0},
+    {kLabel, K::Static, 312, 56, 356, 67, "Ground", -1, 0, 0},
+    {IDC_SCN_GROUND, K::Combo, 360, 54, 470, 67, nullptr, -1, 0, 0},
+    {IDC_SCN_DONT_SHOW, K::Check, 490, 55, 614, 66, "Don't Show", -1, 0, 0},
+    {kLabel, K::Group, 6, 76, 198, 126, "Starting Date", -1, 0, 0},
+    {kLabel, K::Static, 14, 92, 60, 103, "Day", -1, 0, 0},
+    {IDC_SCN_DAY, K::Number, 14, 106, 54, 120, nullptr, -1, 2, 0},
+    {kLabel, K::Static, 74, 92, 120, 103, "Month", -1, 0, 0},
+    {IDC_SCN_MONTH, K::Number, 74, 106, 114, 120, nullptr, -1, 2, 0},
+    {kLabel, K::Static, 134, 92, 180, 103, "Year", -1, 0, 0},
+    {IDC_SCN_YEAR, K::Number, 134, 106, 174, 120, nullptr, -1, 2, 0},
+    {kLabel, K::Group, 206, 76, 392, 126, "# Turns", -1, 0, 0},
+    {kLabel, K::Static, 214, 92, 270, 103, "Brilliant", -1, 0, 0},
+    {IDC_SCN_TURNS_FIRST + 0, K::Number, 214, 106, 254, 120, nullptr, -1, 3, 0},
+    {kLabel, K::Static, 274, 92, 330, 103, "Norm", -1, 0, 0},
+    {IDC_SCN_TURNS_FIRST + 1, K::Number, 274, 106, 314, 120, nullptr, -1, 3, 0},
+    {kLabel, K::Static, 334, 92, 388, 103, "Minor", -1, 0, 0},
+    {IDC_SCN_TURNS_FIRST + 2, K::Number, 334, 106, 374, 120, nullptr, -1, 3, 0},
+    {kLabel, K::Group, 400, 76, 586, 126, "# Victory", -1, 0, 0},
+    {kLabel, K::Static, 408, 92, 464, 103, "Brilliant", -1, 0, 0},
+    {IDC_SCN_VICTORY_FIRST + 0, K::Number, 408, 106, 448, 120, nullptr, -1, 3, 0},
+    {kLabel, K::Static, 468, 92, 524, 103, "Norm", -1, 0, 0},
+    {IDC_SCN_VICTORY_FIRST + 1, K::Number, 468, 106, 508, 120, nullptr, -1, 3, 0},
+    {kLabel, K::Static, 528, 92, 582, 103, "Minor", -1, 0, 0},
+    {IDC_SCN_VICTORY_FIRST + 2, K::Number, 528, 106, 568, 120, nullptr, -1, 3, 0},
+    TOLVAR2_PLAYER_COLUMN(0),
+    TOLVAR2_PLAYER_COLUMN(1),
+    TOLVAR2_PLAYER_COLUMN(2),
+    TOLVAR2_PLAYER_COLUMN(3),
+    {kLabel, K::Static, 8, 378, 92, 389, "Turns Per Day", -1, 0, 0},
+    {IDC_SCN_TURNS_PER_DAY, K::Number, 96, 376, 130, 390, nullptr, -1, 3, 0},
+    {IDC_SCN_LOAD, K::Button, 150, 374, 250, 392, "Load Scenario", -1, 0, 0},
+    {IDC_SCN_SAVE, K::Button, 258, 374, 358, 392, "Save Scenario", -1, 0, 0},
+    {IDC_SCN_CLEAR, K::Button, 366, 374, 466, 392, "Clear Scenario", -1, 0, 0},
+    {IDC_SCN_QUIT, K::DefaultButton, 514, 374, 614, 392, "QUIT", -1, 0, 0},
+};
+#undef TOLVAR2_PLAYER_COLUMN
+#undef TOLVAR2_NUMBER_ROW
+#undef TOLVAR2_COUNTRY_ROW
+
+constexpr DialogTemplate kScenarioDialog = {
+    114, nullptr, 620, 400, kScenarioControls,
+    static_cast<u16>(sizeof kScenarioControls / sizeof kScenarioControls[0])};
+
+constexpr const char* kSkyNames[kNumSkies] = {"Fair", "Cloudy", "Rain", "Snow"};
+constexpr const char* kLatitudeNames[kNumLatitudes] = {"africa", "south europe", "north europe", "east europe"};
+constexpr i16 kGroundTexts[2] = {164, 165};
+constexpr const char* kStanceNames[2] = {"Defensive", "Offensive"};
+
+void AddComboLine(u16 id, const char* text) {
+    SendDlgItemMessage(id, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(text ? text : ""));
+}
+
+void FillScenarioCombos() {
+    for (const char* s : kSkyNames) AddComboLine(IDC_SCN_SKY, s);
+    for (const char* s : kLatitudeNames) AddComboLine(IDC_SCN_LATITUDE, s);
+    for (i16 t : kGroundTexts) AddComboLine(IDC_SCN_GROUND, GetString(STR_GUI, t));
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        for (int k = 0; k < kScenarioCountries; ++k) {
+            const u16 id = static_cast<u16>(IDC_SCN_COUNTRY_FIRST + 5 * p + k);
+            AddComboLine(id, "None");
+            for (int n = 1; n < kNumCountries; ++n) AddComboLine(id, gNationNames[n]);
+        }
+        for (const char* s : kStanceNames) AddComboLine(static_cast<u16>(IDC_SCN_STANCE_FIRST + p), s);
+    }
+}
+
+void ShowScenarioForm() {
+    ScenarioForm f;
+    ReadScenarioForm(&f);
+    SetDlgItemText(IDC_SCN_DESCRIPTION, f.description);
+    SetDlgItemText(IDC_SCN_MAP_NAME, f.mapName);
+    SetDlgItemText(IDC_SCN_DESC_NAME, f.descName);
+    SendDlgItemMessage(IDC_SCN_SKY, CB_SETCURSEL, static_cast<uint32_t>(f.sky), 0);
+    SendDlgItemMessage(IDC_SCN_LATITUDE, CB_SETCURSEL, static_cast<uint32_t>(f.latitude), 0);
+    SendDlgItemMessage(IDC_SCN_GROUND, CB_SETCURSEL, static_cast<uint32_t>(f.ground), 0);
+    SetDlgItemInt(IDC_SCN_DAY, f.day, true);
+    SetDlgItemInt(IDC_SCN_MONTH, f.month, true);
+    SetDlgItemInt(IDC_SCN_YEAR, f.year, true);
+    for (int i = 0; i < 3; ++i) {
+        SetDlgItemInt(static_cast<u16>(IDC_SCN_TURNS_FIRST + i), f.turnLimit[i], true);
+        SetDlgItemInt(static_cast<u16>(IDC_SCN_VICTORY_FIRST + i), f.victoryCount[i], true);
+    }
+    SetDlgItemInt(IDC_SCN_TURNS_PER_DAY, f.turnsPerDay, true);
+    CheckDlgButton(IDC_SCN_DONT_SHOW, f.dontShow ? BST_CHECKED : BST_UNCHECKED);
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        for (int k = 0; k < kScenarioCountries; ++k)
+            SendDlgItemMessage(static_cast<u16>(IDC_SCN_COUNTRY_FIRST + 5 * p + k), CB_SETCURSEL,
+                               static_cast<uint32_t>(f.country[p][k]), 0);
+        CheckDlgButton(static_cast<u16>(IDC_SCN_ALLIED_FIRST + p), f.allied[p] ? BST_CHECKED : BST_UNCHECKED);
+        SendDlgItemMessage(static_cast<u16>(IDC_SCN_STANCE_FIRST + p), CB_SETCURSEL, static_cast<uint32_t>(f.stance[p]),
+                           0);
+        SetDlgItemInt(static_cast<u16>(IDC_SCN_AIR_FIRST + p), f.airTransMax[p], true);
+        SetDlgItemInt(static_cast<u16>(IDC_SCN_SEA_FIRST + p), f.seaTransMax[p], true);
+        SetDlgItemInt(static_cast<u16>(IDC_SCN_ARRIVAL_FIRST + p), f.aiArrival[p], true);
+        SetDlgItemInt(static_cast<u16>(IDC_SCN_BUCKET_FIRST + p), f.aiBucket[p], true);
+    }
+}
+
+void ReadScenarioControls(ScenarioForm* f) {
+    ReadScenarioForm(f);  // anything the dialog does not show stays
+    GetDlgItemText(IDC_SCN_DESCRIPTION, f->description, sizeof f->description);
+    GetDlgItemText(IDC_SCN_MAP_NAME, f->mapName, sizeof f->mapName);
+    GetDlgItemText(IDC_SCN_DESC_NAME, f->descName, sizeof f->descName);
+    f->sky = ComboSelection(IDC_SCN_SKY);
+    f->latitude = ComboSelection(IDC_SCN_LATITUDE);
+    f->ground = ComboSelection(IDC_SCN_GROUND);
+    f->day = NumberOf(IDC_SCN_DAY);
+    f->month = NumberOf(IDC_SCN_MONTH);
+    f->year = NumberOf(IDC_SCN_YEAR);
+    for (int i = 0; i < 3; ++i) {
+        f->turnLimit[i] = NumberOf(static_cast<u16>(IDC_SCN_TURNS_FIRST + i));
+        f->victoryCount[i] = NumberOf(static_cast<u16>(IDC_SCN_VICTORY_FIRST + i));
+    }
+    f->turnsPerDay = NumberOf(IDC_SCN_TURNS_PER_DAY);
+    f->dontShow = IsDlgButtonChecked(IDC_SCN_DONT_SHOW) == BST_CHECKED;
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        for (int k = 0; k < kScenarioCountries; ++k)
+            f->country[p][k] = ComboSelection(static_cast<u16>(IDC_SCN_COUNTRY_FIRST + 5 * p + k));
+        f->allied[p] = IsDlgButtonChecked(static_cast<u16>(IDC_SCN_ALLIED_FIRST + p)) == BST_CHECKED;
+        f->stance[p] = ComboSelection(static_cast<u16>(IDC_SCN_STANCE_FIRST + p));
+        f->airTransMax[p] = NumberOf(static_cast<u16>(IDC_SCN_AIR_FIRST + p));
+        f->seaTransMax[p] = NumberOf(static_cast<u16>(IDC_SCN_SEA_FIRST + p));
+        f->aiArrival[p] = NumberOf(static_cast<u16>(IDC_SCN_ARRIVAL_FIRST + p));
+        f->aiBucket[p] = NumberOf(static_cast<u16>(IDC_SCN_BUCKET_FIRST + p));
+    }
+}
+
+// Reads every field back; what could not be taken is named. True when all were taken.
+bool TakeScenarioControls(bool askToGoOn) {
+    ScenarioForm f;
+    ReadScenarioControls(&f);
+    char refused[512];
+    if (ApplyScenarioForm(f, refused, sizeof refused)) return true;
+    char text[640];
+    std::snprintf(text, sizeof text, "%s %s.%s", "These fields were not taken (out of range or not chosen):",
+                  refused, askToGoOn ? " Close the dialog anyway?" : "");
+    if (!askToGoOn) {
+        ShowEditorMessage(text, "Scenario");
+        return false;
+    }
+    return platform::ShowMessageBox(text, "Scenario", platform::MB_YESNO) == platform::IDYES;
+}
+
+// The file's name without its folder.
+const char* FileNameOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// A name chosen in a file dialog for a 20-byte field: taken when it fits (18 characters).
+bool TakeChosenName(const char* path, char (&field)[kScenarioNameSize], u16 edit) {
+    const char* name = FileNameOf(path);
+    if (!IsNameFieldText(name)) {
+        ShowEditorMessage("That file's name is longer than 18 characters: choose or rename another.", "Scenario");
+        return false;
+    }
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, name, std::strlen(name));
+    SetDlgItemText(edit, name);
+    return true;
+}
+
+constexpr const char* kDiscardText = "This scenario has changes that are not saved. Lose them?";
+
+bool ConfirmDiscard() {
+    return !ScenarioHasUnsavedChanges() ||
+           platform::ShowMessageBox(kDiscardText, "Scenario", platform::MB_YESNO) == platform::IDYES;
+}
+
+bool ScenarioProc(uint32_t msg, uint32_t wParam, int32_t) {
+    if (msg == WM_INITDIALOG) {
+        FillScenarioCombos();
+        ShowScenarioForm();
+        return true;
+    }
+    if (msg != WM_COMMAND || DialogHigh(wParam) != BN_CLICKED) return false;
+    const u16 id = DialogLow(wParam);
+    char path[260];
+    switch (id) {
+        case IDC_SCN_LOAD_MAP:
+            if (ShowOpenFileDialog(path, 1) && TakeChosenName(path, gScenario.mapName, IDC_SCN_MAP_NAME))
+                gScenarioMapChosen = 1;
+            return true;
+        case IDC_SCN_LOAD_DESC:
+            if (ShowOpenFileDialog(path, 4)) TakeChosenName(path, gScenario.descName, IDC_SCN_DESC_NAME);
+            return true;
+        case IDC_SCN_LOAD:
+            if (!ConfirmDiscard() || !ShowOpenFileDialog(path, 2)) return true;
+            if (!LoadScenarioForEditing(path)) {
+                ShowEditorMessage("That file could not be loaded as a scenario.", "Scenario");
+                return true;
+            }
+            ShowScenarioForm();
+            return true;
+        case IDC_SCN_SAVE:
+            if (GetDlgItemTextLength(IDC_SCN_DESCRIPTION) == 0) {
+                platform::ShowMessageBox("You must describe scenario before save.", "Error", platform::MB_OK);
+                return true;
+            }
+            if (!ShowSaveFileDialog(path, 2)) return true;
+            if (!TakeScenarioControls(false)) return true;
+            if (!SaveEditedScenario(path)) ShowEditorMessage("The scenario could not be saved.", "Scenario");
+            ShowScenarioForm();
+            return true;
+        case IDC_SCN_CLEAR:
+            if (!ConfirmDiscard()) return true;
+            ClearScenario();
+            MarkScenarioSaved();
+            ShowScenarioForm();
+            return true;
+        case IDC_SCN_QUIT:
+            if (TakeScenarioControls(true)) EndDialog(1);
+            return true;
+        default:
+            if (id >= IDC_SCN_PRESTIGE_FIRST && id < IDC_SCN_PRESTIGE_FIRST + kMaxPlayers) {
+                gActivePlayer = static_cast<i16>(id - IDC_SCN_PRESTIGE_FIRST);
+                DoPrestigeDialog(gActivePlayer);
+                return true;
+            }
+            // Only QUIT closes it.
+            return true;
+    }
+}
+
+// The map the dialog chose or the scenario named, loaded again with its markers.
+void ReloadScenarioMap() {
+    const bool changed = gScenarioMapChanged != 0;
+    if (!changed && !gScenarioMapChosen) return;
+    gScenarioMapChanged = 0;
+    gScenarioMapChosen = 0;
+    if (changed) gCurrentMap = -1;
+    char name[kScenarioNameSize + 1] = {};
+    std::memcpy(name, gScenario.mapName, kScenarioNameSize);
+    if (!name[0]) return;
+    if (!LoadMapFile(name, 1)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "The map %s could not be loaded.", name);
+        ShowEditorMessage(text, "Scenario");
+        return;
+    }
+    DrawAllHexMarkers();
+    RefreshObjectVisibility(kKeepMapImage, kRunShadeCallback);
+}
+
+}  // namespace
+
+void DoSetHexDataDialog() {
+    if (!HexAt(HexX(), HexY())) return;
+    DialogBox(&kSetHexDataDialog, SetHexDataProc);
+    DrawHexDataLabel(HexX(), HexY());
+    RequestRedraw();
+}
+
+void DoPrestigeDialog(i16 player) {
+    if (!ValidEditPlayer(player)) return;
+    gPrestigePlayer = player;
+    DialogBox(&kPrestigeDialog, PrestigeProc);
+}
+
+void DoScenarioDialog() {
+    DialogBox(&kScenarioDialog, ScenarioProc);
+    ReloadScenarioMap();
+    RequestRedraw();
+}
+
+bool SaveScenarioByDialog() {
+    char path[260];
+    bool ok = false;
+    if (ShowSaveFileDialog(path, 2)) {
+        ok = SaveEditedScenario(path);
+        if (!ok) ShowEditorMessage("The scenario could not be saved.", "Scenario");
+    }
+    RequestRedraw();
+    return ok;
+}
