@@ -86,6 +86,7 @@ protected:
         SetString(STR_EQUIPMENT, 0, "None");
         gEquipmentNameCount = 1;
         gNumEquipment = 1;
+        gEquipmentTable[0].gunRange = 1;  // as loading leaves it
         Put(1, CLASS_INFANTRY, COUNTRY_GERMANY, "Schuetzen");
         Put(2, CLASS_TANK, COUNTRY_GERMANY, "Panzer III");
         Put(3, CLASS_TANK, COUNTRY_ITALY, "M13/40");
@@ -410,6 +411,63 @@ TEST_F(EquipDialogTest, QuittingAsksOnlyAfterAChangeAndYesSavesWhereTheDialogSay
     EXPECT_EQ(NewBoxes(), 1);
     EXPECT_EQ(gEquipmentTable[1].maxFuel, 12);
     EXPECT_EQ(gEquipmentUnsaved, 1);
+}
+
+TEST_F(EquipDialogTest, EditsSavedFromTheDialogComeBackByteForByte) {
+    Run({
+        [] {
+            Retype(IDC_EQUIP_LIST, "Landser");
+            Retype(IDC_EQUIP_SOFT_ATTACK, "14");
+            Retype(IDC_EQUIP_LAST_YEAR, "44");
+            Retype(IDC_EQUIP_BOMBER_SIZE, "2");
+            Drop(IDC_EQUIP_MOVE_MODE);
+        },
+        [] { ChooseDropped(8); },
+        [] { Click(IDC_EQUIP_SELECT_COUNTRY); },
+        [] { Click(Box(COUNTRY_ITALY), 4); },
+        [] { Click(1); },
+        [] { Click(IDC_EQUIP_COPY); },
+        [] { Retype(IDC_EQUIP_LIST, "Landser copy"); },
+        [] { Click(IDC_EQUIP_SAVE); },
+        [] { Click(IDC_EQUIP_QUIT); },
+    });
+    EXPECT_EQ(NewBoxes(), 0);
+    const std::string saved = gEquipmentFile;
+    ResetGameState();
+    ASSERT_TRUE(LoadEquipmentFile(saved.c_str()));
+    const EquipmentRecord& e = gEquipmentTable[1];
+    EXPECT_EQ(Name(1), "Landser");
+    EXPECT_EQ(Name(5), "Landser copy");
+    EXPECT_EQ(e.softAttack, 14);
+    EXPECT_EQ(e.lastYear, 44);
+    EXPECT_EQ(e.bomberSize, 2);
+    EXPECT_EQ(e.moveMode, 8);
+    EXPECT_TRUE(EquipHasCountry(e, COUNTRY_ITALY));
+    EXPECT_EQ(std::memcmp(&gEquipmentTable[5].eqClass, &e.eqClass, sizeof e - 2), 0);
+    const std::string again = dir.file("again.eqp");
+    ASSERT_TRUE(SaveEquipmentFile(gNumEquipment, again.c_str()));
+    EXPECT_EQ(ReadBytes(again), ReadBytes(saved));
+    EXPECT_EQ(ReadBytes(dir.file("again.txt")), ReadBytes(dir.file("equip97.txt")));
+}
+
+TEST_F(EquipDialogTest, JumpShowsTheIdTypedAfterReadingTheShownOneBack) {
+    Run({
+        [] {
+            Retype(IDC_EQUIP_MAX_FUEL, "33");
+            Retype(IDC_EQUIP_JUMP_ID, "4");
+        },
+        [] { Click(IDC_EQUIP_JUMP); },
+        [] {
+            EXPECT_EQ(equipIx, 4);
+            EXPECT_EQ(gEquipmentTable[1].maxFuel, 33);
+            Retype(IDC_EQUIP_JUMP_ID, "9");
+        },
+        [] { Click(IDC_EQUIP_JUMP); },
+        [] {
+            EXPECT_EQ(equipIx, 4);
+            Click(IDC_EQUIP_QUIT);
+        },
+    });
 }
 
 }  // namespace
