@@ -465,8 +465,9 @@ void PutField(EquipmentRecord& e, u8 offset, u8 width, i32 v) {
 // choosing a line puts that line's text into the field before its notifications come.
 u8 gNameEdited = 0;
 char gTypedName[kDialogTextSize];
-// The shape the preview shows.
-u16 gPreviewShape = 0;
+// The shape the preview shows (kNoPreview: none).
+constexpr u16 kNoPreview = 0xFFFF;
+u16 gPreviewShape = kNoPreview;
 
 EquipmentRecord* ShownRecord() {
     if (equipIx <= 0 || equipIx >= gNumEquipment) return nullptr;
@@ -515,8 +516,10 @@ void ShowFields(const EquipmentRecord* e) {
         else
             SetDlgItemText(f.id, "");
     }
-    for (const ComboField& f : kComboFields)
+    for (const ComboField& f : kComboFields) {
         SendDlgItemMessage(f.id, CB_SETCURSEL, e ? static_cast<u32>(GetField(*e, f.offset, 1)) : static_cast<u32>(-1), 0);
+        if (!e) SetDlgItemText(f.id, "");
+    }
     char icon[kIconNameLength + 1] = "";
     if (e) std::memcpy(icon, e->icon, kIconNameLength);
     SetDlgItemText(IDC_EQUIP_ICON, icon);
@@ -872,7 +875,8 @@ void ShowEquipmentRecord(i32 position) {
     SetDlgItemText(IDC_EQUIP_LIST, e ? NameOf(*e) : "");
     gNameEdited = 0;
     ShowFields(e);
-    DrawEquipmentShape(e ? e->shape : 0);
+    // No record, no icon.
+    DrawEquipmentShape(e ? e->shape : kNoPreview);
 }
 
 bool ReadEquipmentDialog(bool reselect) {

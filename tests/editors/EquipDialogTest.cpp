@@ -217,6 +217,8 @@ TEST_F(EquipDialogTest, AFilterThatListsNothingLeavesNoRecordToEdit) {
             EXPECT_EQ(equipIx, 0);
             EXPECT_EQ(Text(IDC_EQUIP_LIST), "");
             EXPECT_EQ(Text(IDC_EQUIP_POSITION), "Selected Equipment : none");
+            EXPECT_EQ(Text(IDC_EQUIP_CLASS), "");
+            EXPECT_EQ(Text(IDC_EQUIP_MAX_FUEL), "");
             EXPECT_FALSE(IsDlgItemEnabled(IDC_EQUIP_DELETE));
             EXPECT_FALSE(IsDlgItemEnabled(IDC_EQUIP_COPY));
             SetDlgItemText(IDC_EQUIP_SOFT_ATTACK, "77");

@@ -70,4 +70,24 @@ TEST_F(DemoScreens, TheEquipmentEditorAndItsCountries) {
     EXPECT_EQ(OpenDialogCount(), 0);
 }
 
+TEST_F(DemoScreens, TheEquipmentEditorWithAFilterThatListsNothing) {
+    MakeGamePath("equip97.eqp", gEquipmentFile);
+    SetNationalityFilter(17);  // Portugal fields no carrier
+    SetClassFilter(CLASS_CARRIER);
+    gGameMode = MODE_MAP;
+    SetGameMode(MODE_START, false);
+    InvalidateScreen(true);
+    Script s({
+        [] {
+            EXPECT_EQ(gNumDialog, 0);
+            EXPECT_EQ(equipIx, 0);
+            ShotOpen("equip_editor_empty");
+            dialogtest::Click(IDC_EQUIP_QUIT);
+        },
+    });
+    OpenEquipmentEditor();
+    SetNationalityFilter(0);
+    SetClassFilter(0);
+}
+
 }  // namespace
