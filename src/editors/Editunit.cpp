@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Debug.h"
+#include "editors/EquipEditor.h"
 #include "platform/MessageBox.h"
 #include "screens/Deploy.h"  // the roster list the unit editor shows
+#include "ui/Dialog.h"
 #include "ui/Display.h"
 #include "ui/Effects.h"
 #include "ui/Hotspot.h"
@@ -17,6 +20,7 @@
 #include "world/Equip.h"
 #include "world/Map.h"
 #include "world/Mount.h"
+#include "world/Move.h"
 #include "world/Scenario.h"
 #include "world/Strings.h"
 #include "world/Unit.h"
@@ -567,6 +571,443 @@ bool DrawUnitEdit() {
     return true;
 }
 
-// STANDIN(army dialog): the scenario editor's army button opens nothing until the "Create
-// Army" dialog is built on the dialog toolkit.
-void DoCreateArmyDialog() {}
+// ---- The dialogs ----
+
+namespace {
+
+// "Create Army" (116) and "Choose Transport" (121).
+enum : u16 {
+    IDD_CREATE_ARMY = 116,
+    IDD_CHOOSE_TRANSPORT = 121,
+    IDC_ARMY_EQUIPMENT = 1015,
+    IDC_ARMY_NATIONALITY = 1017,
+    IDC_ARMY_CLASS = 1019,
+    IDC_ARMY_QUIT = 1056,
+    IDC_ARMY_AUX_LIST = 1101,
+    IDC_ARMY_LIST = 1102,
+    IDC_ARMY_ADD = 1104,
+    IDC_ARMY_DELETE = 1105,
+    IDC_ARMY_UP = 1106,
+    IDC_ARMY_DOWN = 1107,
+    IDC_ARMY_ALLIED = 1108,
+    IDC_ARMY_AUX_MODE = 1109,
+    IDC_ARMY_DELETE_TRANSPORT = 1110,
+    IDC_ARMY_DELETE_ARMY = 1111,
+    IDC_ARMY_ADD_TRANSPORT = 1112,
+    IDC_ARMY_RENAME = 1113,
+    IDC_ARMY_COPY = 1114,
+    IDC_ARMY_REPLACE = 1115,
+    IDC_ARMY_TRANSPORT_NAME = 1137,
+    IDC_ARMY_ARRIVAL = 1140,
+    IDC_ARMY_Y = 1142,
+    IDC_ARMY_STRENGTH = 1143,
+    IDC_ARMY_X = 1144,
+    IDC_ARMY_LEVEL = 1145,
+    IDC_ARMY_PLAYER1 = 3000,
+    IDC_ARMY_PLAYER4 = 3003,
+    IDC_TRANSPORT_OK = 1056,
+    IDC_TRANSPORT_CANCEL = 1136,
+    IDC_LABEL = 0xFFFF,  // labels no one addresses
+};
+
+using K = DialogControlKind;
+constexpr u16 kGroupStart = kDialogGroupStart;
+
+const DialogControl kCreateArmyControls[] = {
+    {IDC_LABEL, K::Group, 4, 2, 346, 34, "Player", -1, 0, 0},
+    {IDC_ARMY_PLAYER1, K::Radio, 12, 16, 92, 28, "Player 1", -1, 0, kGroupStart},
+    {3001, K::Radio, 96, 16, 176, 28, "Player 2", -1, 0, 0},
+    {3002, K::Radio, 180, 16, 260, 28, "Player 3", -1, 0, 0},
+    {IDC_ARMY_PLAYER4, K::Radio, 264, 16, 342, 28, "Player 4", -1, 0, 0},
+    {IDC_ARMY_ALLIED, K::Check, 358, 6, 480, 18, "Allied Army", -1, 0, 0},
+    {IDC_ARMY_AUX_MODE, K::Check, 358, 22, 480, 34, "Auxillary Units", -1, 0, 0},
+    {IDC_LABEL, K::Static, 4, 42, 200, 52, "Core units", -1, 0, 0},
+    {IDC_ARMY_LIST, K::List, 4, 54, 300, 222, "", -1, 0, 0},
+    {IDC_LABEL, K::Static, 4, 230, 200, 240, "Auxiliary units", -1, 0, 0},
+    {IDC_ARMY_AUX_LIST, K::List, 4, 242, 300, 404, "", -1, 0, 0},
+    {IDC_LABEL, K::Static, 312, 42, 420, 52, "Equipment", -1, 0, 0},
+    {IDC_ARMY_EQUIPMENT, K::Combo, 312, 54, 616, 68, "", -1, 0, 0},
+    {IDC_LABEL, K::Static, 312, 76, 460, 86, "Show Nationality", -1, 0, 0},
+    {IDC_ARMY_NATIONALITY, K::Combo, 312, 88, 460, 102, "", -1, 0, 0},
+    {IDC_LABEL, K::Static, 468, 76, 616, 86, "Show Equipment Type", -1, 0, 0},
+    {IDC_ARMY_CLASS, K::Combo, 468, 88, 616, 102, "", -1, 0, 0},
+    {IDC_ARMY_ADD, K::Button, 312, 112, 384, 130, "Add", -1, 0, 0},
+    {IDC_ARMY_DELETE, K::Button, 388, 112, 460, 130, "Delete", -1, 0, 0},
+    {IDC_ARMY_REPLACE, K::Button, 464, 112, 538, 130, "Replace", -1, 0, 0},
+    {IDC_ARMY_COPY, K::Button, 542, 112, 616, 130, "Copy Unit", -1, 0, 0},
+    {IDC_ARMY_UP, K::Button, 312, 136, 384, 154, "Up", -1, 0, 0},
+    {IDC_ARMY_DOWN, K::Button, 388, 136, 460, 154, "Down", -1, 0, 0},
+    {IDC_ARMY_RENAME, K::Button, 464, 136, 538, 154, "Rename Unit", -1, 0, 0},
+    {IDC_ARMY_DELETE_ARMY, K::Button, 542, 136, 616, 154, "Delete Army", -1, 0, 0},
+    {IDC_LABEL, K::Group, 312, 164, 616, 320, "Selected unit", -1, 0, 0},
+    {IDC_LABEL, K::Static, 322, 182, 470, 192, "Under Strength", -1, 0, 0},
+    {IDC_ARMY_STRENGTH, K::Number, 480, 180, 530, 194, "", -1, 3, 0},
+    {IDC_LABEL, K::Static, 322, 202, 470, 212, "Exp Level", -1, 0, 0},
+    {IDC_ARMY_LEVEL, K::Number, 480, 200, 530, 214, "", -1, 3, 0},
+    {IDC_LABEL, K::Static, 322, 222, 470, 232, "Replacement Turn", -1, 0, 0},
+    {IDC_ARMY_ARRIVAL, K::Number, 480, 220, 530, 234, "", -1, 3, 0},
+    {IDC_LABEL, K::Static, 322, 242, 340, 252, "X", -1, 0, 0},
+    {IDC_ARMY_X, K::Number, 344, 240, 394, 254, "", -1, 3, 0},
+    {IDC_LABEL, K::Static, 410, 242, 428, 252, "Y", -1, 0, 0},
+    {IDC_ARMY_Y, K::Number, 432, 240, 482, 254, "", -1, 3, 0},
+    {IDC_LABEL, K::Static, 322, 264, 420, 274, "Name Of Transport", -1, 0, 0},
+    {IDC_ARMY_TRANSPORT_NAME, K::Static, 428, 264, 610, 274, "None ", -1, 0, 0},
+    {IDC_ARMY_ADD_TRANSPORT, K::Button, 322, 288, 462, 306, "Add Transport", -1, 0, 0},
+    {IDC_ARMY_DELETE_TRANSPORT, K::Button, 468, 288, 608, 306, "Delete Transport", -1, 0, 0},
+    {IDC_ARMY_QUIT, K::CancelButton, 536, 384, 616, 404, "QUIT", -1, 0, 0},
+};
+
+const DialogTemplate kCreateArmyDialog = {IDD_CREATE_ARMY, "Create Army", 620, 410, kCreateArmyControls,
+                                          sizeof kCreateArmyControls / sizeof kCreateArmyControls[0]};
+
+const DialogControl kChooseTransportControls[] = {
+    {IDC_LABEL, K::Static, 8, 6, 300, 16, "Transport", -1, 0, 0},
+    {IDC_ARMY_EQUIPMENT, K::Combo, 8, 18, 300, 32, "", -1, 0, 0},
+    {IDC_LABEL, K::Static, 8, 42, 300, 52, "Show Nationality", -1, 0, 0},
+    {IDC_ARMY_NATIONALITY, K::Combo, 8, 54, 300, 68, "", -1, 0, 0},
+    {IDC_TRANSPORT_OK, K::DefaultButton, 130, 84, 210, 104, "OK", -1, 0, 0},
+    {IDC_TRANSPORT_CANCEL, K::CancelButton, 220, 84, 300, 104, "Cancel", -1, 0, 0},
+};
+
+const DialogTemplate kChooseTransportDialog = {
+    IDD_CHOOSE_TRANSPORT, "Choose Transport", 308, 110, kChooseTransportControls,
+    sizeof kChooseTransportControls / sizeof kChooseTransportControls[0]};
+
+u8 gArmyAuxMode = 0;
+i16 gChosenTransport = 0;
+
+u16 CurrentListId() { return gArmyAuxMode ? IDC_ARMY_AUX_LIST : IDC_ARMY_LIST; }
+
+i32 CurrentLine() { return SendDlgItemMessage(CurrentListId(), LB_GETCURSEL, 0, 0); }
+
+Unit* ShownUnit() { return PlayerValid(gActivePlayer) ? UnitInUse(gActivePlayer, gActiveUnit) : nullptr; }
+
+void ShowError(const char* text) { platform::ShowMessageBox(text, "Error", platform::MB_OK); }
+
+// The id on a line of combo 1015, 0 when the line is outside the list.
+i16 EquipmentOnLine(i32 line) {
+    return line >= 0 && line < gNumDialog ? static_cast<i16>(gDialogEquipIds[line]) : static_cast<i16>(0);
+}
+
+// Refills combo 1015 from the filters and selects its entry `line` (the last when it is
+// shorter); equipIx follows the selection, and an empty list leaves none.
+void RefillEquipment(i32 line) {
+    FillEquipmentList();
+    if (gNumDialog <= 0) {
+        equipIx = 0;
+        return;
+    }
+    line = std::min<i32>(line, gNumDialog - 1);
+    SendDlgItemMessage(IDC_ARMY_EQUIPMENT, CB_SETCURSEL, static_cast<uint32_t>(line), 0);
+    equipIx = EquipmentOnLine(line);
+}
+
+void ShowTransportName(const Unit* u) {
+    const char* name = u && u->organic != 0 ? GetEquipSlotName(u, EQUIP_SLOT_ORGANIC) : nullptr;
+    SetDlgItemText(IDC_ARMY_TRANSPORT_NAME, name ? name : "None ");
+}
+
+void ShowUnitFields(const Unit* u) {
+    const ArmyUnitFields f = ArmyFieldsOf(u);
+    SetDlgItemInt(IDC_ARMY_STRENGTH, f.fullStrength, true);
+    SetDlgItemInt(IDC_ARMY_LEVEL, f.level, true);
+    SetDlgItemInt(IDC_ARMY_ARRIVAL, f.arrival, true);
+    SetDlgItemInt(IDC_ARMY_X, f.x, true);
+    SetDlgItemInt(IDC_ARMY_Y, f.y, true);
+    ShowTransportName(u);
+}
+
+// The edits as numbers; a field that holds none reads as a value outside every range.
+ArmyUnitFields TypedFields() {
+    auto read = [](u16 id) {
+        bool ok = false;
+        const i32 v = GetDlgItemInt(id, &ok, true);
+        return ok ? v : -1;
+    };
+    ArmyUnitFields f{read(IDC_ARMY_STRENGTH), read(IDC_ARMY_LEVEL), read(IDC_ARMY_ARRIVAL), 0, 0};
+    if (f.arrival != 0) {
+        f.x = read(IDC_ARMY_X);
+        f.y = read(IDC_ARMY_Y);
+    }
+    return f;
+}
+
+// The edits into the shown unit; false, with the message shown and the unit unchanged, when
+// a value lies outside its field's range.
+bool ReadBackShownUnit() {
+    Unit* u = ShownUnit();
+    if (!u) return true;
+    const ArmyUnitFields f = TypedFields();
+    if (const char* fault = ArmyFieldsFault(f)) {
+        ShowError(fault);
+        return false;
+    }
+    ApplyArmyFields(u, f);
+    return true;
+}
+
+void AddLineToList(u8 auxiliary, const char* text) {
+    SendDlgItemMessage(auxiliary ? IDC_ARMY_AUX_LIST : IDC_ARMY_LIST, LB_ADDSTRING, 0,
+                       reinterpret_cast<intptr_t>(text));
+}
+
+// Both list boxes from the army list; the shown unit's line is selected again.
+void RefillArmyLists() {
+    SendDlgItemMessage(IDC_ARMY_LIST, LB_RESETCONTENT, 0, 0);
+    SendDlgItemMessage(IDC_ARMY_AUX_LIST, LB_RESETCONTENT, 0, 0);
+    if (!PlayerValid(gActivePlayer)) return;
+    FillArmyLines(gActivePlayer, AddLineToList);
+    const i32 line = ArmyLineOfUnit(gActivePlayer, gActiveUnit);
+    if (line >= 0) SendDlgItemMessage(CurrentListId(), LB_SETCURSEL, static_cast<uint32_t>(line), 0);
+}
+
+void SetAuxMode(u8 on) {
+    gArmyAuxMode = on;
+    CheckDlgButton(IDC_ARMY_AUX_MODE, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ShowPlayerCaptions() {
+    for (i16 p = 0; p < kMaxPlayers; ++p) {
+        const u8 country = gScenario.players[p].country[0];
+        char caption[40];
+        std::snprintf(caption, sizeof caption, "%s",
+                      country != 0 && country < kNumCountries ? gNationNames[country] : "None");
+        SetDlgItemText(static_cast<u16>(IDC_ARMY_PLAYER1 + p), caption);
+    }
+}
+
+void InitCreateArmy() {
+    gActiveUnit = -1;
+    if (!PlayerValid(gActivePlayer)) gActivePlayer = 0;
+    SetAuxMode(0);
+    // The filter combos open on "All": the filters are off to match.
+    SetNationalityFilter(0);
+    SetClassFilter(0);
+    FillNationalityCombo();
+    FillClassFilterCombo();
+    SendDlgItemMessage(IDC_ARMY_NATIONALITY, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessage(IDC_ARMY_CLASS, CB_SETCURSEL, 0, 0);
+    RefillEquipment(1);
+    RebuildArmyList();
+    RefillArmyLists();
+    ShowPlayerCaptions();
+    CheckRadioButton(IDC_ARMY_PLAYER1, IDC_ARMY_PLAYER4, static_cast<u16>(IDC_ARMY_PLAYER1 + gActivePlayer));
+    ShowUnitFields(nullptr);
+}
+
+void ArmyListNotified(u16 id, u16 code) {
+    SetAuxMode(id == IDC_ARMY_AUX_LIST ? 1 : 0);
+    if (code == LBN_SELCHANGE) {
+        ReadBackShownUnit();
+        gActiveUnit = ArmyUnitAtLine(gActivePlayer, gArmyAuxMode, CurrentLine());
+        ShowUnitFields(ShownUnit());
+    } else if (code == LBN_DBLCLK && id == IDC_ARMY_LIST) {
+        if (Unit* u = ShownUnit()) OpenUnitPanel(u);
+    }
+}
+
+void ArmyAdd() {
+    const ArmyUnitFields typed = TypedFields();
+    const ArmyUnitFields f{typed.fullStrength, typed.level, 0, 0, 0};
+    if (const char* fault = ArmyFieldsFault(f)) {
+        ShowError(fault);
+        return;
+    }
+    const i16 slot = ArmyAddUnit(gActivePlayer, equipIx, gArmyAuxMode, f.fullStrength, f.level);
+    if (slot < 0) return;
+    char text[kMaxStringLength + 40];
+    ArmyLineText(&gUnits[gActivePlayer][slot], text, sizeof text);
+    AddLineToList(gArmyAuxMode, text);
+}
+
+void ArmyDelete() {
+    const i32 line = CurrentLine();
+    if (line == LB_ERR) return;
+    SendDlgItemMessage(CurrentListId(), LB_DELETESTRING, static_cast<uint32_t>(line), 0);
+    ArmyDeleteLine(gActivePlayer, gArmyAuxMode, line);
+    gActiveUnit = -1;
+    ShowUnitFields(nullptr);
+}
+
+void ArmyDeleteArmy() {
+    ArmyDeleteAll(gActivePlayer);
+    SendDlgItemMessage(IDC_ARMY_LIST, LB_RESETCONTENT, 0, 0);
+    SendDlgItemMessage(IDC_ARMY_AUX_LIST, LB_RESETCONTENT, 0, 0);
+    ShowUnitFields(nullptr);
+}
+
+// The unit of the selected line of the current list, or null with the message shown.
+Unit* SelectedUnitOrComplain() {
+    Unit* u = CurrentLine() != LB_ERR ? ShownUnit() : nullptr;
+    if (!u) ShowError("You must select a unit before choosing a transport.");
+    return u;
+}
+
+void ArmyAddTransport() {
+    Unit* u = SelectedUnitOrComplain();
+    if (!u) return;
+    if (!CanHaveOrganicTransport(gActivePlayer, gActiveUnit)) {
+        ShowError("The selected unit can not have an organic unit assigned to it.");
+        return;
+    }
+    const i16 shown = equipIx;
+    RedrawDialog();  // the screen under the transport dialog shows this one as it is now
+    DoChooseTransportDialog(gActiveUnit);
+    ShowTransportName(u);
+    RefillArmyLists();
+    FillEquipmentList();
+    equipIx = shown;
+    const u16 line = FindEquipmentListIndex(static_cast<u16>(equipIx));
+    if (line != 0xFFFF) SendDlgItemMessage(IDC_ARMY_EQUIPMENT, CB_SETCURSEL, line, 0);
+}
+
+void ArmyDeleteTransport() {
+    Unit* u = CurrentLine() != LB_ERR ? ShownUnit() : nullptr;
+    if (!u) return;
+    SetUnitTransport(u, 0);
+    ShowTransportName(u);
+    RefillArmyLists();
+}
+
+void ArmyRename() {
+    Unit* u = SelectedUnitOrComplain();
+    if (!u) return;
+    RedrawDialog();
+    char* text = DoInputStringDialog();
+    if (!text) return;
+    if (!ArmyRenameUnit(u, text))
+        ShowError("No free name is left in this scenario: the unit keeps its name.");
+    std::free(text);
+    RefillArmyLists();
+}
+
+void ArmyReplace() {
+    Unit* u = CurrentLine() != LB_ERR ? ShownUnit() : nullptr;
+    if (!u || !ReplaceUnitEquipment(u, equipIx)) return;
+    ShowTransportName(u);
+    RefillArmyLists();
+}
+
+void ArmyChoosePlayer(i16 player) {
+    if (player == gActivePlayer) return;
+    ReadBackShownUnit();
+    gActivePlayer = player;
+    gActiveUnit = -1;
+    RefillArmyLists();
+    ShowUnitFields(nullptr);
+}
+
+bool CreateArmyProc(uint32_t msg, uint32_t wParam, int32_t) {
+    if (msg == WM_INITDIALOG) {
+        InitCreateArmy();
+        return true;
+    }
+    if (msg != WM_COMMAND) return false;
+    const u16 id = DialogLow(wParam), code = DialogHigh(wParam);
+    switch (id) {
+    case IDC_ARMY_QUIT:
+        // What was typed for the shown unit is kept; a value out of range keeps the dialog.
+        if (ReadBackShownUnit()) EndDialog(0);
+        return true;
+    case IDC_ARMY_AUX_LIST:
+    case IDC_ARMY_LIST: ArmyListNotified(id, code); return true;
+    case IDC_ARMY_EQUIPMENT:
+        if (code == CBN_SELCHANGE)
+            equipIx = EquipmentOnLine(SendDlgItemMessage(IDC_ARMY_EQUIPMENT, CB_GETCURSEL, 0, 0));
+        return true;
+    case IDC_ARMY_NATIONALITY:
+    case IDC_ARMY_CLASS:
+        if (code == CBN_SELCHANGE) {
+            const i32 entry = SendDlgItemMessage(id, CB_GETCURSEL, 0, 0);
+            if (id == IDC_ARMY_NATIONALITY)
+                SetNationalityFilter(entry);
+            else
+                SetClassFilter(entry);
+            RefillEquipment(1);
+        }
+        return true;
+    case IDC_ARMY_ADD: ArmyAdd(); return true;
+    case IDC_ARMY_DELETE: ArmyDelete(); return true;
+    case IDC_ARMY_AUX_MODE: gArmyAuxMode = IsDlgButtonChecked(IDC_ARMY_AUX_MODE) == BST_CHECKED; return true;
+    case IDC_ARMY_DELETE_TRANSPORT: ArmyDeleteTransport(); return true;
+    case IDC_ARMY_ADD_TRANSPORT: ArmyAddTransport(); return true;
+    case IDC_ARMY_RENAME: ArmyRename(); return true;
+    case IDC_ARMY_DELETE_ARMY: ArmyDeleteArmy(); return true;
+    case IDC_ARMY_REPLACE: ArmyReplace(); return true;
+    case IDC_ARMY_ALLIED:
+    case IDC_ARMY_UP:
+    case IDC_ARMY_DOWN:
+    case IDC_ARMY_COPY: return true;  // these do nothing
+    default:
+        if (id >= IDC_ARMY_PLAYER1 && id <= IDC_ARMY_PLAYER4 && code == BN_CLICKED) {
+            ArmyChoosePlayer(static_cast<i16>(id - IDC_ARMY_PLAYER1));
+            return true;
+        }
+        return false;
+    }
+}
+
+bool ChooseTransportProc(uint32_t msg, uint32_t wParam, int32_t) {
+    if (msg == WM_INITDIALOG) {
+        equipIx = 1;
+        FillNationalityCombo();
+        SendDlgItemMessage(IDC_ARMY_NATIONALITY, CB_SETCURSEL, 0, 0);
+        FillEquipmentList();
+        SendDlgItemMessage(IDC_ARMY_EQUIPMENT, CB_SETCURSEL, 0, 0);
+        return true;
+    }
+    if (msg != WM_COMMAND) return false;
+    const u16 id = DialogLow(wParam), code = DialogHigh(wParam);
+    switch (id) {
+    case IDC_ARMY_EQUIPMENT:
+        if (code == CBN_SELCHANGE)
+            equipIx = EquipmentOnLine(SendDlgItemMessage(IDC_ARMY_EQUIPMENT, CB_GETCURSEL, 0, 0));
+        return true;
+    case IDC_ARMY_NATIONALITY:
+        if (code == CBN_SELCHANGE) {
+            SetNationalityFilter(SendDlgItemMessage(id, CB_GETCURSEL, 0, 0));
+            RefillEquipment(1);
+        }
+        return true;
+    case IDC_TRANSPORT_OK: {
+        // An empty list chooses nothing: the transport stays as it was.
+        const i16 chosen = EquipmentOnLine(SendDlgItemMessage(IDC_ARMY_EQUIPMENT, CB_GETCURSEL, 0, 0));
+        gChosenTransport = chosen > 0 ? chosen : static_cast<i16>(-1);
+        EndDialog(1);
+        return true;
+    }
+    case IDC_TRANSPORT_CANCEL:
+        gChosenTransport = 0;
+        EndDialog(0);
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void DoChooseTransportDialog(i16 unit) {
+    Unit* u = PlayerValid(gActivePlayer) ? UnitInUse(gActivePlayer, unit) : nullptr;
+    if (!u) return;
+    const u8 nationOff = gNationFilterOff, classOff = gClassFilterOff;
+    const i16 nation = gNationFilter, cls = gClassFilter, shown = equipIx;
+    // Trucks of every nation.
+    SetNationalityFilter(0);
+    SetClassFilter(CLASS_TRUCK);
+    gChosenTransport = -1;
+    DialogBox(&kChooseTransportDialog, ChooseTransportProc);
+    gNationFilterOff = nationOff;
+    gNationFilter = nation;
+    gClassFilterOff = classOff;
+    gClassFilter = cls;
+    equipIx = shown;
+    if (gChosenTransport >= 0) SetUnitTransport(u, static_cast<u16>(gChosenTransport));
+}
+
+void DoCreateArmyDialog() {
+    DialogBox(&kCreateArmyDialog, CreateArmyProc);
+    gActiveUnit = -1;
+    RebuildUnitMap();
+    RefreshObjectVisibility(false, true);
+    InvalidateScreen(true);
+}
