@@ -18,6 +18,7 @@
 #include "ui/MapObject.h"
 #include "world/Combat.h"
 #include "world/DataFiles.h"
+#include "world/Dossier.h"
 #include "world/Equip.h"
 #include "world/Map.h"
 #include "world/Mount.h"
@@ -404,8 +405,13 @@ bool PlayStartMsg(i32 length, const u8* body, i8 show) {
         return false;
     }
     PlayScenarioMusic();
+    // A new game, as on the host: no prestige or record of an earlier one.
+    std::memset(gPrestige, 0, sizeof gPrestige);
+    std::memset(gDossiers, 0, sizeof gDossiers);
     std::memcpy(gPlayers, players, sizeof players);
     StartGame(show);
+    // Every machine records the game's replay.
+    NewReplay();
     return true;
 }
 

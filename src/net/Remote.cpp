@@ -48,6 +48,28 @@ i8 SeatOf(u32 id) {
     return -1;
 }
 
+// The seat this machine holds once the message is applied: a SET_PLAYER that seats our own
+// player, or a SWAP_PLAYERS that moves it, names the new seat, so that the sender, which
+// counts the seats as they are after the change, takes the receipt.
+u8 OwnSeatAfter(const MessageHeader& h, const u8* body) {
+    i8 seat = gLocalPlayer;
+    if (h.id == MSG_SET_PLAYER && h.length == static_cast<i16>(sizeof(MsgSetPlayer))) {
+        MsgSetPlayer m;
+        std::memcpy(&m, body, sizeof m);
+        if (m.slot < 4 && gPlayerID != 0 && m.playerId == gPlayerID) seat = static_cast<i8>(m.slot);
+    } else if (h.id == MSG_SWAP_PLAYERS && h.length == static_cast<i16>(sizeof(MsgSwapPlayers))) {
+        MsgSwapPlayers m;
+        std::memcpy(&m, body, sizeof m);
+        if (m.first < 4 && m.second < 4 && gMPlaySlots[m.first].used && gMPlaySlots[m.second].used) {
+            if (seat == m.first)
+                seat = static_cast<i8>(m.second);
+            else if (seat == m.second)
+                seat = static_cast<i8>(m.first);
+        }
+    }
+    return static_cast<u8>(seat);
+}
+
 void Drop(const char* why, i32 id, u32 sender) {
     ++gDroppedMessages;
     DebugLog("message %d from player %u dropped: %s \n", id, sender, why);
@@ -107,7 +129,12 @@ bool WaitForReceipt(u32 destination, u32 serial) {
     while (!slot->complete && platform::Milliseconds() - start < kReceiptWaitMs && Service().IsOpen()) {
         PumpMessages();
         ReceiveMessages();
-        if (!slot->complete) platform::Sleep(1);
+        if (slot->complete) break;
+        // The peers are other processes: the wait sleeps on the network for real. A clock
+        // that stood still meanwhile (headless, virtual) is moved on by the wait.
+        const u32 before = platform::Milliseconds();
+        Service().Wait(1);
+        if (platform::Milliseconds() == before) platform::Sleep(1);
     }
     if (!slot->complete) return false;
     slot->inUse = 0;
@@ -179,7 +206,7 @@ void EvaluateGameMessage(const u8* message, u32 size, u32 sender, u32 /*receiver
     if (seat < 0 && !(sender != 0 && sender == gSessionHostPlayer))
         return Drop("sender in no seat", h.id, sender);
     if (h.id != MSG_RECEIPT) {
-        MessageReceipt(static_cast<u8>(gLocalPlayer), h.serial, sender);
+        MessageReceipt(OwnSeatAfter(h, body), h.serial, sender);
         if (seat >= 0) {
             if (gLastSerial[seat] >= static_cast<i32>(h.serial)) {
                 DebugLog("repeat of serial %u from slot %d dropped \n", h.serial, seat);
@@ -363,6 +390,8 @@ bool JoinSessionIx(i16 index) {
     gSessionHostPlayer = desc.hostPlayer;
     ResetTransport();
     std::memset(gMPlaySlots, 0, sizeof gMPlaySlots);
+    // No seat until the host gives one.
+    gLocalPlayer = -1;
     gSessionLost = 0;
     gIsHost = 0;
     return true;

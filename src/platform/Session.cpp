@@ -27,6 +27,16 @@ constexpr size_t kMaxQueued = 4096;
 constexpr size_t kMaxPeers = 8;
 
 uint16_t gDiscoveryPort = kDefaultDiscoveryPort;
+SessionWaitHook gWaitHook = nullptr;
+
+void WaitStep() {
+    if (gWaitHook) gWaitHook();
+}
+
+// A peer that stops answering is dropped after kPeerTimeoutMs (ENet waits up to 30 s).
+void ShortenTimeout(ENetPeer* peer) {
+    if (peer) enet_peer_timeout(peer, 0, kPeerTimeoutMs / 2, kPeerTimeoutMs);
+}
 
 enum Frame : uint8_t {
     kFrameDesc = 'D',     // host -> joiner: max players, players, session name
@@ -149,6 +159,7 @@ public:
         const uint32_t start = enet_time_get();
         while (found < max && enet_time_get() - start < timeoutMs) {
             if (open_) Service();  // a host looking for sessions still answers its own players
+            WaitStep();
             uint32_t wait = ENET_SOCKET_WAIT_RECEIVE;
             if (enet_socket_wait(s, &wait, 10) != 0 || !(wait & ENET_SOCKET_WAIT_RECEIVE)) continue;
             AnswerBody answer{};
@@ -188,12 +199,16 @@ public:
             Close();
             return SessionResult::Generic;
         }
+        ShortenTimeout(server_);
         isHost_ = false;
         open_ = true;
         haveDesc_ = false;
         queue_.clear();
         const uint32_t start = enet_time_get();
-        while (open_ && !haveDesc_ && enet_time_get() - start < kJoinWaitMs) Service(10);
+        while (open_ && !haveDesc_ && enet_time_get() - start < kJoinWaitMs) {
+            Service(10);
+            WaitStep();
+        }
         if (!open_ || !haveDesc_) {
             // A failed join closes what it opened.
             Close();
@@ -226,7 +241,10 @@ public:
         SendFrame(server_, frame, sizeof frame);
         pendingId_ = UINT32_MAX;
         const uint32_t start = enet_time_get();
-        while (open_ && pendingId_ == UINT32_MAX && enet_time_get() - start < kJoinWaitMs) Service(10);
+        while (open_ && pendingId_ == UINT32_MAX && enet_time_get() - start < kJoinWaitMs) {
+            Service(10);
+            WaitStep();
+        }
         if (pendingId_ == UINT32_MAX || pendingId_ == 0) return SessionResult::Generic;
         *id = pendingId_;
         own_.push_back(pendingId_);
@@ -314,6 +332,13 @@ public:
     }
 
     bool IsOpen() const override { return open_; }
+
+    void Wait(uint32_t ms) override {
+        if (!open_ || !host_) return;
+        // Messages already taken in wait in the queue: nothing to wait for.
+        if (!queue_.empty()) return;
+        Service(ms);
+    }
 
 private:
     uint32_t HostPlayer() const {
@@ -512,6 +537,7 @@ private:
                         enet_peer_disconnect_now(ev.peer, 0);
                         break;
                     }
+                    ShortenTimeout(ev.peer);
                     uint8_t frame[7 + kSessionNameSize] = {kFrameDesc, desc_.maxPlayers,
                                                            static_cast<uint8_t>(players_.size())};
                     const uint32_t hostPlayer = HostPlayer();
@@ -575,5 +601,6 @@ std::unique_ptr<SessionService> MakeEnetSessions() { return std::make_unique<Ene
 SessionService& Sessions() { return gInstalled ? *gInstalled : Real(); }
 void SetSessionService(SessionService* service) { gInstalled = service; }
 void SetDiscoveryPort(uint16_t port) { gDiscoveryPort = port ? port : kDefaultDiscoveryPort; }
+void SetSessionWaitHook(SessionWaitHook hook) { gWaitHook = hook; }
 
 }  // namespace platform

@@ -90,6 +90,9 @@ public:
     // Leaves the session (the others are told); choosing a connection again is needed after.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    // Waits up to ms on the real clock for traffic of the session (returns early when some
+    // came), so that a machine waiting for its peers sleeps instead of spinning.
+    virtual void Wait(uint32_t ms) { (void)ms; }
 };
 
 // The service in use: the ENet one unless a test installed another.
@@ -100,5 +103,12 @@ void SetSessionService(SessionService* service);
 std::unique_ptr<SessionService> MakeEnetSessions();
 // The UDP port hosts listen on for session queries (tests move it off the default).
 void SetDiscoveryPort(uint16_t port);
+// Called about every 10 ms while a join, a player's creation or a session search waits for
+// the network (up to 5 s, 5 s and the search's time), so that the screen stays drawn.
+using SessionWaitHook = void (*)();
+void SetSessionWaitHook(SessionWaitHook hook);
+// How long a joiner may stay silent before the host counts it gone (and the other way
+// round): ENet's own keep-alive, so that a machine that died ends the game in seconds.
+constexpr uint32_t kPeerTimeoutMs = 4000;
 
 }  // namespace platform

@@ -143,13 +143,14 @@ constexpr Table Build() {
     t[183] = Slot(150, 94, 494, 101, 185, 9, ALIGN_LEFT);
     t[184] = Slot(150, 370, 494, 410, 185, 9, ALIGN_WRAPPED);
 
-    // Multiplayer set-up: the player names on their plates, the turn time and the help lines.
-    t[185] = Slot(20, 40, 620, 110, 241, 8, ALIGN_WRAPPED);
-    t[186] = Slot(20, 120, 620, 127, 241, 8, ALIGN_CENTRED);
-    Rows(t, 187, 4, 330, 200, 460, 30, 242, 8, ALIGN_CENTRED);
-    t[191] = Slot(330, 330, 460, 337, 242, 8, ALIGN_CENTRED);
-    t[192] = Title(241, 8);
-    t[193] = Title(242, 8);
+    // Network set-up: the staging room's description and chat log, the handicaps on their
+    // plates, the turn time, and the help lines of the panels and of the staging room.
+    t[185] = Slot(28, 40, 284, 204, 241, 8, ALIGN_WRAPPED);
+    t[186] = Slot(332, 40, 592, 195, 241, 8, ALIGN_LEFT);
+    Rows(t, 187, 4, 520, 266, 553, 52, 241, 8, ALIGN_CENTRED);
+    t[191] = Slot(449, 337, 482, 344, 241, 8, ALIGN_CENTRED);
+    t[192] = Title(242, 8);
+    t[193] = Title(241, 8);
 
     // Scenario editor screens.
     t[194] = Title(260, 10);

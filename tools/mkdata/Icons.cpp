@@ -395,6 +395,12 @@ void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, 
         FillRect(c, int(b.X(0.12f)), int(b.Y(0.25f)), int(b.X(0.88f)), int(b.Y(0.78f)), Rgba(236, 228, 204));
         Seg(c, b, 0.12f, 0.25f, 0.5f, 0.55f, 1.2f, Rgba(80, 70, 60));
         Seg(c, b, 0.88f, 0.25f, 0.5f, 0.55f, 1.2f, Rgba(80, 70, 60));
+    } else if (name == "clock") {  // a watch face: the time per turn
+        Disc(c, b, 0.5f, 0.5f, 0.38f, Rgba(236, 228, 204));
+        Ring(c, b, 0.5f, 0.5f, 0.38f, 1.2f, ink);
+        Seg(c, b, 0.5f, 0.5f, 0.5f, 0.24f, 1.4f, ink);
+        Seg(c, b, 0.5f, 0.5f, 0.7f, 0.58f, 1.4f, ink);
+        Disc(c, b, 0.5f, 0.5f, 0.05f, Rgba(186, 48, 38));
     } else if (name == "network") {
         for (float u : {0.2f, 0.8f}) Disc(c, b, u, 0.72f, 0.12f, ink);
         Disc(c, b, 0.5f, 0.25f, 0.12f, ink);

@@ -20,6 +20,8 @@ enum PanelStyle {
     kMedal,      // a campaign medal on its ribbon
     kButton,     // a plain button face of its own size
     kMark,       // a button face with a pictogram, standing alone (not a button's looks)
+    kNetBackdrop,  // the network set-up screen behind its panels
+    kSeat,       // a seat of the staging room: a flag well and a name strip
 };
 
 struct Panel {
@@ -428,6 +430,113 @@ Canvas Medal(int w, int h, int tier, const Colour& ribbon) {
     return c;
 }
 
+// The network set-up screen behind the cascading panels: a night over a globe girdled by
+// radio links, masts sending from its rim, the screen's name in brass.
+Canvas NetBackdrop(uint32_t seed, const Colour& accent, const std::string& title) {
+    Canvas c = ScreenBackground(seed, accent);
+    VGradient(c, 11, 27, 629, 469, Rgba(16, 22, 44), Rgba(40, 48, 70));
+    for (int k = 0; k < 140; ++k) {
+        const float x = 12 + ValueNoise(k * 3.1f, 0.5f, seed) * 616, y = 28 + ValueNoise(0.5f, k * 2.7f, seed) * 300;
+        FillEllipse(c, x, y, 0.8f, 0.8f, Colour{230, 230, 255, 0.35f + 0.5f * ValueNoise(k * 1.3f, 3.0f, seed)});
+    }
+    const float cx = 470, cy = 250, r = 150;
+    FillEllipse(c, cx + 6, cy + 8, r, r, Colour{0, 0, 0, 0.45f});
+    FillEllipse(c, cx, cy, r, r, Rgba(30, 58, 96));
+    // Land masses, lit from the upper left.
+    for (int y = int(cy - r); y < int(cy + r); ++y)
+        for (int x = int(cx - r); x < int(cx + r); ++x) {
+            const float dx = (x - cx) / r, dy = (y - cy) / r;
+            if (dx * dx + dy * dy >= 0.98f || x < 11 || x > 628) continue;
+            const float n = ValueNoise(x / 38.0f, y / 38.0f, seed + 7);
+            Colour& p = c.At(x, y);
+            if (n > 0.56f) p = Mix(Rgba(86, 110, 62), Rgba(140, 130, 90), (n - 0.56f) * 3.0f);
+            const float light = 1.15f - 0.55f * ((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f));
+            p = Scale(p, std::clamp(light, 0.45f, 1.2f));
+        }
+    for (int k = 1; k < 6; ++k) RingEllipse(c, cx, cy, r * k / 6.0f, r, 1.0f, Colour{200, 220, 255, 0.22f});
+    for (int k = 1; k < 6; ++k) {
+        const float yy = cy - r + 2 * r * k / 6.0f, half = std::sqrt(std::max(0.0f, r * r - (yy - cy) * (yy - cy)));
+        Line(c, cx - half, yy, cx + half, yy, 1.0f, Colour{200, 220, 255, 0.22f});
+    }
+    RingEllipse(c, cx, cy, r, r, 2.0f, Rgba(120, 150, 200));
+    // Radio links between the stations, arcing over the globe.
+    const float st[4][2] = {{-0.62f, -0.35f}, {0.55f, -0.55f}, {0.35f, 0.6f}, {-0.3f, 0.7f}};
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            const float x1 = cx + st[a][0] * r, y1 = cy + st[a][1] * r, x2 = cx + st[b][0] * r, y2 = cy + st[b][1] * r;
+            const float mx = (x1 + x2) / 2 + (cy - (y1 + y2) / 2) * 0.25f, my = (y1 + y2) / 2 - 40;
+            float px = x1, py = y1;
+            for (int t = 1; t <= 24; ++t) {
+                const float u = t / 24.0f;
+                const float qx = (1 - u) * (1 - u) * x1 + 2 * u * (1 - u) * mx + u * u * x2;
+                const float qy = (1 - u) * (1 - u) * y1 + 2 * u * (1 - u) * my + u * u * y2;
+                Line(c, px, py, qx, qy, 1.4f, Colour{250, 210, 110, 0.75f});
+                px = qx, py = qy;
+            }
+        }
+    for (const auto& s : st) {
+        const float x = cx + s[0] * r, y = cy + s[1] * r;
+        FillEllipse(c, x, y, 4, 4, kBrass);
+        FillEllipse(c, x, y, 2, 2, Rgba(255, 240, 200));
+    }
+    // A mast at the lower left sending its rings.
+    const float mx = 110, my = 440;
+    Line(c, mx - 22, my, mx, my - 120, 2.0f, Rgba(150, 150, 140));
+    Line(c, mx + 22, my, mx, my - 120, 2.0f, Rgba(150, 150, 140));
+    for (int k = 1; k < 6; ++k) Line(c, mx - 22 + k * 4.0f, my - k * 20.0f, mx + 22 - k * 4.0f, my - k * 20.0f, 1.2f, Rgba(130, 130, 120));
+    FillEllipse(c, mx, my - 122, 3, 3, kRed);
+    for (int k = 1; k <= 4; ++k) RingEllipse(c, mx, my - 122, 14.0f * k, 10.0f * k, 1.2f, Colour{255, 220, 140, 0.5f - 0.1f * k});
+    const int scale = 3;
+    const int tw = TextWidthBig(title, scale);
+    DrawTextBig(c, 620 - tw + 2, 424 + 2, title, kShadow, scale);
+    DrawTextBig(c, 620 - tw, 424, title, kBrass, scale);
+    return c;
+}
+
+// A seat of the staging room: the country's flag sits in the well at the left, the player's
+// name on the strip beside it; the seat marked for a swap has a lit brass edge.
+Canvas Seat(int w, int h, ButtonLook look) {
+    Canvas c(w, h);
+    const Colour face = look == kGreyed ? Rgba(70, 74, 70) : Rgba(98, 106, 96);
+    FillRoundRect(c, 0, 0, w, h, 3.0f, kShadow);
+    Bevel(c, 1, 1, w - 1, h - 1, face, 1, false);
+    Bevel(c, 3, 2, 34, 25, Rgba(30, 34, 30), 1, true);
+    Bevel(c, 34, 3, w - 4, 17, Scale(face, 0.55f), 1, true);
+    // Rivets along the foot of the plate.
+    for (int x = 44; x < w - 8; x += 22) FillEllipse(c, float(x), float(h - 9), 1.6f, 1.6f, Scale(face, 1.4f));
+    if (look == kDown) {
+        FrameRect(c, 1, 1, w - 1, h - 1, kBrass);
+        FrameRect(c, 2, 2, w - 2, h - 2, kBrassDark);
+    }
+    Noise(c, 2, 2, w - 2, h - 2, 0.03f, uint32_t(w * 17 + h + look));
+    return c;
+}
+
+// The wells of the network set-up panels: the prompt's entry line, the session list and its
+// scroll track; the connection panel carries a small globe under its choices.
+void NetPanelParts(Canvas& c, int frame) {
+    auto well = [&](int x1, int y1, int x2, int y2) {
+        Bevel(c, x1 - 2, y1 - 2, x2 + 3, y2 + 3, Rgba(30, 34, 30), 1, true);
+        VGradient(c, x1, y1, x2 + 1, y2 + 1, Rgba(24, 28, 24), Rgba(40, 44, 38));
+    };
+    if (frame == 6) well(18, 51, 234, 68);
+    if (frame == 9) {
+        well(11, 38, 228, 182);
+        well(232, 39, 256, 181);
+    }
+    if (frame == 5) {
+        const float cx = 113, cy = 212, r = 24;
+        FillEllipse(c, cx, cy, r, r, Rgba(30, 58, 96));
+        for (int k = 1; k < 4; ++k) RingEllipse(c, cx, cy, r * k / 4.0f, r, 1.0f, Colour{200, 220, 255, 0.35f});
+        Line(c, cx - r, cy, cx + r, cy, 1.0f, Colour{200, 220, 255, 0.35f});
+        RingEllipse(c, cx, cy, r, r, 1.5f, kBrass);
+        for (int k = 1; k <= 3; ++k) {
+            RingEllipse(c, cx - r - 10, cy, 5.0f * k, 7.0f * k, 1.0f, Colour{250, 210, 110, 0.5f});
+            RingEllipse(c, cx + r + 10, cy, 5.0f * k, 7.0f * k, 1.0f, Colour{250, 210, 110, 0.5f});
+        }
+    }
+}
+
 const std::vector<SheetDef>& Sheets() {
     const Colour olive = Rgba(110, 124, 70), blue = Rgba(70, 96, 140), red = Rgba(140, 60, 50),
                  brass = Rgba(160, 130, 70), grey = Rgba(100, 106, 110);
@@ -499,13 +608,23 @@ const std::vector<SheetDef>& Sheets() {
         {"campaign.shp", 25, 9, 18, {{0, 640, 480, 0}, {5, 25, 25, kMark, kUp, 0, "human"}}, {}, red,
          {{20, 51, 324, 229}, {20, 244, 324, 431}, {325, 51, 349, 229}, {325, 244, 349, 431},
           {370, 240, 460, 300}, {560, 380, 620, 460}}},
+        // The network set-up: the staging room (0), the screen behind the panels (1), the
+        // number plate (3), the five panels (5-9), scenario rows (10), seats (11), check
+        // boxes (12), the turn-time panel (13) and the clock button (14), each button with
+        // its pressed (+9) and greyed (+18) looks.
         {"mltiplyr.shp", 37, 9, 18,
-         {{0, 640, 480, 0}, {1, 640, 480, 0}, {3, 34, 21, 2}, {5, 226, 253, 1}, {6, 259, 152, 1},
-          {7, 258, 151, 1}, {8, 259, 152, 1}, {9, 290, 227, 1},
+         {{0, 640, 480, 0}, {1, 640, 480, kNetBackdrop}, {3, 34, 21, 2}, {5, 226, 253, 1}, {6, 259, 152, 1},
+          {7, 258, 151, 1}, {8, 259, 152, 1}, {9, 290, 227, 1}, {13, 252, 221, 1},
+          {10, 241, 23, kRowBar}, {19, 241, 23, kRowBar, kDown}, {28, 241, 23, kRowBar, kGreyed},
+          {11, 160, 44, kSeat}, {20, 160, 44, kSeat, kDown}, {29, 160, 44, kSeat, kGreyed},
           {12, 181, 14, kCheckRow}, {21, 181, 14, kCheckRow, kDown}, {30, 181, 14, kCheckRow, kGreyed}},
-         {{16, 44, 40, "", -1, "2", 3}, {17, 44, 40, "", -1, "3", 3},
+         {{14, 25, 25, "clock"}, {16, 44, 40, "", -1, "2", 3}, {17, 44, 40, "", -1, "3", 3},
           {18, 44, 40, "", -1, "4", 3}},
-         blue},
+         blue,
+         // The description and its scroll track, the scenario list and its track, the chat
+         // log and its track, the chat line, and the seats.
+         {{24, 36, 288, 208}, {294, 36, 318, 210}, {40, 231, 284, 441}, {288, 233, 312, 439},
+          {328, 36, 594, 197}, {600, 36, 624, 198}, {328, 202, 594, 216}, {340, 240, 590, 458}}},
         {"editscen.shp", 67, 19, 38,
          {{0, 640, 480, 0}, {1, 640, 480, 0}, {2, 640, 480, 0}, {3, 340, 93, 1}, {4, 640, 480, 0},
           {5, 28, 21, kWell}},
@@ -586,11 +705,14 @@ bool BuildScreenSheets(DataSet& set) {
             case kPanel: {
                 Canvas c = PanelPicture(p.w, p.h, seed, s.accent);
                 wells(c);
+                if (std::string(s.name) == "mltiplyr.shp") NetPanelParts(c, p.frame);
                 if (std::string(s.name) == "viewunit.shp" && p.frame == 0) UnitPanelLabels(c);
                 put(p.frame, c);
                 break;
             }
             case kMark: put(p.frame, IconButton(p.w, p.h, p.icon, p.look)); break;
+            case kNetBackdrop: put(p.frame, NetBackdrop(seed, s.accent, GuiText(set, 157, "Network game"))); break;
+            case kSeat: put(p.frame, Seat(p.w, p.h, p.look)); break;
             case kWell: put(p.frame, Well(p.w, p.h)); break;
             case kStartScreen: put(p.frame, StartScreen()); break;
             case kRowBar: put(p.frame, RowBar(p.w, p.h, p.look)); break;
