@@ -1471,6 +1471,14 @@ bool DialogLineRect(u16 id, i32 line, i16* x1, i16* y1, i16* x2, i16* y2) {
     return true;
 }
 
+bool GetDlgItemKind(u16 id, DialogControlKind* kind) {
+    OpenDialog* d = Current();
+    const i16 i = d ? ControlIndex(*d, id) : -1;
+    if (i < 0 || !kind) return false;
+    *kind = Def(*d, i).kind;
+    return true;
+}
+
 bool IsDialogComboDropped(u16 id) {
     OpenDialog* d = Current();
     const i16 i = d ? ControlIndex(*d, id) : -1;

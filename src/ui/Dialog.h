@@ -175,6 +175,8 @@ u16 CurrentDialogResource();
 bool DialogControlRect(u16 id, i16* x1, i16* y1, i16* x2, i16* y2);
 bool DialogLineRect(u16 id, i32 line, i16* x1, i16* y1, i16* x2, i16* y2);
 bool IsDialogComboDropped(u16 id);
+// The kind of a control of the innermost dialog; false for an unknown control.
+bool GetDlgItemKind(u16 id, DialogControlKind* kind);
 
 // Dialog resource 122: a caption, an edit field and OK and Cancel.
 enum : u16 { IDD_INPUT_STRING = 122, IDC_INPUT_EDIT = 1138, IDC_INPUT_OK = 1139, IDC_INPUT_CANCEL = 1136 };

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "DemoScreenFixture.h"
+#include "editors/EditMenu.h"
+#include "ui/FileDialog.h"
 #include "ui/DialogDriver.h"
 #include "ui/Dialog.h"
 #include "ui/Display.h"
@@ -113,6 +115,33 @@ TEST_F(DemoScreens, ADialogWithEveryControlOverTheStartScreen) {
         [] { Key(platform::VK_ESCAPE); },
     });
     EXPECT_EQ(DialogBox(&kSample, SampleProc), IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoScreens, TheSaveFileDialogOverTheStartScreen) {
+    gGameMode = MODE_MAP;
+    SetGameMode(MODE_START, false);
+    InvalidateScreen(true);
+    char path[kEditorPathSize];
+    Script s({
+        [] {
+            dialogtest::ClickLine(IDC_FILE_LIST, 3);
+            platform::InjectMouseMove(500, 330);
+        },
+        [] {
+            SetDlgItemText(IDC_FILE_NAME, "");
+            SetDlgFocus(IDC_FILE_NAME);
+            Type("Kursk");
+        },
+        [] {
+            ShotOpen("file_dialog_save");
+            Key(platform::VK_ESCAPE);
+        },
+    });
+    EXPECT_EQ(ShowSaveFileDialog(path, FILE_TYPE_SCENARIO), 0);
 }
 
 }  // namespace

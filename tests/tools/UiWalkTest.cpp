@@ -57,6 +57,15 @@ TEST(UiWalk, FailsCleanly) {
         {"an unknown key", "key Shift+F13\n", 2, ""},
         {"a shot into another folder", "shot ../x\n", 2, ""},
         {"a when-mode that does a wait", "when-mode 13 wait 5\n", 2, ""},
+        {"a dialog click without a dialog", "until-mode 1\ndlg-click 1\n", 1,
+         "walk: failed at line 2: no dialog is open\n"},
+        {"a dialog that never opens", "until-mode 1\nuntil-dialog 109 500\n", 1,
+         "walk: failed at line 2: dialog 0 after 500 ms\n"},
+        {"a wrong expected dialog", "until-mode 1\nexpect-dialog 0\nexpect-dialog 122\n", 1,
+         "walk: failed at line 3: dialog 0\n"},
+        {"a control id out of range", "dlg-click 70000\n", 2, ""},
+        {"a pick without its line", "dlg-pick 1015\n", 2, ""},
+        {"an unknown answer", "answer maybe\n", 2, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

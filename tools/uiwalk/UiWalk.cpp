@@ -16,6 +16,22 @@
 //                     under NAME, and prints it
 //   expect-digest NAME   fails unless the world's digest is the one kept under NAME
 //
+// In dialogs (on the innermost open one; ID is a control id, LINE a line from 0):
+//   dlg-click ID      a click in the middle of the control (buttons, check boxes, radios,
+//                     fields, a combo's drop-down)
+//   dlg-type ID TEXT  a click into the field, End, then the characters of the rest of the line
+//   dlg-clear ID      a click into the field, End, and Backspace until it is empty
+//   dlg-pick ID LINE  chooses a line of a list (brought into sight, then clicked) or of a
+//                     combo (dropped, then Home, Down and Enter)
+//   dlg-pick-text ID TEXT   the same, for the line with that text (without regard to case)
+//   dlg-open ID LINE  a double click on a list's line;  dlg-open-text ID TEXT  by its text
+//   dlg-file NAME     answers a file dialog: the name field emptied, NAME typed, Enter
+//   until-dialog RES [MS]   runs until the innermost dialog is resource RES (0: none open)
+//   expect-dialog RES       fails unless the innermost dialog is RES (0: none open)
+//   expect-text ID TEXT     fails unless the control shows the rest of the line
+//   answer yes|no|ok|cancel|default   how the message boxes from here on are answered
+// Enter and Escape in a dialog are "key Enter" and "key Escape".
+//
 //   uiwalk [--game DIR] [--shots DIR] [--seed N] SCRIPT
 //
 // One line per command, "L: COMMAND -> mode=M"; at the end "walk: ok lines=N mode=M" (exit
@@ -37,6 +53,8 @@
 #include <system_error>
 #include <vector>
 
+#include <strings.h>
+
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
@@ -44,6 +62,9 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "screens/Main.h"
+#include "platform/MessageBox.h"
+#include "ui/Dialog.h"
+#include "ui/FileDialog.h"
 #include "ui/Hotspot.h"
 #include "ui/Movie.h"
 #include "world/GameState.h"
@@ -60,7 +81,9 @@ constexpr uint32_t kDefaultUntilMs = 60000;
 constexpr int64_t kCalendarStart = 946684800;  // 2000-01-01
 
 enum class Op {
-    Click, RClick, Press, Release, Move, Key, Type, Wait, UntilMode, ExpectMode, WhenMode, Shot, Digest, ExpectDigest
+    Click, RClick, Press, Release, Move, Key, Type, Wait, UntilMode, ExpectMode, WhenMode, Shot, Digest, ExpectDigest,
+    DlgClick, DlgType, DlgClear, DlgPick, DlgPickText, DlgOpen, DlgOpenText, DlgFile, UntilDialog, ExpectDialog,
+    ExpectText, Answer
 };
 
 struct KeyStroke {
@@ -77,7 +100,8 @@ struct Command {
     std::vector<KeyStroke> keys;  // key, type
     std::vector<int> modes;       // until-mode, expect-mode, when-mode (one)
     uint32_t ms = 0;
-    std::string name;           // shot
+    std::string name;           // shot; the dialog commands' text
+    int id = 0;                 // dialog commands: the control id, or the resource
     bool stop = false;          // when-mode ... stop
     Command* action = nullptr;  // when-mode: the command it does
 };
@@ -197,6 +221,14 @@ bool PlainShotName(const std::string& name) {
     return true;
 }
 
+// The rest of a line after its first word and the blanks that follow it.
+std::string AfterFirstWord(const std::string& text) {
+    size_t p = text.find_first_of(" \t");
+    if (p == std::string::npos) return "";
+    p = text.find_first_not_of(" \t", p);
+    return p == std::string::npos ? "" : text.substr(p);
+}
+
 // Parses the words of one command (when-mode's action too); an empty string on success,
 // else what is wrong.
 std::string ParseWords(const std::vector<std::string>& w, const std::string& rest, Command* c, bool asAction) {
@@ -279,6 +311,74 @@ std::string ParseWords(const std::vector<std::string>& w, const std::string& res
         c->name = w[1];
         return "";
     }
+    if (verb.rfind("dlg-", 0) == 0 || verb == "until-dialog" || verb == "expect-dialog" || verb == "expect-text") {
+        uint64_t id = 0;
+        auto numberAt = [&](size_t i, uint64_t high, uint64_t* out) { return w.size() > i && ParseUnsigned(w[i], high, out); };
+        // The text after the id: the rest of the line past its second word.
+        const std::string text = AfterFirstWord(rest);
+        struct Verb {
+            const char* name;
+            Op op;
+            int args;  // 1: ID, 2: ID LINE, 3: ID TEXT, 4: TEXT
+        };
+        static const Verb kVerbs[] = {
+            {"dlg-click", Op::DlgClick, 1},        {"dlg-clear", Op::DlgClear, 1},
+            {"dlg-type", Op::DlgType, 3},          {"dlg-pick", Op::DlgPick, 2},
+            {"dlg-pick-text", Op::DlgPickText, 3}, {"dlg-open", Op::DlgOpen, 2},
+            {"dlg-open-text", Op::DlgOpenText, 3}, {"dlg-file", Op::DlgFile, 4},
+            {"expect-dialog", Op::ExpectDialog, 1}, {"until-dialog", Op::UntilDialog, 5},
+            {"expect-text", Op::ExpectText, 6},
+        };
+        for (const Verb& v : kVerbs) {
+            if (verb != v.name) continue;
+            c->op = v.op;
+            if (v.args == 4) {
+                if (rest.empty()) return verb + " takes a name";
+                c->name = rest;
+                return "";
+            }
+            if (!numberAt(1, 65535, &id)) return verb + " takes a control or dialog id 0..65535";
+            c->id = static_cast<int>(id);
+            uint64_t n = 0;
+            switch (v.args) {
+            case 1:
+                if (w.size() != 2) return verb + " takes ID";
+                break;
+            case 2:
+                if (w.size() != 3 || !numberAt(2, 65535, &n)) return verb + " takes ID LINE";
+                c->x = static_cast<int>(n);
+                break;
+            case 3:
+                if (text.empty()) return verb + " takes ID TEXT";
+                c->name = text;
+                break;
+            case 5:
+                c->ms = kDefaultUntilMs;
+                if (w.size() == 3) {
+                    if (!numberAt(2, 3600000, &n)) return verb + " takes 0..3600000 milliseconds";
+                    c->ms = static_cast<uint32_t>(n);
+                } else if (w.size() != 2) {
+                    return verb + " takes RES [MS]";
+                }
+                break;
+            case 6: c->name = text; break;  // an empty text expects an empty control
+            }
+            return "";
+        }
+        return "unknown command " + verb;
+    }
+    if (verb == "answer") {
+        static const std::pair<const char*, int> kAnswers[] = {
+            {"yes", platform::IDYES}, {"no", platform::IDNO}, {"ok", platform::IDOK},
+            {"cancel", platform::IDCANCEL}, {"default", 0}};
+        for (const auto& a : kAnswers)
+            if (w.size() == 2 && w[1] == a.first) {
+                c->op = Op::Answer;
+                c->id = a.second;
+                return "";
+            }
+        return "answer takes yes, no, ok, cancel or default";
+    }
     if (verb == "digest" || verb == "expect-digest") {
         if (w.size() != 2) return verb + " takes a name";
         c->op = verb == "digest" ? Op::Digest : Op::ExpectDigest;
@@ -296,13 +396,6 @@ std::vector<std::string> Words(const std::string& text) {
     return w;
 }
 
-// The rest of a line after its first word and the blanks that follow it.
-std::string AfterFirstWord(const std::string& text) {
-    size_t p = text.find_first_of(" \t");
-    if (p == std::string::npos) return "";
-    p = text.find_first_not_of(" \t", p);
-    return p == std::string::npos ? "" : text.substr(p);
-}
 
 std::string Trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t\r");
@@ -506,6 +599,108 @@ void InjectInput(const Command* c) {
     }
 }
 
+std::string DialogText(u16 id) {
+    char text[kDialogTextSize];
+    GetDlgItemText(id, text, sizeof text);
+    return text;
+}
+
+void InjectKey(uint32_t vk, int times = 1) {
+    for (int k = 0; k < times; ++k) {
+        platform::InjectKeyDown(vk, 0);
+        platform::InjectKeyUp(vk, 0);
+    }
+}
+
+void InjectText(const std::string& text) {
+    for (char ch : text) platform::InjectChar(ch);
+}
+
+// The index of a list's or combo's line with the text, without regard to case; -1 none.
+int LineWithText(u16 id, bool combo, const std::string& text) {
+    const i32 n = SendDlgItemMessage(id, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (i32 k = 0; k < n; ++k) {
+        char line[kDialogTextSize] = "";
+        SendDlgItemMessage(id, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<u32>(k), reinterpret_cast<intptr_t>(line));
+        if (strcasecmp(line, text.c_str()) == 0) return k;
+    }
+    return -1;
+}
+
+// Queues the input of a dialog command, from what the innermost dialog shows now; an empty
+// string, else why it cannot.
+std::string InjectDialogInput(const Command* c) {
+    if (OpenDialogCount() == 0) return "no dialog is open";
+    const u16 id = static_cast<u16>(c->op == Op::DlgFile ? IDC_FILE_NAME : c->id);
+    i16 x1, y1, x2, y2;
+    if (!DialogControlRect(id, &x1, &y1, &x2, &y2))
+        return "no control " + std::to_string(id) + " in dialog " + std::to_string(CurrentDialogResource());
+    const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    switch (c->op) {
+    case Op::DlgClick: InjectAt(platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP, cx, cy); return "";
+    case Op::DlgType:
+    case Op::DlgClear:
+    case Op::DlgFile: {
+        // Into the field's text, away from a combo's arrow.
+        InjectAt(platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP, x1 + 4, cy);
+        InjectKey(platform::VK_END);
+        if (c->op != Op::DlgType) InjectKey(platform::VK_BACK, static_cast<int>(DialogText(id).size()));
+        if (c->op == Op::DlgType) InjectText(c->name);
+        if (c->op == Op::DlgFile) {
+            InjectText(c->name);
+            InjectKey(platform::VK_RETURN);
+        }
+        return "";
+    }
+    default: break;
+    }
+    // Choosing a line.
+    DialogControlKind kind = DialogControlKind::Static;
+    GetDlgItemKind(id, &kind);
+    const bool combo = kind == DialogControlKind::Combo;
+    if (!combo && kind != DialogControlKind::List) return "control " + std::to_string(id) + " has no lines";
+    int line = c->x;
+    if (c->op == Op::DlgPickText || c->op == Op::DlgOpenText) {
+        line = LineWithText(id, combo, c->name);
+        if (line < 0) return "no line \"" + c->name + "\" in control " + std::to_string(id);
+    }
+    const i32 count = SendDlgItemMessage(id, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    if (line >= count) return "control " + std::to_string(id) + " has " + std::to_string(count) + " lines";
+    if (!combo) {
+        // A list: the line is brought into sight as a wheel would, then clicked.
+        if (!DialogLineRect(id, line, &x1, &y1, &x2, &y2)) {
+            SendDlgItemMessage(id, LB_SETTOPINDEX, static_cast<u32>(line), 0);
+            if (!DialogLineRect(id, line, &x1, &y1, &x2, &y2)) return "line " + std::to_string(line) + " does not show";
+        }
+        const int lx = (x1 + x2) / 2, ly = (y1 + y2) / 2;
+        InjectAt(platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP, lx, ly);
+        if (c->op == Op::DlgOpen || c->op == Op::DlgOpenText)
+            InjectAt(platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP, lx, ly);
+        return "";
+    }
+    if (c->op == Op::DlgOpen || c->op == Op::DlgOpenText) return "control " + std::to_string(id) + " is no list";
+    // A combo: dropped by a click on its arrow, then chosen with the keys.
+    InjectAt(platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP, x2 - 4, cy);
+    InjectKey(platform::VK_HOME);
+    InjectKey(platform::VK_DOWN, line);
+    InjectKey(platform::VK_RETURN);
+    return "";
+}
+
+bool IsDialogInput(Op op) {
+    switch (op) {
+    case Op::DlgClick:
+    case Op::DlgType:
+    case Op::DlgClear:
+    case Op::DlgPick:
+    case Op::DlgPickText:
+    case Op::DlgOpen:
+    case Op::DlgOpenText:
+    case Op::DlgFile: return true;
+    default: return false;
+    }
+}
+
 bool IsInput(Op op) {
     switch (op) {
     case Op::Click:
@@ -520,6 +715,8 @@ bool IsInput(Op op) {
 }
 
 void TakeShot(const Command* c) {
+    // An open dialog shows what its last input changed.
+    if (OpenDialogCount() > 0) RedrawDialog();
     platform::PresentedFrame frame;
     if (!platform::ReadPresentedFrame(&frame)) return Fail(c, "no frame on the screen");
     std::error_code ec;
@@ -541,6 +738,13 @@ bool CheckRunning() {
         if (!InModes(c->modes)) {
             if (elapsed < c->ms) return false;
             Fail(c, "mode=" + std::to_string(gGameMode) + " after " + std::to_string(c->ms) + " ms");
+            return false;
+        }
+        break;
+    case Op::UntilDialog:
+        if (CurrentDialogResource() != c->id) {
+            if (elapsed < c->ms) return false;
+            Fail(c, "dialog " + std::to_string(CurrentDialogResource()) + " after " + std::to_string(c->ms) + " ms");
             return false;
         }
         break;
@@ -566,7 +770,27 @@ void StartNext() {
             gRunning = c;
             return;
         }
+        if (IsDialogInput(c->op)) {
+            const std::string why = InjectDialogInput(c);
+            if (!why.empty()) return Fail(c, why);
+            gInputInFlight = true;
+            gRunning = c;
+            return;
+        }
         switch (c->op) {
+        case Op::ExpectDialog:
+            if (CurrentDialogResource() != c->id)
+                return Fail(c, "dialog " + std::to_string(CurrentDialogResource()));
+            break;
+        case Op::ExpectText: {
+            i16 x1, y1, x2, y2;
+            if (!DialogControlRect(static_cast<u16>(c->id), &x1, &y1, &x2, &y2))
+                return Fail(c, "no control " + std::to_string(c->id));
+            const std::string shown = DialogText(static_cast<u16>(c->id));
+            if (shown != c->name) return Fail(c, "control " + std::to_string(c->id) + " shows \"" + shown + "\"");
+            break;
+        }
+        case Op::Answer: platform::SetScriptedMessageBoxAnswer(c->id); break;
         case Op::ExpectMode:
             if (!InModes(c->modes)) return Fail(c, "mode=" + std::to_string(gGameMode));
             break;
