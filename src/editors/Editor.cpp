@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Debug.h"
+#include "editors/EditMenu.h"
 #include "editors/Editunit.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
@@ -57,16 +58,6 @@ void LoadMapScrollDown() {}
 int32_t MapEditorWndProc(uint32_t msg, uint32_t wParam, int32_t lParam) {
     // STANDIN(map editor): every message goes to the default handling.
     return platform::DefWindowProc(msg, wParam, lParam);
-}
-
-// STANDIN(file dialogs): the editors' Open and Save dialogs choose nothing until they are built.
-i32 ShowOpenFileDialog(char buffer[260], i32) {
-    buffer[0] = '\0';
-    return 0;
-}
-i32 ShowSaveFileDialog(char buffer[260], i32) {
-    buffer[0] = '\0';
-    return 0;
 }
 
 // ==== The scenario editor ====================================================================

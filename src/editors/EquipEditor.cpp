@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/Debug.h"
+#include "editors/EditMenu.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "ui/Dialog.h"
@@ -258,18 +259,6 @@ bool WriteEquipmentReport(const char* path) {
 // ---- The dialog ----
 
 namespace {
-
-// STANDIN(editor file dialogs): the edit mode's Open and Save dialogs and its redraw request
-// come with the edit mode; until then a file dialog is cancelled at once.
-i32 ShowOpenFileDialog(char buffer[260], i32) {
-    buffer[0] = '\0';
-    return 0;
-}
-i32 ShowSaveFileDialog(char buffer[260], i32) {
-    buffer[0] = '\0';
-    return 0;
-}
-void RequestFullRedraw() { InvalidateScreen(); }
 
 // Labels and frames: ids of their own, which no code asks for.
 enum : u16 { kLabel = 2100, kFrame = 2200 };
