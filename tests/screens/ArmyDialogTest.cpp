@@ -315,3 +315,24 @@ TEST_F(ArmyDialog, AnAddThatFindsNoFreeSlotLeavesNoLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArmyDialog, ADoubleClickOnACoreUnitOpensItsPanel) {
+    i16 slot = -1;
+    Run({[] { dialogtest::Click(ADD); },
+         [&slot] {
+             ASSERT_EQ(Count(LIST), 1);
+             slot = ArmyUnitAtLine(0, 0, 0);
+             ClickLine(LIST, 0);
+             ClickLine(LIST, 0);
+         },
+         [] { dialogtest::Click(QUIT); }});
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(gPanelUnit, &gUnits[0][slot]);
+    EXPECT_EQ(gGameMode, MODE_UNIT_PANEL);
+    RedrawScreen();
+    Shot("create_army_unit_panel");
+}
+
+}  // namespace
