@@ -336,3 +336,55 @@ TEST_F(ArmyDialog, ADoubleClickOnACoreUnitOpensItsPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// An army built with the editor's list logic comes back from the scenario file as built.
+TEST_F(ArmyDialog, ABuiltArmyComesBackFromTheSavedScenario) {
+    RebuildArmyList();
+    ArmyDeleteAll(1);
+    i16 rifles = 0, lorry = 0, tank = 0;
+    for (i16 id = 1; id < gNumEquipment; ++id) {
+        const EquipmentRecord& e = gEquipmentTable[id];
+        if (!(e.flags & EQUIP_IN_USE)) continue;
+        if (!rifles && e.eqClass == CLASS_INFANTRY && e.moveMode == 3) rifles = id;
+        if (!lorry && e.eqClass == CLASS_TRUCK) lorry = id;
+        if (!tank && e.eqClass == CLASS_TANK) tank = id;
+    }
+    ASSERT_TRUE(rifles && lorry && tank);
+    const i16 a = ArmyAddUnit(1, rifles, 0, 8, 3);
+    const i16 b = ArmyAddUnit(1, tank, 1, 10, 1);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    SetUnitTransport(&gUnits[1][a], static_cast<u16>(lorry));
+    ASSERT_TRUE(ArmyRenameUnit(&gUnits[1][a], "Fusiliers"));
+    ASSERT_TRUE(ArmyRenameUnit(&gUnits[1][a], "Royal Fusiliers"));  // the first name is let go on saving
+    ApplyArmyFields(&gUnits[1][b], {10, 1, 4, 3, 2});
+    const Unit builtA = gUnits[1][a], builtB = gUnits[1][b];
+
+    std::string path = UserPath("army.scn");
+    char buffer[kPathSize] = {};
+    std::snprintf(buffer, sizeof buffer, "%s", path.c_str());
+    ASSERT_TRUE(SaveScenario(buffer, 0));
+    ASSERT_TRUE(LoadScenario(path.c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+    std::vector<const Unit*> back;
+    for (const Unit& u : gUnits[1])
+        if (u.state != UNIT_FREE) back.push_back(&u);
+    ASSERT_EQ(back.size(), 2u);
+    // Auxiliary units are written first.
+    const Unit& tankBack = *back[0];
+    const Unit& riflesBack = *back[1];
+    EXPECT_STREQ(GetUnitName(&riflesBack), "Royal Fusiliers");
+    EXPECT_EQ(+riflesBack.organic, +builtA.organic);
+    EXPECT_EQ(+riflesBack.fullStrength, 8);
+    EXPECT_EQ(+riflesBack.strength, 8);
+    EXPECT_EQ(+riflesBack.level, 3);
+    EXPECT_EQ(+riflesBack.experience, 300);
+    EXPECT_EQ(+tankBack.base, +builtB.base);
+    EXPECT_TRUE(tankBack.flags & UNIT_AUXILIARY);
+    EXPECT_EQ(+tankBack.arrival, 4);
+    EXPECT_EQ(+tankBack.x, 3);
+    EXPECT_EQ(+tankBack.y, 2);
+}
+
+}  // namespace
