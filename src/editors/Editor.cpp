@@ -89,10 +89,6 @@ void WriteHexBits(ScenarioHex* hex, u32 mask, u32 value) {
     gHexClipboard.bits = (gHexClipboard.bits & ~mask) | (value & mask);
 }
 
-void RequestRedraw() {
-    gRedrawFrame = 2;
-    gNeedRedraw = 1;
-}
 
 // The title's text slot stays the title's: a hex name never takes it, even while it is empty.
 i16 AllocHexNameSlot(i16 size) {
@@ -251,7 +247,7 @@ void PasteHexClipboard(i16 x, i16 y) {
     // A name the paste replaced and no other hex has is let go.
     if (old != 0 && old != h->name && !IsHexNameUsed(old)) FreeStringSlot(STR_SCENARIO, static_cast<i16>(old - 1));
     RedrawScenarioMap(rebuild);
-    RequestRedraw();
+    RequestFullRedraw();
 }
 
 void RedrawScenarioMap(bool rebuild) {
@@ -264,7 +260,7 @@ void RedrawScenarioMap(bool rebuild) {
     }
     DrawAllHexMarkers();
     RefreshObjectVisibility(kKeepMapImage, kRunShadeCallback);
-    RequestRedraw();
+    RequestFullRedraw();
 }
 
 void DrawHexOutlines() {
@@ -334,7 +330,7 @@ void DrawHexDataLabel(i16 x, i16 y) {
     FormatHexDataLabel(x, y, label, sizeof label);
     ShadeHex(x, y, 1);
     if (label[0]) WriteHexLabel(x, y, label);
-    RequestRedraw();
+    RequestFullRedraw();
 }
 
 void ShowScenarioLabels(bool on) {
@@ -351,7 +347,7 @@ void ShowScenarioLabels(bool on) {
         if (gHexGrid) DrawHexGrid(false);
         RefreshObjectVisibility(kKeepMapImage, kRunShadeCallback);
     }
-    RequestRedraw();
+    RequestFullRedraw();
 }
 
 // ---- Clear buttons and leaving ----
@@ -386,7 +382,7 @@ void ApplyScenarioPlayers() {
     }
     DrawAllHexMarkers();
     RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
-    RequestRedraw();
+    RequestFullRedraw();
     SetGameMode(MODE_EDIT_MENU, false);
 }
 
@@ -498,7 +494,7 @@ void ScenarioEditorButtonClicked() {
             break;
         case SCENED_ARMY:
             DoCreateArmyDialog();
-            RequestRedraw();
+            RequestFullRedraw();
             break;
         case SCENED_PLACE_UNITS:
             GoToDeployScreen40();
@@ -514,7 +510,7 @@ void ScenarioEditorButtonClicked() {
             break;
         case SCENED_EXIT:
             if (ScenarioHasUnsavedChanges() && !AskYesNo(kLeaveUnsavedText, 1)) {
-                RequestRedraw();
+                RequestFullRedraw();
                 return;
             }
             ApplyScenarioPlayers();
@@ -580,7 +576,7 @@ void EnterScenarioEditor() {
     DrawHexOutlines();
     // What the editor opens on counts as saved until it is changed.
     if (!gSavedDigestSet) MarkScenarioSaved();
-    RequestRedraw();
+    RequestFullRedraw();
 }
 
 bool DrawScenarioEditor() {
@@ -852,8 +848,6 @@ namespace {
 constexpr u16 kLabel = 0xFFFF;
 
 using K = DialogControlKind;
-
-i32 ComboSelection(u16 id) { return SendDlgItemMessage(id, CB_GETCURSEL, 0, 0); }
 
 // A typed number, or a value no field takes when the text is none.
 i32 NumberOf(u16 id) {
@@ -1262,9 +1256,9 @@ void ReadScenarioControls(ScenarioForm* f) {
     GetDlgItemText(IDC_SCN_DESCRIPTION, f->description, sizeof f->description);
     GetDlgItemText(IDC_SCN_MAP_NAME, f->mapName, sizeof f->mapName);
     GetDlgItemText(IDC_SCN_DESC_NAME, f->descName, sizeof f->descName);
-    f->sky = ComboSelection(IDC_SCN_SKY);
-    f->latitude = ComboSelection(IDC_SCN_LATITUDE);
-    f->ground = ComboSelection(IDC_SCN_GROUND);
+    f->sky = GetComboSelection(IDC_SCN_SKY);
+    f->latitude = GetComboSelection(IDC_SCN_LATITUDE);
+    f->ground = GetComboSelection(IDC_SCN_GROUND);
     f->day = NumberOf(IDC_SCN_DAY);
     f->month = NumberOf(IDC_SCN_MONTH);
     f->year = NumberOf(IDC_SCN_YEAR);
@@ -1276,9 +1270,9 @@ void ReadScenarioControls(ScenarioForm* f) {
     f->dontShow = IsDlgButtonChecked(IDC_SCN_DONT_SHOW) == BST_CHECKED;
     for (int p = 0; p < kMaxPlayers; ++p) {
         for (int k = 0; k < kScenarioCountries; ++k)
-            f->country[p][k] = ComboSelection(static_cast<u16>(IDC_SCN_COUNTRY_FIRST + 5 * p + k));
+            f->country[p][k] = GetComboSelection(static_cast<u16>(IDC_SCN_COUNTRY_FIRST + 5 * p + k));
         f->allied[p] = IsDlgButtonChecked(static_cast<u16>(IDC_SCN_ALLIED_FIRST + p)) == BST_CHECKED;
-        f->stance[p] = ComboSelection(static_cast<u16>(IDC_SCN_STANCE_FIRST + p));
+        f->stance[p] = GetComboSelection(static_cast<u16>(IDC_SCN_STANCE_FIRST + p));
         f->airTransMax[p] = NumberOf(static_cast<u16>(IDC_SCN_AIR_FIRST + p));
         f->seaTransMax[p] = NumberOf(static_cast<u16>(IDC_SCN_SEA_FIRST + p));
         f->aiArrival[p] = NumberOf(static_cast<u16>(IDC_SCN_ARRIVAL_FIRST + p));
@@ -1409,7 +1403,7 @@ void DoSetHexDataDialog() {
     if (!HexAt(HexX(), HexY())) return;
     DialogBox(&kSetHexDataDialog, SetHexDataProc);
     DrawHexDataLabel(HexX(), HexY());
-    RequestRedraw();
+    RequestFullRedraw();
 }
 
 void DoPrestigeDialog(i16 player) {
@@ -1421,7 +1415,7 @@ void DoPrestigeDialog(i16 player) {
 void DoScenarioDialog() {
     DialogBox(&kScenarioDialog, ScenarioProc);
     ReloadScenarioMap();
-    RequestRedraw();
+    RequestFullRedraw();
 }
 
 bool SaveScenarioByDialog() {
@@ -1431,6 +1425,6 @@ bool SaveScenarioByDialog() {
         ok = SaveEditedScenario(path);
         if (!ok) ShowEditorMessage("The scenario could not be saved.", "Scenario");
     }
-    RequestRedraw();
+    RequestFullRedraw();
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "ui/Cursor.h"
 #include "ui/Dialog.h"
+#include "ui/FileDialog.h"
 #include "ui/DialogDriver.h"
 #include "ui/Hex.h"
 #include "world/Scenario.h"
@@ -35,7 +36,7 @@ enum : u16 {
     HEX_NAME = 1146, HEX_GERMAN = 5007, HEX_NO_COUNTRY = 8000, HEX_OWNER_2 = 101, HEX_NO_OWNER = 104,
     HEX_SUPPLY_2 = 201, HEX_DEPLOY_1 = 2000, HEX_AIRFIELD = 7050, HEX_AXIS_BRILLIANT = 204,
     HEX_ALLIED_MINOR = 209, HEX_CLEAR_VICTORY = 1165, HEX_OK = 1056,
-    SCN_DESCRIPTION = 1125, SCN_MAP = 1126, SCN_SAVE = 4, SCN_CLEAR = 5, SCN_QUIT = 1056, SCN_SKY = 1090,
+    SCN_DESCRIPTION = 1125, SCN_MAP = 1126, SCN_LOAD = 3, SCN_SAVE = 4, SCN_CLEAR = 5, SCN_QUIT = 1056, SCN_SKY = 1090,
     SCN_MONTH = 1120, SCN_DAY = 1119, SCN_COUNTRY_2_1 = 2005, SCN_ALLIED_2 = 7001, SCN_PRESTIGE_2 = 101,
     PRESTIGE_TURN_1 = 1145, PRESTIGE_OK = 1056, PRESTIGE_CANCEL = 1136,
 };
@@ -44,6 +45,14 @@ class ScenarioEditorDialogs : public DemoScreens {
 protected:
     void SetUp() override {
         DemoScreens::SetUp();
+        // A scenario folder of its own (links to the demo's files), so that saving never
+        // writes into the demo data.
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(game.path()) / "scenario";
+        fs::remove(folder);
+        fs::create_directories(folder);
+        for (const auto& e : fs::directory_iterator(TOLVAR2_BUILD_DIR "/game/scenario"))
+            fs::create_symlink(e.path(), folder / e.path().filename());
         ASSERT_TRUE(LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         gHexClipboard = ScenarioHex{};
         gHexClipboardValid = 0;
@@ -217,6 +226,55 @@ TEST_F(ScenarioEditorDialogs, PrestigeIsSetPerTurnFromTheDescriptionDialog) {
     EXPECT_EQ(gScenario.players[1].prestigePerTurn[0], 125);
     EXPECT_EQ(gScenario.players[1].prestigePerTurn[1], second);
     EXPECT_EQ(gActivePlayer, 1);
+}
+
+TEST_F(ScenarioEditorDialogs, ASavedScenarioLoadsBackThroughTheDialogAsItWas) {
+    ScenarioState saved{};
+    std::string savedTitle;
+    Script s({
+        [] {
+            dt::Click(SCN_DESCRIPTION);
+            for (int i = 0; i < 80; ++i) dt::Key(platform::VK_BACK);
+            dt::Type("Round Trip at Brenning");
+            dt::Click(SCN_SAVE);
+        },
+        [] {
+            EXPECT_EQ(CurrentDialogResource(), IDD_FILE_SAVE);
+            ShotOpen("scenario-save-file");
+            dt::Click(IDC_FILE_NAME);
+            dt::Type("roundtrip");
+            dt::Key(platform::VK_RETURN);
+        },
+        [&] {
+            EXPECT_EQ(CurrentDialogResource(), 114);
+            saved = gScenario;
+            savedTitle = GetString(STR_SCENARIO, 0) ? GetString(STR_SCENARIO, 0) : "";
+            dt::Click(SCN_CLEAR);
+        },
+        [] {
+            EXPECT_EQ(dt::Text(SCN_DESCRIPTION), "");
+            dt::Click(SCN_LOAD);
+        },
+        [] {
+            EXPECT_EQ(CurrentDialogResource(), IDD_FILE_OPEN);
+            dt::Click(IDC_FILE_NAME);
+            dt::Type("roundtrip.scn");
+            dt::Key(platform::VK_RETURN);
+        },
+        [] {
+            EXPECT_EQ(dt::Text(SCN_DESCRIPTION), "Round Trip at Brenning");
+            dt::Click(SCN_QUIT);
+        },
+    });
+    Click(SCENED_DESCRIPTION);
+    EXPECT_EQ(OpenDialogCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists(game.file("scenario/roundtrip.scn")));
+    EXPECT_TRUE(std::filesystem::exists(game.file("scenario/roundtrip.txt")));
+    EXPECT_EQ(savedTitle, "Round Trip at Brenning");
+    EXPECT_EQ(std::memcmp(&saved, &gScenario, sizeof saved), 0);
+    EXPECT_FALSE(ScenarioHasUnsavedChanges());
+    // The demo's own files stay as they were.
+    EXPECT_FALSE(std::filesystem::exists(TOLVAR2_BUILD_DIR "/game/scenario/roundtrip.scn"));
 }
 
 }  // namespace
