@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Debug.h"
+#include "editors/EditMenu.h"
 #include "editors/EquipEditor.h"
 #include "platform/MessageBox.h"
 #include "screens/Deploy.h"  // the roster list the unit editor shows
@@ -1009,5 +1010,5 @@ void DoCreateArmyDialog() {
     gActiveUnit = -1;
     RebuildUnitMap();
     RefreshObjectVisibility(false, true);
-    InvalidateScreen(true);
+    RequestFullRedraw();
 }
