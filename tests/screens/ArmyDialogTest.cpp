@@ -388,3 +388,40 @@ TEST_F(ArmyDialog, ABuiltArmyComesBackFromTheSavedScenario) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArmyDialog, ARenameWithNoFreeNameIsRefusedWithAMessageAndARightClickDoesNothing) {
+    for (int i = 0; i < kStringSlots; ++i) {
+        if (!GetString(STR_SCENARIO, i)) {
+            ASSERT_TRUE(SetString(STR_SCENARIO, i, "taken"));
+        }
+    }
+    std::string before;
+    const size_t units = UnitsOf(0).size();
+    Run({[] { ClickLine(AUX_LIST, 0); },
+         [&before] {
+             before = Line(AUX_LIST, 0);
+             dialogtest::Click(RENAME);
+         },
+         [] {
+             EXPECT_EQ(CurrentDialogResource(), IDD_INPUT_STRING);
+             dialogtest::Type("Kampfgruppe");
+             dialogtest::Click(IDC_INPUT_OK);
+         },
+         [&before] {
+             EXPECT_STREQ(platform::LastMessageBoxText(),
+                          "No free name is left in this scenario: the unit keeps its name.");
+             EXPECT_EQ(Line(AUX_LIST, 0), before);
+             // A right click on Delete Army is no click.
+             i16 x1, y1, x2, y2;
+             ASSERT_TRUE(DialogControlRect(DELETE_ARMY, &x1, &y1, &x2, &y2));
+             platform::InjectMouseMove((x1 + x2) / 2, (y1 + y2) / 2);
+             platform::InjectMouseButton(platform::WM_RBUTTONDOWN, (x1 + x2) / 2, (y1 + y2) / 2);
+             platform::InjectMouseButton(platform::WM_RBUTTONUP, (x1 + x2) / 2, (y1 + y2) / 2);
+         },
+         [] { dialogtest::Click(QUIT); }});
+    EXPECT_EQ(UnitsOf(0).size(), units);
+}
+
+}  // namespace
