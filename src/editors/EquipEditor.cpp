@@ -464,8 +464,6 @@ EquipmentRecord* ShownRecord() {
     return (e.flags & EQUIP_IN_USE) ? &e : nullptr;
 }
 
-i32 ComboSelection(u16 id) { return SendDlgItemMessage(id, CB_GETCURSEL, 0, 0); }
-
 void AddComboLine(u16 id, const char* text) {
     SendDlgItemMessage(id, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(text ? text : ""));
 }
@@ -523,13 +521,13 @@ void UpdateName() {
     if (!e) return;
     if (!RenameEquipment(static_cast<u16>(equipIx), gTypedName)) {
         // An empty name changes nothing: the field shows the name again.
-        if (FindEquipmentListIndex(static_cast<u16>(equipIx)) == static_cast<u16>(ComboSelection(IDC_EQUIP_LIST)))
+        if (FindEquipmentListIndex(static_cast<u16>(equipIx)) == static_cast<u16>(GetComboSelection(IDC_EQUIP_LIST)))
             SetDlgItemText(IDC_EQUIP_LIST, NameOf(*e));
         return;
     }
     const u16 position = FindEquipmentListIndex(static_cast<u16>(equipIx));
     if (position == 0xFFFF) return;
-    const i32 selected = ComboSelection(IDC_EQUIP_LIST);
+    const i32 selected = GetComboSelection(IDC_EQUIP_LIST);
     if (SendDlgItemMessage(IDC_EQUIP_LIST, CB_DELETESTRING, position, 0) == CB_ERR)
         DebugOutput("we're not doing this correctly\n");
     if (SendDlgItemMessage(IDC_EQUIP_LIST, CB_INSERTSTRING, position, reinterpret_cast<intptr_t>(NameOf(*e))) ==
@@ -577,8 +575,8 @@ void LoadAndShow(const char* path) {
 }
 
 bool SaveAs() {
-    char path[260];
-    if (!ShowSaveFileDialog(path, 3) || !FitsFileName(path)) return false;
+    char path[kEditorPathSize];
+    if (!ShowSaveFileDialog(path, FILE_TYPE_EQUIPMENT) || !FitsFileName(path)) return false;
     if (!SaveEquipmentFile(gNumEquipment, path)) return false;
     CopyName(gEquipmentFile, path);
     ShowFileName();
@@ -637,7 +635,7 @@ void AskToSave() {
 // A filter combo's choice: the list refilled and shown from its start; the choice is taken
 // back when the shown record's fields cannot be read.
 void ChangeFilter(u16 id, void (*set)(i32), i32 before) {
-    const i32 entry = ComboSelection(id);
+    const i32 entry = GetComboSelection(id);
     if (!ReadEquipmentDialog(false)) {
         SendDlgItemMessage(id, CB_SETCURSEL, static_cast<u32>(before), 0);
         return;
@@ -663,7 +661,7 @@ bool EquipEditorProc(uint32_t msg, uint32_t wParam, int32_t) {
         } else if (code == CBN_SELENDOK && gNameEdited) {
             UpdateName();
         } else if (code == CBN_SELCHANGE) {
-            const i32 position = ComboSelection(IDC_EQUIP_LIST);
+            const i32 position = GetComboSelection(IDC_EQUIP_LIST);
             if (!ReadEquipmentDialog(false)) {
                 // The shown record stays on show until its fields can be read.
                 SendDlgItemMessage(IDC_EQUIP_LIST, CB_SETCURSEL, FindEquipmentListIndex(static_cast<u16>(equipIx)), 0);
@@ -716,8 +714,8 @@ bool EquipEditorProc(uint32_t msg, uint32_t wParam, int32_t) {
         if (ReadEquipmentDialog(true)) SaveAs();
         return true;
     case IDC_EQUIP_LOAD: {
-        char path[260];
-        if (ShowOpenFileDialog(path, 3)) LoadAndShow(path);
+        char path[kEditorPathSize];
+        if (ShowOpenFileDialog(path, FILE_TYPE_EQUIPMENT)) LoadAndShow(path);
         return true;
     }
     case IDC_EQUIP_LOAD_GAME: {
@@ -727,8 +725,8 @@ bool EquipEditorProc(uint32_t msg, uint32_t wParam, int32_t) {
         return true;
     }
     case IDC_EQUIP_LOAD_PATH: {
-        char path[260];
-        if (!ShowOpenFileDialog(path, 3) || !FitsFileName(path) || !ReadEquipmentDialog(false)) return true;
+        char path[kEditorPathSize];
+        if (!ShowOpenFileDialog(path, FILE_TYPE_EQUIPMENT) || !FitsFileName(path) || !ReadEquipmentDialog(false)) return true;
         CopyName(gEquipmentFile, path);
         FillEquipmentList();
         ShowEquipmentRecord(0);
@@ -887,7 +885,7 @@ bool ReadEquipmentDialog(bool reselect) {
         PutField(edited, f.offset, f.width, v);
     }
     for (const ComboField& f : kComboFields) {
-        const i32 choice = ComboSelection(f.id);
+        const i32 choice = GetComboSelection(f.id);
         if (choice >= 0 && choice < f.count) PutField(edited, f.offset, 1, choice);
     }
     // A typed icon name is held to the rules of an imported one.

@@ -15,6 +15,7 @@
 #include "ui/Dialog.h"
 #include "ui/DialogDriver.h"
 #include "ui/DisplayFixture.h"
+#include "ui/FileDialog.h"
 #include "ui/Hotspot.h"
 #include "world/DataFiles.h"
 #include "world/ShapeNames.h"
@@ -467,6 +468,99 @@ TEST_F(EquipDialogTest, JumpShowsTheIdTypedAfterReadingTheShownOneBack) {
         [] { Click(IDC_EQUIP_JUMP); },
         [] {
             EXPECT_EQ(equipIx, 4);
+            Click(IDC_EQUIP_QUIT);
+        },
+    });
+}
+
+// Names a file in the open file dialog and takes it.
+void ChooseFile(const std::string& name) {
+    ASSERT_TRUE(CurrentDialogResource() == IDD_FILE_OPEN || CurrentDialogResource() == IDD_FILE_SAVE);
+    SetDlgItemText(IDC_FILE_NAME, name.c_str());
+    Click(IDOK);
+}
+
+TEST_F(EquipDialogTest, FilesAreLoadedAndSavedThroughTheFileDialogs) {
+    const std::string other = dir.file("other.eqp");
+    SetString(STR_EQUIPMENT, 2, "Other name");
+    ASSERT_TRUE(SaveEquipmentFile(gNumEquipment, other.c_str()));
+    SetString(STR_EQUIPMENT, 2, "Panzer III");
+    ASSERT_TRUE(SaveEquipmentFile(gNumEquipment, gEquipmentFile));
+    Run({
+        [] { Click(IDC_EQUIP_LOAD); },
+        [] { ChooseFile("other.eqp"); },
+        [other] {
+            EXPECT_EQ(std::string(gEquipmentFile), other);
+            EXPECT_EQ(Name(2), "Other name");
+            Retype(IDC_EQUIP_MAX_FUEL, "21");
+        },
+        [] { Click(IDC_EQUIP_SAVE_AS); },
+        [] { ChooseFile("mine.eqp"); },
+        [this] {
+            EXPECT_EQ(std::string(gEquipmentFile), dir.file("mine.eqp"));
+            EXPECT_NE(Text(IDC_EQUIP_FILE).find("mine.eqp"), std::string::npos);
+            EXPECT_EQ(gEquipmentUnsaved, 0);
+            Retype(IDC_EQUIP_MAX_FUEL, "22");
+            // Only the file that Save writes changes: the table stays.
+            Click(IDC_EQUIP_LOAD_PATH);
+        },
+        [] { ChooseFile("equip97.eqp"); },
+        [this] {
+            EXPECT_EQ(std::string(gEquipmentFile), dir.file("equip97.eqp"));
+            EXPECT_EQ(Name(2), "Other name");
+            EXPECT_EQ(gEquipmentTable[1].maxFuel, 22);
+            Click(IDC_EQUIP_SAVE);
+        },
+        [] { Click(IDC_EQUIP_QUIT); },
+    });
+    EXPECT_EQ(NewBoxes(), 0);
+    ASSERT_TRUE(std::filesystem::exists(dir.file("mine.txt")));
+    ResetGameState();
+    ASSERT_TRUE(LoadEquipmentFile(dir.file("mine.eqp").c_str()));
+    EXPECT_EQ(gEquipmentTable[1].maxFuel, 21);
+    ASSERT_TRUE(LoadEquipmentFile(dir.file("equip97.eqp").c_str()));
+    EXPECT_EQ(gEquipmentTable[1].maxFuel, 22);
+    EXPECT_EQ(Name(2), "Other name");
+}
+
+TEST_F(EquipDialogTest, YesOnQuittingSavesWhereTheSaveDialogSays) {
+    platform::SetScriptedMessageBoxAnswer(platform::IDYES);
+    Run({
+        [] { Retype(IDC_EQUIP_INITIATIVE, "9"); },
+        [] { Click(IDC_EQUIP_QUIT); },
+        [] { ChooseFile("kept.eqp"); },
+    });
+    EXPECT_EQ(std::string(gEquipmentFile), dir.file("kept.eqp"));
+    EXPECT_EQ(gEquipmentUnsaved, 0);
+    ResetGameState();
+    ASSERT_TRUE(LoadEquipmentFile(dir.file("kept.eqp").c_str()));
+    EXPECT_EQ(gEquipmentTable[1].initiative, 9);
+}
+
+TEST_F(EquipDialogTest, APathLongerThanTheEditorsFileNameIsRefused) {
+    // A program folder and a file whose path the file dialog takes (under 260 characters)
+    // but the editor's file name (256 bytes) cannot hold.
+    const std::string root = dir.file(std::string(200 - dir.path().size(), 'f')) + "/";
+    std::filesystem::create_directories(root);
+    const std::string name = std::string(257 - root.size() - 4, 'n') + ".eqp";
+    ASSERT_EQ(root.size() + name.size(), 257u);
+    ASSERT_TRUE(SaveEquipmentFile(gNumEquipment, (root + name).c_str()));
+    CopyName(gGameDir, root.c_str());
+    const std::string before = gEquipmentFile;
+    platform::SetScriptedMessageBoxAnswer(platform::IDYES);  // replace the file: yes
+    Run({
+        [] { Click(IDC_EQUIP_LOAD); },
+        [name] { ChooseFile(name); },
+        [this, before] {
+            EXPECT_EQ(NewBoxes(), 1);
+            EXPECT_EQ(LastBox(), "The path of that file is too long.");
+            EXPECT_EQ(std::string(gEquipmentFile), before);
+            Click(IDC_EQUIP_SAVE_AS);
+        },
+        [name] { ChooseFile(name); },
+        [this, before] {
+            EXPECT_EQ(NewBoxes(), 3);  // the question to replace it, then the refusal
+            EXPECT_EQ(std::string(gEquipmentFile), before);
             Click(IDC_EQUIP_QUIT);
         },
     });
