@@ -67,8 +67,10 @@ void Present() {
     if (internal::UsingSdl()) internal::SdlPresent(out.data(), kScreenWidth, gShown.palette);
 }
 
+// Nobody watches a headless screen: what its front page shows is copied out only when it is
+// read (ReadPresentedFrame), not at every flip.
 void FrontChanged() {
-    if (IsMainThread())
+    if (IsMainThread() && internal::UsingSdl())
         Present();
     else
         gFrontChanged = true;
@@ -125,7 +127,7 @@ void CopyRect(Surface* dst, int dx, int dy, Surface* src, const Rect& r, bool ke
 namespace internal {
 
 void PresentIfChanged() {
-    if (gReady && gFrontChanged) Present();
+    if (gReady && gFrontChanged && UsingSdl()) Present();
 }
 
 void ResetDisplayState() { ShutdownDisplay(); }

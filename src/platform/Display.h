@@ -101,7 +101,7 @@ Result GetPaletteEntries(int first, int count, PaletteEntry* entries);
 struct PresentedFrame {
     std::vector<uint8_t> pixels;  // 640 x 480 palette indexes, row after row
     PaletteEntry palette[256] = {};
-    uint32_t presentCount = 0;    // frames presented since InitDisplay
+    uint32_t presentCount = 0;  // frames presented since InitDisplay (headless: read with a change)
     // 0x00RRGGBB of a pixel
     uint32_t Rgb(int x, int y) const {
         const PaletteEntry& e = palette[pixels[static_cast<std::size_t>(y) * kScreenWidth + x]];

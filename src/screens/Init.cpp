@@ -22,6 +22,7 @@
 #include "ui/Cursor.h"
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
+#include "ui/KeptShape.h"
 #include "ui/MapObject.h"
 #include "ui/Modal.h"
 #include "ui/Shade.h"
@@ -229,6 +230,7 @@ i32 RestoreSurfaces() {
 }
 
 void FreeGraphicsData() {
+    ForgetKeptShapes();
     for (const InterfaceSheet& s : kInterfaceSheets) FreeShapeTable(*s.table);
     FreeShapeTable(gStartPicture);
     FreeShapeTable(gMapTileShapes);

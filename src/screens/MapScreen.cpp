@@ -13,6 +13,7 @@
 #include "ui/Effects.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
+#include "ui/KeptShape.h"
 #include "ui/MapObject.h"
 #include "ui/Modal.h"
 #include "ui/Shade.h"
@@ -530,17 +531,19 @@ void DrawScreenFrameIfNeeded() {
 
 bool DrawScreenFrame() {
     if (gFullMap) return true;
-    bool ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameTop, 0, 0);
-    ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameLeft, 0, 35) && ok;
-    ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameRight, 600, 35) && ok;
-    ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameBottom, 0, 439) && ok;
+    bool ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameTop, 0, 0);
+    ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameLeft, 0, 35) && ok;
+    ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameRight, 600, 35) && ok;
+    ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameBottom, 0, 439) && ok;
     if (!gDeployPanelShown) {
-        if (gPanelFlags & PANEL_CHAT) ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameChat, 40, 334) && ok;
+        if (gPanelFlags & PANEL_CHAT)
+            ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameChat, 40, 334) && ok;
         if (gPanelFlags & PANEL_OPTIONS)
-            ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameOptions, 565, 35) && ok;
-        if (gPanelFlags & PANEL_SOUND) ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameSound, 565, 35) && ok;
+            ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameOptions, 565, 35) && ok;
+        if (gPanelFlags & PANEL_SOUND)
+            ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameSound, 565, 35) && ok;
     } else {
-        ok = DrawShape(&gScreenBuffer, &gUiShapes, kFrameDeploy, 467, 35) && ok;
+        ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameDeploy, 467, 35) && ok;
     }
     // Under the game menu or a box the map keeps its command bar; the overlay's own
     // buttons are drawn over it afterwards.
@@ -775,13 +778,24 @@ void HandleMapRightClick() {
 }
 
 void ShowHexInfo() {
+    // The pointer comes from a button whose tooltip still shows.
+    const bool fromButton = gHoverButton != -1;
     SetHoverButton(-1);
     u16 x = 0, y = 0;
     const bool onHex = HexUnderPointer(&x, &y);
     if (!onHex) {
         gInfoHexX = -1;
         gInfoHexY = -1;
-    } else if (static_cast<i16>(x) != gInfoHexX || static_cast<i16>(y) != gInfoHexY) {
+    } else if (static_cast<i16>(x) == gInfoHexX && static_cast<i16>(y) == gInfoHexY) {
+        // Back on the hex described last: the button's tooltip goes, and a unit's own
+        // tooltip, which the button's had taken the place of, comes back.
+        if (fromButton) {
+            HidePopupText();
+            Unit* u = GetUnit(static_cast<u8>(gInfoUnitPlayer), static_cast<i16>(gInfoUnitIndex));
+            if (gUnitTooltips && gInfoUnitShown && !gAttackPreviewShown && u && u->state == UNIT_ON_MAP)
+                ShowUnitInfo(u, false, false);
+        }
+    } else {
         gBridgeArmed = 0;
         HidePopupText();
         gInfoHexX = static_cast<i16>(x);

@@ -14,6 +14,7 @@
 #include "ui/Effects.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
+#include "ui/KeptShape.h"
 #include "ui/MapObject.h"
 #include "ui/Modal.h"
 #include "ui/Shade.h"
@@ -171,7 +172,7 @@ void EraseButtonBackground(i16 record) {
     area.x2 = std::min(kScreenW - 1, r.x2 + 6);
     area.y2 = std::min(kScreenH - 1, r.y2 + 3);
     auto under = [&](i32 frame, i32 x, i32 y) {
-        DrawShape(&area, &gUiShapes, frame, x - area.x1, y - area.y1);
+        DrawKeptShape(&area, &gUiShapes, frame, x - area.x1, y - area.y1);
     };
     if (record >= PANEL_REC_SOUND_FIRST && record <= PANEL_REC_SOUND_LAST) {
         under(kFrameSound, kSideLeft, kSideTop);

@@ -12,6 +12,7 @@
 #include "ui/Hex.h"
 #include "world/Hex.h"
 #include "ui/Hotspot.h"
+#include "ui/KeptShape.h"
 #include "ui/Modal.h"
 #include "ui/ScreenActions.h"
 #include "ui/Shade.h"
@@ -498,14 +499,14 @@ void DrawHexMarkers(i16 x, i16 y) {
     const i32 cy = HexToPixelY(x, y);
     u16 fw = 0, fh = 0;
     GetShapeFrameSize(nation - 1, &gFlagShapes, &fw, &fh);
-    DrawShape(&gMapBuffer, &gFlagShapes, nation - 1, cx - fw / 2, cy + 25 - fh);
+    DrawKeptShape(&gMapBuffer, &gFlagShapes, nation - 1, cx - fw / 2, cy + 25 - fh);
     if (gGameMode == MODE_HEX_DATA_EDITOR && gHexEditMode == 4) return;
     const bool victory = (w & (0x7Fu << 17)) != 0;
     const bool supply = (w & (0xFu << 8)) != 0;
     const i32 frame = victory && supply ? 12 : victory ? 11 : supply ? 10 : -1;
     if (frame < 0) return;
     GetShapeFrameSize(frame, &gUiShapes, &fw, &fh);
-    DrawShape(&gMapBuffer, &gUiShapes, frame, cx - fw / 2, cy + 29 - fh);
+    DrawKeptShape(&gMapBuffer, &gUiShapes, frame, cx - fw / 2, cy + 29 - fh);
 }
 
 void DrawAllHexMarkers() {
@@ -531,7 +532,7 @@ void DrawButton(HotspotRecord* table, i16 index) {
     if (!(r.flags & HS_VISIBLE)) {
         if (r.flags & HS_SHAPE_ONLY) {
             sheet = r.shape >= 0 ? GetButtonShape(&frame) : nullptr;
-            if (sheet) DrawShape(&gScreenBuffer, sheet, frame + gButtonFrameUp, r.x1, r.y1);
+            if (sheet) DrawKeptShape(&gScreenBuffer, sheet, frame + gButtonFrameUp, r.x1, r.y1);
         }
     } else {
         if ((r.flags & HS_PRE_DRAW) && r.preDraw) r.preDraw(index);
@@ -548,9 +549,9 @@ void DrawButton(HotspotRecord* table, i16 index) {
                 r.flags ^= HS_BLINK_PHASE;
                 look = (r.flags & HS_BLINK_PHASE) ? frame + gButtonFrameUp : frame + gButtonFrameDown;
             }
-            DrawShape(&gScreenBuffer, sheet, look, r.x1, r.y1);
+            DrawKeptShape(&gScreenBuffer, sheet, look, r.x1, r.y1);
             if ((r.flags & HS_PRESS_ANIM) && gToggleAnimButton == index && r.shape >= 0)
-                DrawShape(&gScreenBuffer, &gUiShapes, 213 + 26 * gToggleAnimStep + r.shape, r.x1, r.y1);
+                DrawKeptShape(&gScreenBuffer, &gUiShapes, 213 + 26 * gToggleAnimStep + r.shape, r.x1, r.y1);
         }
     }
     if ((r.flags & HS_LABEL) && r.textId >= 0) {

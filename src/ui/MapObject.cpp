@@ -15,6 +15,7 @@
 #include "ui/Hex.h"
 #include "world/Hex.h"
 #include "ui/Hotspot.h"
+#include "ui/KeptShape.h"
 #include "ui/Modal.h"
 #include "ui/Shade.h"
 #include "world/Move.h"
@@ -638,12 +639,11 @@ bool DrawIcon(DrawBuffer* target, const ShapeTable* icons, i16 facing, i32 left,
     if (facing < 0 || facing > 15) facing = 0;
     const i32 frame = facing < 9 ? facing : 16 - facing;
     if (static_cast<u32>(frame) >= icons->frameCount) return false;
-    if (facing < 9) return DrawShape(target, icons, frame, left, top);
+    if (facing < 9) return DrawKeptShape(target, icons, frame, left, top);
     u16 fw = 0, fh = 0;
     GetShapeFrameSize(frame, icons, &fw, &fh);
     if (!gScratchImage) return false;
-    const i32 r = GfxShapeXform(target, icons->data, icons->size, frame, left + fw - 1, top, gScratchImage,
-                                kScratchImageSize, 0, static_cast<i32>(0xFFFF0000u), 0x10000, 0);
+    const i32 r = DrawKeptShapeMirrored(target, icons, frame, left + fw - 1, top);
     if (r == 0 && target->bitmap == &gMainBitmap)
         AddDirtyRect(target->x1 + left, target->y1 + top, target->x1 + left + fw - 1, target->y1 + top + fh - 1);
     return r == 0;
@@ -658,9 +658,9 @@ void DrawBadges(DrawBuffer* target, const Unit* u, i32 cx, i32 cy) {
         frame = mine ? s : (u->flags & UNIT_AUXILIARY) ? s + 22 * d + 61 : s + 22 * d + 17;
     else
         frame = mine ? s + 22 * p + 193 : s + 22 * p + 105;
-    DrawShape(target, &gUnitInfoShapes, frame, cx - 30, cy - 25);
-    if (u->leader) DrawShape(target, &gUnitInfoShapes, 38 + 22 * d, cx - 30, cy - 25);
-    if (u->flags & UNIT_CAN_ATTACK) DrawShape(target, &gUnitInfoShapes, 16, cx - 30, cy - 25);
+    DrawKeptShape(target, &gUnitInfoShapes, frame, cx - 30, cy - 25);
+    if (u->leader) DrawKeptShape(target, &gUnitInfoShapes, 38 + 22 * d, cx - 30, cy - 25);
+    if (u->flags & UNIT_CAN_ATTACK) DrawKeptShape(target, &gUnitInfoShapes, 16, cx - 30, cy - 25);
 }
 
 bool IsSelectedUnitObject(const MapObject& o) {
@@ -705,7 +705,7 @@ bool DrawUnitSpriteOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {
     const ShapeTable* icons = IconSet(o.frame);
     if (!icons || !gMapBitmap.pixels) return false;
     const i32 x = o.x - ox, y = o.y - oy;
-    if (IsSelectedUnitObject(o)) DrawShape(target, &gHexShapes, 0, x - 28, y - 24);
+    if (IsSelectedUnitObject(o)) DrawKeptShape(target, &gHexShapes, 0, x - 28, y - 24);
     if (u->player == gActivePlayer && (u->flags & UNIT_BRIDGING) && !IsSelectedUnitObject(o) && gBridgeIconSlot >= 0)
         if (const ShapeTable* bridge = IconSet(gBridgeIconSlot)) icons = bridge;
     if (!DrawIcon(target, icons, o.facing, x - o.hotX, y - o.hotY)) return false;
@@ -717,7 +717,7 @@ bool DrawStaticObjectOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {
     if (!ValidObject(object)) return false;
     const MapObject& o = gMapObjects[object];
     if (!(o.flags & OBJ_DRAWN) || !o.shapes) return false;
-    return DrawShape(target, o.shapes, o.frame, o.x - ox, o.y - oy);
+    return DrawKeptShape(target, o.shapes, o.frame, o.x - ox, o.y - oy);
 }
 
 }  // namespace

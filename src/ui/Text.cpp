@@ -12,6 +12,7 @@
 #include "ui/ScreenActions.h"
 #include "ui/Display.h"
 #include "ui/Hotspot.h"
+#include "ui/KeptShape.h"
 #include "ui/Modal.h"
 #include "world/DataFiles.h"
 #include "world/ShapeNames.h"
@@ -127,7 +128,11 @@ void DrawSlotBackground(Bitmap* bitmap, const TextSlot& s, i16 slot) {
     const ShapeTable* sheet = GetTextSlotBackground(slot, &frame, &ox, &oy);
     if (!sheet || !SlotBackgroundsShown(s.sheet)) return;
     DrawBuffer clip = {bitmap, s.x1, s.y1, s.x2, s.y2};
-    DrawShape(&clip, sheet, frame, ox - s.x1, oy - s.y1);
+    // The map screen's slots lie on its frame, a picture that stays loaded.
+    if (sheet == &gUiShapes)
+        DrawKeptShape(&clip, sheet, frame, ox - s.x1, oy - s.y1);
+    else
+        DrawShape(&clip, sheet, frame, ox - s.x1, oy - s.y1);
 }
 
 void DrawSlotText(Bitmap* bitmap, const TextSlot& s, u8 shadowColour, u8 colour) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "ui/KeptShape.h"
+
 ShapeTable gIconShapes[kShapeNameCapacity];
 char gShapeNameIndex[kShapeNameCapacity][6];
 i16 gShapeNameCount = 0;
@@ -104,6 +106,7 @@ void AssignEquipmentShapes() {
 }
 
 void FreeShapeTable(ShapeTable& t) {
+    ForgetKeptShapesOf(t.data);
     std::free(t.data);
     t = ShapeTable{};
 }

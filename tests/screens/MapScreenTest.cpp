@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "MessageTap.h"
 #include "WorldFixture.h"
@@ -15,6 +16,7 @@
 #include "net/Replay.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "screens/Init.h"
 #include "screens/MapScreen.h"
 #include "screens/Panels.h"
 #include "ui/Animate.h"
@@ -25,6 +27,7 @@
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
 #include "ui/Shade.h"
+#include "ui/Text.h"
 #include "world/Archive.h"
 #include "world/DataFiles.h"
 #include "world/Gamefile.h"
@@ -33,6 +36,7 @@
 #include "world/Move.h"
 #include "world/Phase.h"
 #include "world/Place.h"
+#include "world/Random.h"
 #include "world/Strings.h"
 
 namespace {
@@ -653,45 +657,102 @@ TEST_F(MapScreenTest, HoveringAnEnemyInReachShowsThePredictionWithoutFighting) {
     EXPECT_EQ(gMouseShape, CURSOR_ARROW);
 }
 
+// A button's tooltip goes when the pointer comes back from the button onto the hex described
+// last; with unit tooltips on, the unit's own tooltip comes back in its place.
+TEST_F(MapScreenTest, BackFromAButtonOnTheLastHexTheButtonsTooltipGoes) {
+    SetString(STR_GUI, 33, "Next unit");
+    Put(0, 0, RIFLES, 6, 6);
+    auto overButton = [] {
+        gActiveButton = 1;  // the next-unit button
+        ShowButtonTooltip();
+        ASSERT_TRUE(gPopupTexts[0].active);
+        ASSERT_STREQ(gPopupTexts[0].text, "Next unit");
+    };
+    for (const u8 tooltips : {0, 1}) {
+        gUnitTooltips = tooltips;
+        HidePopupText();
+        Hover(9, 2);
+        Hover(6, 6);
+        EXPECT_EQ(gPopupTexts[0].active != 0, tooltips == 1) << +tooltips;
+        const std::string unitTip = gPopupTexts[0].text;
+        overButton();
+        Hover(6, 6);
+        EXPECT_EQ(gHoverButton, -1);
+        if (tooltips) {
+            EXPECT_TRUE(gPopupTexts[0].active);
+            EXPECT_EQ(gPopupTexts[0].text, unitTip);
+        } else {
+            EXPECT_FALSE(gPopupTexts[0].active);
+        }
+        // Moving on within the hex leaves what shows as it is.
+        Hover(6, 6);
+        EXPECT_EQ(gPopupTexts[0].active != 0, tooltips == 1) << +tooltips;
+    }
+    // An empty hex: nothing comes back.
+    gUnitTooltips = 1;
+    Hover(9, 2);
+    overButton();
+    Hover(9, 2);
+    EXPECT_FALSE(gPopupTexts[0].active);
+}
+
 // ---- A saved game keeps its blown bridges ----
 
-TEST(BridgeSave, ALoadedGameCutsTheRoadsOfItsBlownBridges) {
-    ResetGameState();
-    platform::PlatformOptions o;
-    o.backend = platform::Backend::Headless;
-    ASSERT_TRUE(platform::InitPlatform(o));
-    const std::string game = TOLVAR2_BUILD_DIR "/game";
-    ASSERT_TRUE(SetDataPaths(game.c_str()));
+// The demo river scenario loaded (its map image too when the display is up), with an engineer
+// of player 0 on the hex its first bridge's first road leads to.
+struct RiverBridge {
+    std::string game, river;
+    i16 map = -1;
+    u16 bx = 0, by = 0;
+    u8 roads = 0;
+    Unit* engineer = nullptr;
+};
+
+void StartRiverBridge(RiverBridge* r) {
+    r->game = TOLVAR2_BUILD_DIR "/game";
+    ASSERT_TRUE(SetDataPaths(r->game.c_str()));
     char path[kPathSize];
     MakeGamePath("tolvar2.dat", path);
     ASSERT_TRUE(ArchiveOpen(path, 10));
     ASSERT_TRUE(InitGlobalText());
     MakeGamePath("equip97.eqp", path);
     ASSERT_TRUE(LoadEquipmentFile(path));
+    r->river = r->game + "/scenario/river.scn";
+    ASSERT_TRUE(LoadScenario(r->river.c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+    r->map = gGameMap.mapNumber;
+    ASSERT_TRUE(MapHasBridges(r->map));
+    const BridgeRecord& b = gBridgeTable[r->map][0];
+    r->bx = static_cast<u16>(b.hexX);
+    r->by = static_cast<u16>(b.hexY);
+    r->roads = gGameMap.hexes[r->by][r->bx].roads;
+    ASSERT_NE(r->roads, 0);
+    u8 dir = 0;
+    while (!(r->roads & (1u << dir))) ++dir;
+    u16 ex = r->bx, ey = r->by;
+    ASSERT_TRUE(HexNeighbour(dir, &ex, &ey));
+    for (Unit& u : gUnits[0])
+        if (u.state == UNIT_ON_MAP && (gEquipmentTable[u.base].flags & EQUIP_ENGINEER)) r->engineer = &u;
+    ASSERT_NE(r->engineer, nullptr);
+    SwitchUnitEquipment(r->engineer, EQUIP_SLOT_BASE, 0);
+    r->engineer->x = ex;
+    r->engineer->y = ey;
+    r->engineer->flags &= ~UNIT_ATTACKED;
+    RebuildUnitMap();
+}
+
+TEST(BridgeSave, ALoadedGameCutsTheRoadsOfItsBlownBridges) {
+    ResetGameState();
+    platform::PlatformOptions o;
+    o.backend = platform::Backend::Headless;
+    ASSERT_TRUE(platform::InitPlatform(o));
     TempDir scratch;
     CopyName(gGameDir, (scratch.path() + "/").c_str());
-    const std::string river = game + "/scenario/river.scn";
-    ASSERT_TRUE(LoadScenario(river.c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
-    const i16 map = gGameMap.mapNumber;
-    ASSERT_TRUE(MapHasBridges(map));
-    const BridgeRecord& b = gBridgeTable[map][0];
-    const u16 bx = static_cast<u16>(b.hexX), by = static_cast<u16>(b.hexY);
-    const u8 roads = gGameMap.hexes[by][bx].roads;
-    ASSERT_NE(roads, 0);
-    // An engineer of player 0 on the hex the bridge's first road leads to.
-    u8 dir = 0;
-    while (!(roads & (1u << dir))) ++dir;
-    u16 ex = bx, ey = by;
-    ASSERT_TRUE(HexNeighbour(dir, &ex, &ey));
-    Unit* engineer = nullptr;
-    for (Unit& u : gUnits[0])
-        if (u.state == UNIT_ON_MAP && (gEquipmentTable[u.base].flags & EQUIP_ENGINEER)) engineer = &u;
-    ASSERT_NE(engineer, nullptr);
-    SwitchUnitEquipment(engineer, EQUIP_SLOT_BASE, 0);
-    engineer->x = ex;
-    engineer->y = ey;
-    engineer->flags &= ~UNIT_ATTACKED;
-    RebuildUnitMap();
+    RiverBridge r;
+    ASSERT_NO_FATAL_FAILURE(StartRiverBridge(&r));
+    const u16 bx = r.bx, by = r.by;
+    const u8 roads = r.roads;
+    const std::string& river = r.river;
+    Unit* engineer = r.engineer;
     ASSERT_TRUE(BlowBridge(engineer, static_cast<i16>(bx), static_cast<i16>(by), 0));
     ASSERT_EQ(gGameMap.hexes[by][bx].roads, 0);
     const GameMap blown = gGameMap;
@@ -708,6 +769,55 @@ TEST(BridgeSave, ALoadedGameCutsTheRoadsOfItsBlownBridges) {
     ArchiveClose();
     platform::ShutdownPlatform();
     ResetGameState();
+}
+
+// Blowing a bridge draws the same dice whether or not its explosion is shown (the machines
+// and replays of a game must stay in step): with the map image loaded and without a display.
+TEST(BridgeDice, TheExplosionDrawsTheSameDiceShownOrNot) {
+    u32 after[2] = {};
+    for (const bool shown : {false, true}) {
+        ResetGameState();
+        platform::PlatformOptions o;
+        o.backend = platform::Backend::Headless;
+        ASSERT_TRUE(platform::InitPlatform(o));
+        gAppActive = 1;
+        TempDir scratch;
+        CopyName(gGameDir, (scratch.path() + "/").c_str());
+        if (shown) {
+            const std::string game = TOLVAR2_BUILD_DIR "/game";
+            ASSERT_TRUE(SetDataPaths(game.c_str()));
+            char path[kPathSize];
+            MakeGamePath("tolvar2.dat", path);
+            ASSERT_TRUE(ArchiveOpen(path, 10));
+            ASSERT_TRUE(SetUpDisplay());
+            ASSERT_TRUE(InitPalette());
+            ASSERT_TRUE(LoadInterfaceShapes());
+        }
+        RiverBridge r;
+        ASSERT_NO_FATAL_FAILURE(StartRiverBridge(&r));
+        ASSERT_EQ(DisplayIsUp() && gMapPixelWidth > 0, shown);
+        ResetRandom();
+        SeedRandom(4711);
+        const u32 before = RandomState();
+        const size_t imageBytes = shown ? size_t(gMapBitmap.maxX + 1) * (gMapBitmap.maxY + 1) : 0;
+        const std::vector<u8> image(gMapBitmap.pixels, gMapBitmap.pixels + imageBytes);
+        ASSERT_TRUE(BlowBridge(r.engineer, static_cast<i16>(r.bx), static_cast<i16>(r.by), 0));
+        // Shown, the broken bridge is drawn into the map image.
+        if (shown) {
+            EXPECT_NE(std::vector<u8>(gMapBitmap.pixels, gMapBitmap.pixels + imageBytes), image);
+        }
+        EXPECT_EQ(gBridgeDestroyed[0], 1);
+        EXPECT_EQ(gGameMap.hexes[r.by][r.bx].roads, 0);
+        after[shown] = RandomState();
+        EXPECT_EQ(after[shown], before) << "a blown bridge draws no die; shown " << shown;
+        if (shown) ReleaseGraphics();
+        ClearLoadedWorld();
+        ArchiveClose();
+        platform::ShutdownPlatform();
+        gAppActive = 0;
+        ResetGameState();
+    }
+    EXPECT_EQ(after[0], after[1]);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "screens/Init.h"
 #include "ui/Display.h"
+#include "ui/KeptShape.h"
 #include "ui/MapObject.h"
 #include "ui/Shade.h"
 #include "world/GameState.h"
@@ -49,6 +50,7 @@ inline ShapeTable MakeTable(const std::vector<uint8_t>& file) {
 }
 
 inline void FreeTable(ShapeTable& t) {
+    ForgetKeptShapesOf(t.data);
     std::free(t.data);
     t = {nullptr, 0, 0};
 }

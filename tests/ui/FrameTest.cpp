@@ -7,6 +7,7 @@
 #include "ui/Effects.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
+#include "ui/KeptShape.h"
 #include "ui/Modal.h"
 #include "world/DataFiles.h"
 
@@ -152,6 +153,129 @@ TEST_F(DisplayTest, DrawShapeMarksTheFramesDrawnBox) {
     GetShapeFrameSize(3, &gUiShapes, &w, &h);
     EXPECT_EQ(w, 80);
     EXPECT_EQ(h, 50);
+}
+
+// Pictures for the kept frames: holes, colours 0 and 255 drawn, runs longer than one code
+// holds, a hot spot inside, a frame of one row, and one with nothing to draw.
+std::vector<u8> KeptShapeFile() {
+    constexpr u8 kClear = 7;
+    struct Picture {
+        int w, h, hotX, hotY;
+        std::vector<u8> pixels;
+    };
+    std::vector<Picture> pictures = {
+        {300, 40, 150, 20, {}}, {40, 200, 0, 0, {}}, {640, 1, 3, 0, {}}, {5, 5, 2, 2, {}}};
+    for (Picture& p : pictures) p.pixels.assign(size_t(p.w) * p.h, kClear);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 300; ++x) {
+            u8& v = pictures[0].pixels[size_t(y) * 300 + x];
+            if ((x / 9 + y / 5) % 4 == 0) continue;  // holes
+            v = x < 140 ? static_cast<u8>(y % 3 == 0 ? 255 : 0) : static_cast<u8>((x * 31 + y * 17) & 0xFF);
+            if (v == kClear) v = 255;
+        }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x != y % 40) pictures[1].pixels[size_t(y) * 40 + x] = static_cast<u8>(200 + (x + y) % 56);
+    for (int x = 0; x < 640; ++x)
+        if (x % 200 < 150) pictures[2].pixels[size_t(x)] = static_cast<u8>(x / 200 + 1);
+    std::vector<ShapeFrameSource> frames;
+    for (Picture& p : pictures) {
+        ShapeFrameSource f;
+        f.pixels = p.pixels.data();
+        f.width = p.w;
+        f.height = p.h;
+        f.hotX = p.hotX;
+        f.hotY = p.hotY;
+        f.transparent = kClear;
+        frames.push_back(f);
+    }
+    std::vector<u8> out;
+    EXPECT_TRUE(EncodeShapeFile(frames, out));
+    return out;
+}
+
+// The kept frames draw exactly what DrawShape and the library's mirrored drawing draw, on the
+// screen and off it, whole, in pieces, half outside, wholly outside and into empty clips:
+// pixels, result and dirty box.
+TEST_F(DisplayTest, KeptShapesDrawWhatDrawShapeDraws) {
+    gUiShapes = MakeTable(KeptShapeFile());
+    std::vector<u8> offScreen(size_t(320) * 200);
+    Bitmap memory = {offScreen.data(), 319, 199, 0, 0};
+    ASSERT_TRUE(LockMainBuffer());
+    const size_t screenBytes = size_t(gMainBitmap.maxX + 1) * (gMainBitmap.maxY + 1);
+    std::vector<u8> screenGround(screenBytes), memoryGround(offScreen.size());
+    for (size_t i = 0; i < screenBytes; ++i) screenGround[i] = static_cast<u8>(i * 7 / 5);
+    for (size_t i = 0; i < offScreen.size(); ++i) memoryGround[i] = static_cast<u8>(i * 3);
+    auto ground = [&] {
+        ASSERT_TRUE(LockMainBuffer());
+        std::memcpy(gMainBitmap.pixels, screenGround.data(), screenBytes);
+        offScreen = memoryGround;
+        UnlockMainBuffer();
+        ClearDirtyRects();
+    };
+    auto picture = [&] {
+        EXPECT_TRUE(LockMainBuffer());
+        std::vector<u8> all(gMainBitmap.pixels, gMainBitmap.pixels + screenBytes);
+        UnlockMainBuffer();
+        all.insert(all.end(), offScreen.begin(), offScreen.end());
+        for (i16 i = 0; i < gDirtyCount; ++i)
+            for (i32 v :
+                 {gDirtyRects[i].left, gDirtyRects[i].top, gDirtyRects[i].right, gDirtyRects[i].bottom})
+                all.push_back(static_cast<u8>(v)), all.push_back(static_cast<u8>(v >> 8));
+        all.push_back(gFullScreenDirty);
+        return all;
+    };
+    u32 seed = 12345;
+    auto next = [&seed](i32 lo, i32 hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<i32>((seed >> 8) % static_cast<u32>(hi - lo + 1));
+    };
+    int drawn = 0, refused = 0;
+    for (int c = 0; c < 400; ++c) {
+        const bool screen = next(0, 3) != 0;
+        DrawBuffer area = {screen ? &gMainBitmap : &memory, next(-30, screen ? 660 : 300),
+                           next(-30, screen ? 480 : 190), 0, 0};
+        area.x2 = area.x1 + next(-3, 300);
+        area.y2 = area.y1 + next(-3, 200);
+        if (c % 30 == 0) area = gScreenBuffer;
+        constexpr i32 kFrames[] = {0, 0, 0, 1, 1, 1, 2, 2, 3, 4};  // 4 is no frame of the file
+        const i32 frame = kFrames[next(0, 9)];
+        const i32 x = next(-160, area.x2 - area.x1 + 160), y = next(-60, area.y2 - area.y1 + 60);
+        ground();
+        DrawBuffer copy = area;
+        const bool expected = DrawShape(&copy, &gUiShapes, frame, x, y);
+        const std::vector<u8> want = picture();
+        ground();
+        copy = area;
+        ASSERT_EQ(DrawKeptShape(&copy, &gUiShapes, frame, x, y), expected) << c;
+        ASSERT_EQ(picture(), want) << c << " frame " << frame << " at " << x << "," << y;
+        EXPECT_FALSE(gMainBufferLocked) << c;
+        (expected ? drawn : refused) += 1;
+
+        ground();
+        copy = area;
+        const i32 mirrored = GfxShapeXform(&copy, gUiShapes.data, gUiShapes.size, frame, x, y, gScratchImage,
+                                           kScratchImageSize, 0, static_cast<i32>(0xFFFF0000u), 0x10000, 0);
+        const std::vector<u8> wantMirrored = picture();
+        ground();
+        copy = area;
+        ASSERT_EQ(DrawKeptShapeMirrored(&copy, &gUiShapes, frame, x, y), mirrored) << c;
+        ASSERT_EQ(picture(), wantMirrored) << c << " mirrored frame " << frame << " at " << x << "," << y;
+    }
+    EXPECT_GT(drawn, 100);
+    EXPECT_GT(refused, 30);
+
+    // A sheet loaded again in the same place draws its new picture once the keeper forgets.
+    ground();
+    ASSERT_TRUE(DrawKeptShape(&gScreenBuffer, &gUiShapes, 1, 0, 0));
+    FreeTable(gUiShapes);
+    const std::vector<u8> plain = SolidShapes(40, 200, {90, 91});
+    gUiShapes = MakeTable(plain);
+    ForgetKeptShapes();
+    ASSERT_TRUE(DrawKeptShape(&gScreenBuffer, &gUiShapes, 1, 10, 10));
+    ASSERT_TRUE(LockMainBuffer());
+    EXPECT_EQ(gMainBitmap.pixels[size_t(20) * (gMainBitmap.maxX + 1) + 20], 91);
+    UnlockMainBuffer();
 }
 
 // The screen each mode draws, and the overlay drawn over it.

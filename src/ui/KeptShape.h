@@ -1,0 +1,23 @@
+// Kept shape frames: the pictures drawn again and again (the map screen's frame and panels,
+// under each of its buttons and text slots; unit icons, badges and markers at every move), each
+// decoded once into its rows of opaque pixels, so that a draw costs only the rows it touches
+// and no second check of the frame. What they draw is exactly what DrawShape (and the mirrored
+// drawing of the drawing library) draws: pixels, results and dirty boxes.
+#pragma once
+#include "base/Types.h"
+#include "drawlib/Gfx.h"
+#include "world/ShapeNames.h"
+
+// DrawShape, from the kept frame.
+bool DrawKeptShape(DrawBuffer* buffer, const ShapeTable* shapes, i32 frame, i32 x, i32 y);
+// GfxShapeXform mirrored left to right (scale x -1.0) with the scratch image: 0 or its error
+// code. Colour 255 is not drawn, as there.
+i32 DrawKeptShapeMirrored(DrawBuffer* buffer, const ShapeTable* shapes, i32 frame, i32 x, i32 y);
+
+// A table's data is going away or is replaced: its kept frames are let go. FreeShapeTable
+// calls it; so does whoever frees or rewrites shape data by other means.
+void ForgetKeptShapesOf(const u8* data);
+void ForgetKeptShapes();
+// Frames kept now, and their bytes (for tests and benchmarks).
+u32 KeptShapeCount();
+uint64_t KeptShapeBytes();
