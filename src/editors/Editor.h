@@ -10,9 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Window procedure of the map editor (39).
-int32_t MapEditorWndProc(uint32_t msg, uint32_t wParam, int32_t lParam);
-
 // ---- The scenario editor's map screen (mode 41) ----
 
 constexpr int kScenarioEditorRecords = 15;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Debug.h"
+#include "editors/Editmap.h"
 #include "editors/Editor.h"
 #include "net/Mplay.h"
 #include "net/Remote.h"

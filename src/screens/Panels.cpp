@@ -174,7 +174,12 @@ void EraseButtonBackground(i16 record) {
     auto under = [&](i32 frame, i32 x, i32 y) {
         DrawKeptShape(&area, &gUiShapes, frame, x - area.x1, y - area.y1);
     };
-    if (record >= PANEL_REC_SOUND_FIRST && record <= PANEL_REC_SOUND_LAST) {
+    // The panel records are the main screen's own; the editors' columns lie on the bare frame.
+    const bool panels = gHotspotTable == MainScreenHotspots;
+    if (!panels) {
+        under(0, 0, 0);
+        under(2, 600, 35);
+    } else if (record >= PANEL_REC_SOUND_FIRST && record <= PANEL_REC_SOUND_LAST) {
         under(kFrameSound, kSideLeft, kSideTop);
     } else if (record >= PANEL_REC_OPTIONS_FIRST && record <= PANEL_REC_OPTIONS_LAST) {
         under(kFrameOptions, kSideLeft, kSideTop);

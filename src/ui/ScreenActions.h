@@ -103,7 +103,7 @@ bool DrawMPlayScreen();           // 18 (net/Mplay)
 bool DrawInspectScreen();         // 19 (screens/Inspect)
 bool DrawScenarioSelectScreen();  // 20, 21 (screens/Select)
 bool DrawCampaignScreen();        // 22 (screens/Select)
-bool DrawLoadMapScreen();         // 23 (editors/Editor)
+bool DrawLoadMapScreen();         // 23 (editors/Editmap)
 bool DrawRosterScreen();          // 24 (screens/Deploy)
 bool DrawUnitPanel();             // 30 (screens/UnitPanel)
 bool DrawNewEquipmentScreen();    // 31 (screens/NewEquip)
@@ -112,7 +112,7 @@ bool DrawPrestigeScreen();        // 34 (editors/Editor)
 bool DrawUnitEdit();              // 35 (editors/Editunit)
 bool DrawHexEditScreen();         // 36 (editors/Editor)
 bool DrawEditMenuTitle();         // 38 (editors/Editor)
-bool DrawMapEditor();             // 39 (editors/Editor)
+bool DrawMapEditor();             // 39 (editors/Editmap)
 bool DrawScenarioEditor();        // 41 (editors/Editor)
 // The map screens and every mode without a draw function of its own: the map view (blitted
 // again only when due) or the strategic overview, then the map objects (screens/MapScreen).
@@ -133,7 +133,7 @@ void EnterMPlayScreen();           // 18 (net/Mplay)
 void EnterInspectScreen();         // 19 (screens/Inspect)
 void EnterScenarioSelectScreen();  // 20, 21 (screens/Select)
 void EnterCampaignScreen();        // 22 (screens/Select)
-void EnterLoadMapScreen();         // 23 (editors/Editor)
+void EnterLoadMapScreen();         // 23 (editors/Editmap)
 void EnterRosterScreen();          // 24 (screens/Deploy)
 void EnterDeployMode(i16 player);  // 25, 37, 40 (screens/Deploy)
 void EnterUnitPanel();             // 30 (screens/UnitPanel)
@@ -143,7 +143,7 @@ void EnterPrestigeScreen();        // 34 (editors/Editor)
 void EnterUnitEdit();              // 35 (editors/Editunit)
 void EnterHexEditScreen();         // 36 (editors/Editor)
 void EnterEditMenu();              // 38 (editors/Editor)
-void EnterMapEditor();             // 39 (editors/Editor)
+void EnterMapEditor();             // 39 (editors/Editmap)
 void EnterScenarioEditor();        // 41 (editors/Editor)
 // 42: plays the introduction and lands on the start screen (screens/Start).
 void PlayIntroMovie();
@@ -194,7 +194,7 @@ void ScenarioSelectBack();
 void ScenarioListScrollUp();
 void ScenarioListScrollDown();
 void CampaignScreenBack();
-// Map file selection (editors/Editor).
+// Map file selection (editors/Editmap).
 void LoadMapCancel();
 void LoadMapScrollUp();
 void LoadMapScrollDown();

@@ -158,7 +158,7 @@ constexpr Table Build() {
     t[202] = Slot(280, 210, 600, 217, 263, 10, ALIGN_LEFT);
     t[203] = Slot(30, 220, 300, 227, 264, 10, ALIGN_LEFT);
     t[204] = Slot(30, 232, 300, 239, 264, 10, ALIGN_LEFT);
-    t[205] = Title(264, 10);
+    t[205] = Title(261, 10);  // the map picker's help line, on its own background
     // The unit editor (frame 4): the experience and strength column heads, and the names of
     // its twelve rows.
     t[206] = Slot(358, 70, 447, 77, 264, 10, ALIGN_CENTRED);

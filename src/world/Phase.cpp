@@ -238,8 +238,10 @@ i16 EndPlayerTurn(i8 fromMessage) {
 
 bool IsLocalPlayersTurn() {
     const bool humanActive = ActivePlayerValid() && !gPlayers[gActivePlayer].computer;
-    // In the editors (their modes begin with the scenario settings) every side may act.
-    if (!humanActive && gGameMode < MODE_SCENARIO_SETTINGS) return false;
+    // In the editors (their modes begin with the scenario settings, and the map picker they
+    // open) every side may act.
+    const bool editor = gGameMode >= MODE_SCENARIO_SETTINGS || gGameMode == MODE_MAP_FILE_SELECT;
+    if (!humanActive && !editor) return false;
     return gLocalPlayer == -1 || gLocalPlayer == gActivePlayer;
 }
 

@@ -215,7 +215,7 @@ TEST_F(Headless, MessagesGoByModeAndActivationReachesEveryMode) {
     };
     for (const Case c :
          {Case{MODE_START, true}, Case{MODE_MAP, true}, Case{MODE_PAUSE, true}, Case{MODE_ENTRY_FIELD, true},
-          Case{MODE_MOVIE, false}, Case{MODE_MAP_EDITOR, false}}) {
+          Case{MODE_MOVIE, false}, Case{MODE_MAP_EDITOR, true}}) {
         SCOPED_TRACE(c.mode);
         gGameMode = c.mode;
         gMouseX = gMouseY = 0;

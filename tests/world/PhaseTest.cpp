@@ -484,6 +484,10 @@ TEST_F(TurnTest, LocalPlayersTurn) {
         {1, 0, MODE_SCENARIO_EDITOR_DEPLOY, false},
         {-1, -1, MODE_MAP, false},
         {-1, -1, MODE_SCENARIO_SETTINGS, true},
+        // The map picker belongs to the editors, though its number comes before theirs.
+        {1, -1, MODE_MAP_FILE_SELECT, true},
+        {-1, -1, MODE_MAP_FILE_SELECT, true},
+        {1, -1, MODE_CAMPAIGN_SELECT, false},
     };
     for (const auto& c : cases) {
         gActivePlayer = c.active;
