@@ -2,10 +2,12 @@
 // game's own turn, computer-opponent, message and saved-game code, on the headless platform
 // and its virtual clock. `autoplay --help` tells the options and the output; bad input gets
 // one line on stderr and exit code 2.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,9 +15,13 @@
 
 #include <unistd.h>
 
+#include "net/Message.h"
+#include "net/Mplay.h"
+#include "net/Remote.h"
 #include "net/Replay.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/Session.h"
 #include "sound/Sound.h"
 #include "soundlib/Snq.h"
 #include "world/Hex.h"
@@ -52,8 +58,12 @@ constexpr const char* kUsage = R"(usage: autoplay [options] SCENARIO.scn
        autoplay [options] --campaign FILE.cam
        autoplay [options] --load FILE.sav
        autoplay [options] --replay FILE.rpy
+       autoplay [options] --host N SCENARIO.scn
+       autoplay [options] --join HOST
 Plays a whole game computer against computer without a display: a scenario, a campaign,
-a saved game from where it was saved, or a recorded game played back.
+a saved game from where it was saved, or a recorded game played back. With --host and
+--join separate processes play one network game over the real session service, each the
+seat it has, the computer playing its turns.
 
   --game DIR     the program folder with the game's data (default: the build's game/)
   --seed N       the dice's first seed, 0 to 4294967295 (a scenario or a campaign; default 1)
@@ -63,6 +73,15 @@ a saved game from where it was saved, or a recorded game played back.
   --high-scores FILE  write the high-score table a won campaign entered its score into
                  to FILE, as the game saved it (a campaign; nothing when it was lost)
   --digest       a world digest after each turn
+  --host N       host a network game of N players (2 to 4) of the scenario, which is named
+                 as a file of the game's scenario folder; this process takes the first seat,
+                 waits for the others to join and starts the game
+  --join HOST    join the network game at HOST (a name or address; "" asks the local
+                 network) and play the seat the host gives
+  --port N       the port sessions are looked for on, 1 to 65535 (default 28960); the host
+                 and the joiners give the same one
+  --session NAME the network game's name (default "autoplay")
+  --wait S       how long to wait for the other players, 1 to 600 seconds (default 60)
   --sound        with the sound on: bank 1, the music and the effects play on a null
                  device, as the game plays them (the game itself goes the same way)
   -h, --help     this text
@@ -82,7 +101,12 @@ begins (at the end: as the game ended). In the result, side is 0 Axis or 1 Allie
 0 brilliant, 1 normal, 2 minor victory or 3 defeat, turns the last turn played; side=-1
 level=-1 when undecided. A campaign prints each scenario's name and result and the
 campaign's outcome before its result line. A replay prints what its game printed.
-Exit code 0 when the game was played, 1 when a file could not be written, 2 for bad input.
+A network game prints, on every machine, a line as each turn begins
+  turn 2 begins: digest 8a2ebd6c2e334744
+then the result and its final digest; when a player leaves or the session is lost the game
+ends with the line "network: the game ended: ..." (exit code 0 all the same).
+Exit code 0 when the game was played, 1 when a file could not be written or the network
+game could not be set up, 2 for bad input.
 )";
 
 struct Options {
@@ -93,6 +117,12 @@ struct Options {
     bool digest = false;
     bool sound = false;
     bool seedGiven = false;
+    long host = 0;  // players of the hosted network game, 0 none
+    bool join = false;
+    std::string joinAddress;
+    std::string session;
+    long port = 0;
+    long wait = -1;
 };
 
 // Bad input: one line naming the file and what is wrong.
@@ -118,6 +148,22 @@ bool ParseNumber(const char* text, long low, long high, long* out) {
 
 // Which options go with which kind of game.
 void CheckCombination(const Options& o) {
+    const bool network = o.host > 0 || o.join;
+    if (o.host > 0 && o.join) BadUsage("give one of --host and --join");
+    if (!network && (o.port > 0 || !o.session.empty() || o.wait >= 0))
+        BadUsage("--port, --session and --wait go with --host or --join");
+    if (network) {
+        if (!o.campaign.empty() || !o.load.empty() || !o.replay.empty())
+            BadUsage("a network game plays a scenario: no --campaign, --load or --replay");
+        if (!o.save.empty()) BadUsage("--save does not go with a network game");
+        if (o.sound) BadUsage("--sound does not go with a network game");
+        if (o.host > 0 && o.scenario.empty()) BadUsage("--host needs the scenario to play");
+        if (o.join && !o.scenario.empty()) BadUsage("--join plays the host's scenario: name none");
+        if (o.join && o.seedGiven) BadUsage("--seed does not go with --join: the host seeds the dice");
+        if (o.host > 0 && o.scenario.find('/') != std::string::npos)
+            BadUsage("--host plays a scenario of the game's scenario folder: name it without a folder");
+        return;
+    }
     const int kinds = !o.scenario.empty() + !o.campaign.empty() + !o.load.empty() + !o.replay.empty();
     if (kinds == 0) BadUsage("name a scenario, or give --campaign, --load or --replay");
     if (kinds > 1) BadUsage("give one of a scenario, --campaign, --load or --replay");
@@ -181,6 +227,27 @@ Options ParseOptions(int argc, char** argv) {
             o.replay = once(o.replay);
         } else if (a == "--digest") {
             o.digest = true;
+        } else if (a == "--host") {
+            if (o.host) BadUsage(a + " given twice");
+            if (!ParseNumber(value(), 2, kMaxPlayers, &n)) BadUsage("--host takes 2 to 4 players");
+            o.host = n;
+        } else if (a == "--join") {
+            if (o.join) BadUsage(a + " given twice");
+            if (i + 1 >= argc) BadUsage(a + " needs a value");
+            o.joinAddress = argv[++i];
+            if (o.joinAddress.size() >= sizeof gJoinAddress) BadUsage("--join: the host's name is too long");
+            o.join = true;
+        } else if (a == "--port") {
+            if (o.port) BadUsage(a + " given twice");
+            if (!ParseNumber(value(), 1, 65535, &n)) BadUsage("--port takes 1 to 65535");
+            o.port = n;
+        } else if (a == "--session") {
+            o.session = once(o.session);
+            if (o.session.size() >= sizeof gSessionName) BadUsage("--session: the name is too long");
+        } else if (a == "--wait") {
+            if (o.wait >= 0) BadUsage(a + " given twice");
+            if (!ParseNumber(value(), 1, 600, &n)) BadUsage("--wait takes 1 to 600 seconds");
+            o.wait = n;
         } else if (a == "--sound") {
             o.sound = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -578,6 +645,248 @@ int PlayBack(const Options& o) {
     return 0;
 }
 
+// ---- network play ------------------------------------------------------------------------
+
+// The session service of a network game as this tool reads it. A machine waiting for the
+// others stops after an end of turn (or the start), so that it takes the new turn's digest
+// before it applies what the next player already sent; and while this machine begins a new
+// turn after its own, the others' moves wait (receipts pass), so that its digest is taken
+// before them too.
+// The game's own waits read through it as through the service itself.
+class TurnGate final : public platform::SessionService {
+public:
+    explicit TurnGate(std::unique_ptr<platform::SessionService> inner) : inner_(std::move(inner)) {}
+    bool armed = false;       // stop after an end of turn
+    bool held = false;        // stopped
+    bool ownTurnEnd = false;  // keep the others' moves back
+    // Since the last end of turn from another machine, its selection of the next player's
+    // unit came (the turn's first unit, which every machine chose alike).
+    bool endSeen = false;
+    bool selectionSeen = false;
+
+    int Connections(const platform::ConnectionInfo** list) override { return inner_->Connections(list); }
+    platform::SessionResult Choose(int c) override { return inner_->Choose(c); }
+    platform::SessionResult Host(const char* name, uint8_t max) override { return inner_->Host(name, max); }
+    int Find(const char* host, platform::SessionInfo* out, int max, uint32_t ms) override {
+        return inner_->Find(host, out, max, ms);
+    }
+    platform::SessionResult Join(const platform::SessionInfo& s) override { return inner_->Join(s); }
+    platform::SessionResult GetDesc(platform::SessionDesc* d) override { return inner_->GetDesc(d); }
+    platform::SessionResult CreatePlayer(uint32_t* id, const char* name) override {
+        return inner_->CreatePlayer(id, name);
+    }
+    platform::SessionResult DestroyPlayer(uint32_t id) override { return inner_->DestroyPlayer(id); }
+    platform::SessionResult Send(uint32_t from, uint32_t to, const void* data, uint32_t size) override {
+        return inner_->Send(from, to, data, size);
+    }
+    platform::SessionResult Receive(uint32_t* from, uint32_t* to, void* buffer, uint32_t* size) override {
+        using platform::SessionResult;
+        if (armed && held) return inner_->IsOpen() ? SessionResult::NoMessages : SessionResult::InvalidObject;
+        if (!ownTurnEnd && !kept_.empty()) {
+            Kept& k = kept_.front();
+            if (*size < k.bytes.size()) {
+                *size = static_cast<uint32_t>(k.bytes.size());
+                return SessionResult::BufferTooSmall;
+            }
+            *from = k.from, *to = k.to, *size = static_cast<uint32_t>(k.bytes.size());
+            std::memcpy(buffer, k.bytes.data(), k.bytes.size());
+            kept_.pop_front();
+            Note(buffer, *size);
+            return SessionResult::Ok;
+        }
+        for (;;) {
+            const SessionResult r = inner_->Receive(from, to, buffer, size);
+            if (r != SessionResult::Ok || *from == 0) return r;
+            if (ownTurnEnd && Id(buffer, *size) != MSG_RECEIPT) {
+                const auto* b = static_cast<const uint8_t*>(buffer);
+                kept_.push_back(Kept{*from, *to, std::vector<uint8_t>(b, b + *size)});
+                *size = kReceiveBufferSize;
+                continue;
+            }
+            Note(buffer, *size);
+            return r;
+        }
+    }
+    void Close() override { inner_->Close(); }
+    bool IsOpen() const override { return inner_->IsOpen(); }
+    void Wait(uint32_t ms) override {
+        if (kept_.empty() || ownTurnEnd) inner_->Wait(ms);
+    }
+
+private:
+    struct Kept {
+        uint32_t from, to;
+        std::vector<uint8_t> bytes;
+    };
+    static i16 Id(const void* buffer, uint32_t size) {
+        i16 id = -1;
+        if (size >= 2) std::memcpy(&id, buffer, 2);
+        return id;
+    }
+    void Note(const void* buffer, uint32_t size) {
+        const i16 id = Id(buffer, size);
+        if (armed && (id == MSG_END_OF_TURN || id == MSG_START)) held = true;
+        if (id == MSG_END_OF_TURN || id == MSG_START) endSeen = true, selectionSeen = false;
+        if (id == MSG_SET_ACTIVE_UNIT && endSeen) selectionSeen = true;
+    }
+    std::unique_ptr<platform::SessionService> inner_;
+    std::deque<Kept> kept_;
+};
+
+TurnGate* gGate = nullptr;
+
+bool SessionOpen() { return platform::Sessions().IsOpen(); }
+
+// Applies what the others sent, up to the end of a turn, waiting a little on the network
+// when nothing came.
+void ReceiveTurn() {
+    gGate->armed = true;
+    ReceiveMessages();
+    gGate->armed = false;
+    const bool stopped = gGate->held;
+    gGate->held = false;
+    if (!stopped) platform::Sessions().Wait(5);
+}
+
+// Waits on the real clock until done() holds, the session ends or the seconds pass.
+template <typename Done>
+bool WaitFor(long seconds, Done done) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (!SessionOpen()) return false;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds)) return false;
+        ReceiveTurn();
+    }
+    return true;
+}
+
+[[noreturn]] void NetworkFailed(const std::string& what) {
+    std::fprintf(stderr, "autoplay: %s\n", what.c_str());
+    std::fflush(stdout);
+    CloseSession();
+    std::exit(kExitFailed);
+}
+
+void PrintTurnDigest() {
+    std::printf("turn %d begins: digest %016llx\n", gTurn, static_cast<unsigned long long>(WorldDigest()));
+    std::fflush(stdout);
+}
+
+// Hosts the session, waits for every seat to be taken and starts the game.
+void HostNetworkGame(const Options& o, long wait) {
+    gNumPlayers = static_cast<u8>(o.host);
+    CopyName(gPlayerName, "Host");
+    if (!CreateNewSession()) NetworkFailed("the network game could not be hosted (is the port taken?)");
+    InitMPlayScenario();
+    if (!MPlaySelectScenarioByName(o.scenario.c_str()))
+        BadInput(o.scenario, "not a scenario of the game's scenario folder for " + std::to_string(o.host) + " players");
+    if (!WaitFor(wait, [] { return MPlayAllSlotsFilled(); }))
+        NetworkFailed("the other players did not join within " + std::to_string(wait) + " seconds");
+    if (!MPlayStartGame()) BadInput(o.scenario, "not a scenario the game can load");
+}
+
+// Joins the host's session and waits for its start.
+void JoinNetworkGame(const Options& o, long wait) {
+    CopyName(gJoinAddress, o.joinAddress.c_str());
+    CopyName(gPlayerName, "Player");
+    const auto start = std::chrono::steady_clock::now();
+    while (!JoinSessionString(gSessionName)) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(wait))
+            NetworkFailed("no network game \"" + std::string(gSessionName) + "\" to join at " +
+                          (o.joinAddress.empty() ? std::string("the local network") : o.joinAddress));
+        GetServiceProvider(0);
+    }
+    gNumPlayers = gNumPlayers ? gNumPlayers : 2;
+    InitMPlayScenario();
+    gTurn = 0;
+    if (!WaitFor(wait, [] { return gTurn >= 1 && gActivePlayer >= 0; }))
+        NetworkFailed("the host did not start the game within " + std::to_string(wait) + " seconds");
+}
+
+// Plays this machine's seat until the game is decided, the turns asked for are played or
+// the session ends; a digest as each turn begins, on every machine alike.
+int PlayNetworkGame(const Options& o) {
+    const long wait = o.wait >= 0 ? o.wait : 60;
+    platform::SetDiscoveryPort(static_cast<uint16_t>(o.port));
+    CopyName(gSessionName, o.session.empty() ? "autoplay" : o.session.c_str());
+    gGate = new TurnGate(platform::MakeEnetSessions());
+    platform::SetSessionService(gGate);
+    if (!GetServiceProvider(0)) NetworkFailed("TCP/IP is not available");
+    if (o.host > 0)
+        HostNetworkGame(o, wait);
+    else
+        JoinNetworkGame(o, wait);
+    std::printf("network: seat %d of %d\n", gLocalPlayer, gNumPlayers);
+    PrintTurnDigest();
+    int played = 0;
+    i16 turn = gTurn;
+    bool left = false;
+    while (!Decided() && (o.turns < 0 || played < o.turns)) {
+        if (!SessionOpen()) {
+            left = true;
+            break;
+        }
+        if (gActivePlayer == gLocalPlayer && gActivePlayer >= 0) {
+            // The turn passed to us with a unit selected: its selection message follows the
+            // end of turn, and is applied before we move, as a player would see it first.
+            if (gGate->endSeen && gActiveUnit >= 0 && !gGate->selectionSeen)
+                WaitFor(2, [] { return gGate->selectionSeen; });
+            gGate->endSeen = false;
+            const u8 me = static_cast<u8>(gActivePlayer);
+            bool mayMove[kMaxUnits];
+            for (int k = 0; k < kMaxUnits; ++k) mayMove[k] = (gUnits[me][k].flags & UNIT_CAN_MOVE) != 0;
+            AiMove(me);
+            // The computer takes the may-move mark off units it leaves standing, a plan of its
+            // own that no message carries; the end of the turn reads the mark (resupply), so
+            // that the others would end the turn otherwise. A unit that did nothing gets it back.
+            for (int k = 0; k < kMaxUnits; ++k) {
+                Unit& u = gUnits[me][k];
+                if (mayMove[k] && u.state != UNIT_FREE && !(u.flags & (UNIT_ACTED | UNIT_MOVED | UNIT_ATTACKED)))
+                    u.flags |= UNIT_CAN_MOVE;
+            }
+            if (!Decided() && SessionOpen() && EndPlayerTurn(0) < 0) {
+                // Only the machine ending the round holds the others back, and only while it
+                // begins the new turn: the first player may be moving already.
+                gGate->ownTurnEnd = true;
+                StartNewTurn(TURN_FULL, TURN_SENT);
+                gGate->ownTurnEnd = false;
+            }
+        } else {
+            ReceiveTurn();
+        }
+        if (gTurn != turn && SessionOpen()) {
+            turn = gTurn;
+            ++played;
+            PrintTurnDigest();
+        }
+    }
+    if (left) {
+        std::printf("network: the game ended: %s (turn %d)\n",
+                    gSessionLost ? "the session was lost" : "a player left", gTurn);
+    } else {
+        PrintResult(gTurn);
+        std::printf("digest: %016llx\n", static_cast<unsigned long long>(WorldDigest()));
+        // The others may still wait for this machine's receipts of the last moves.
+        const auto start = std::chrono::steady_clock::now();
+        while (SessionOpen() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
+            ReceiveTurn();
+    }
+    std::fflush(stdout);
+    int rc = 0;
+    if (!o.record.empty()) {
+        FlushReplayBuffer();
+        if (!gReplayRecording || !CopyFile(gReplayFileName, o.record)) {
+            std::fprintf(stderr, "autoplay: %s: the replay could not be written\n", o.record.c_str());
+            rc = kExitFailed;
+        }
+    }
+    CloseSession();
+    platform::SetSessionService(nullptr);
+    delete gGate;
+    gGate = nullptr;
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -616,7 +925,9 @@ int main(int argc, char** argv) {
     ResetRandom();
     SeedRandom(o.seed);
     int rc;
-    if (!o.load.empty())
+    if (o.host > 0 || o.join)
+        rc = PlayNetworkGame(o);
+    else if (!o.load.empty())
         rc = PlayLoaded(o);
     else if (!o.replay.empty())
         rc = PlayBack(o);

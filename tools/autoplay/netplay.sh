@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Network games of separate autoplay processes on loopback (run by ctest).
+#   netplay.sh intro|killed AUTOPLAY
+# Each run takes a port and a session name of its own, so that runs side by side never meet,
+# and every process has a hard time limit.
+set -uo pipefail
+check=$1 autoplay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# A UDP port nothing listens on now, and a session name nobody else uses.
+port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])')
+session="net$$"
+net=(--port "$port" --session "$session" --wait 30)
+
+# Waits up to $2 seconds for the file to hold a line matching $3.
+wait_line() {
+  local file=$1 seconds=$2 pattern=$3 i
+  for ((i = 0; i < seconds * 50; ++i)); do
+    grep -q "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
+case $check in
+intro)
+  # Host and joiner play the introduction to its end; both print the same digest as every
+  # turn begins, the same result and the same final digest, and both record the replay.
+  timeout 120 "$autoplay" "${net[@]}" --host 2 --record "$work/host.rpy" intro.scn > "$work/host.out" 2> "$work/host.err" &
+  pids+=($!)
+  host=$!
+  timeout 120 "$autoplay" "${net[@]}" --join 127.0.0.1 --record "$work/join.rpy" > "$work/join.out" 2> "$work/join.err" &
+  pids+=($!)
+  join=$!
+  wait "$host"; hrc=$?
+  wait "$join"; jrc=$?
+  [ "$hrc" = 0 ] || fail "the host exited with $hrc: $(tail -2 "$work/host.err")"
+  [ "$jrc" = 0 ] || fail "the joiner exited with $jrc: $(tail -2 "$work/join.err")"
+  grep -q '^network: seat 0 of 2$' "$work/host.out" || fail "the host is not in seat 0"
+  grep -q '^network: seat 1 of 2$' "$work/join.out" || fail "the joiner is not in seat 1"
+  grep -v '^network: seat' "$work/host.out" > "$work/host.game"
+  grep -v '^network: seat' "$work/join.out" > "$work/join.game"
+  grep -q '^result: .* (side=[01] level=[0-3] turns=[0-9]*)$' "$work/host.game" ||
+    fail "no decided result: $(tail -2 "$work/host.game")"
+  [ "$(grep -c '^turn .* begins: digest ' "$work/host.game")" -ge 3 ] || fail "fewer than three turns played"
+  cmp -s "$work/host.game" "$work/join.game" ||
+    fail "host and joiner parted: $(diff "$work/host.game" "$work/join.game" | head -4)"
+  [ -s "$work/host.rpy" ] && [ -s "$work/join.rpy" ] || fail "a machine recorded no replay"
+  ;;
+killed)
+  # A joiner killed in the middle of the game: the host ends its game cleanly, soon.
+  timeout 60 "$autoplay" "${net[@]}" --host 2 large.scn > "$work/host.out" 2> "$work/host.err" &
+  pids+=($!)
+  host=$!
+  timeout 60 "$autoplay" "${net[@]}" --join 127.0.0.1 > "$work/join.out" 2> "$work/join.err" &
+  pids+=($!)
+  join=$!
+  wait_line "$work/join.out" 40 '^turn 2 begins' || fail "the game did not reach turn 2"
+  # The autoplay itself, not only the time limit around it.
+  for p in $(pgrep -P "$join"); do kill -9 "$p"; done
+  killed=$(date +%s%N)
+  kill -9 "$join" 2>/dev/null
+  wait "$host"; hrc=$?
+  took=$((($(date +%s%N) - killed) / 1000000))
+  [ "$hrc" = 0 ] || fail "the host exited with $hrc: $(tail -2 "$work/host.err")"
+  grep -q '^network: the game ended: a player left' "$work/host.out" ||
+    fail "the host did not see the player leave: $(tail -2 "$work/host.out")"
+  [ "$took" -le 10000 ] || fail "the host took $took ms to end its game"
+  echo "the host ended its game $took ms after the joiner was killed"
+  ;;
+*)
+  echo "unknown check $check"
+  exit 2
+  ;;
+esac
+exit $failed
