@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <strings.h>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "base/Debug.h"
 #include "base/Memory.h"
 #include "drawlib/Gfx.h"
+#include "editors/EditMenu.h"
 #include "platform/Files.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 #include "screens/MapScreen.h"
 #include "screens/Panels.h"
 #include "ui/Cursor.h"
+#include "ui/Dialog.h"
 #include "ui/Display.h"
 #include "ui/Effects.h"
 #include "ui/Hex.h"
@@ -235,26 +238,144 @@ void MapAreaAction() {
 
 // ---- The buttons ----
 
-// STANDIN(dialogs): the Select Terrain dialog (117) runs on the dialog toolkit's buttons.
-void RunSelectTerrainDialog() {}
-// STANDIN(dialogs): the tile-set dialog (119) needs the toolkit's combo box; until then the
-// tile set stays.
-bool RunTileSetDialog(i16* chosen) {
-    *chosen = gCurrentMap;
-    return false;
-}
-// STANDIN(dialogs): the editors' file dialogs; until they are there every dialog is cancelled.
-i32 MapFileDialog(bool save, char buffer[260]) {
-    (void)save;
-    buffer[0] = '\0';
-    return 0;
+// ---- Dialog 117, "Select Terrain": a button per terrain, the current one named above them ----
+
+enum : u16 { IDD_SELECT_TERRAIN = 117, IDC_TERRAIN_FIRST = 5000, IDC_CURRENT_TERRAIN = 5100 };
+
+#define TERRAIN_BUTTON(t, name)                                                                    \
+    {                                                                                              \
+        static_cast<u16>(IDC_TERRAIN_FIRST + (t)), DialogControlKind::Button,                      \
+            static_cast<i16>(10 + 106 * ((t) % 3)), static_cast<i16>(28 + 21 * ((t) / 3)),         \
+            static_cast<i16>(110 + 106 * ((t) % 3)), static_cast<i16>(44 + 21 * ((t) / 3)), name, \
+            -1, 0, 0                                                                               \
+    }
+
+const DialogControl kSelectTerrainControls[] = {
+    {IDC_CURRENT_TERRAIN, DialogControlKind::Static, 10, 8, 320, 18, "", -1, 0, 0},
+    TERRAIN_BUTTON(0, "Clear"),
+    TERRAIN_BUTTON(1, "City"),
+    TERRAIN_BUTTON(2, "Airfield"),
+    TERRAIN_BUTTON(3, "Forest"),
+    TERRAIN_BUTTON(4, "Bocage"),
+    TERRAIN_BUTTON(5, "Hill"),
+    TERRAIN_BUTTON(6, "Mountain"),
+    TERRAIN_BUTTON(7, "Sand"),
+    TERRAIN_BUTTON(8, "Swamp"),
+    TERRAIN_BUTTON(9, "Ocean"),
+    TERRAIN_BUTTON(10, "River Ford"),
+    TERRAIN_BUTTON(11, "Fortification"),
+    TERRAIN_BUTTON(12, "Port"),
+    TERRAIN_BUTTON(13, "Stream"),
+    TERRAIN_BUTTON(14, "Escarpment"),
+    TERRAIN_BUTTON(15, "River"),
+    TERRAIN_BUTTON(16, "Rough"),
+    TERRAIN_BUTTON(17, "Future Use"),
+    {IDOK, DialogControlKind::DefaultButton, 160, 162, 230, 178, "OK", -1, 0, 0},
+    {IDCANCEL, DialogControlKind::CancelButton, 250, 162, 320, 178, "Cancel", -1, 0, 0},
+};
+#undef TERRAIN_BUTTON
+
+void ShowTerrainInDialog() {
+    char text[64];
+    std::snprintf(text, sizeof text, "Current terrain: %s", TerrainName(gCurrentTerrain));
+    SetDlgItemText(IDC_CURRENT_TERRAIN, text);
 }
 
+bool SelectTerrainProc(uint32_t msg, uint32_t wParam, int32_t /*lParam*/) {
+    if (msg == WM_INITDIALOG) {
+        ShowTerrainInDialog();
+        return true;
+    }
+    if (msg != WM_COMMAND) return false;
+    const u16 id = DialogLow(wParam);
+    if (id >= IDC_TERRAIN_FIRST && id < IDC_TERRAIN_FIRST + kNumTerrains) {
+        // A terrain button chooses and leaves the dialog open for another look.
+        gCurrentTerrain = static_cast<u16>(id - IDC_TERRAIN_FIRST);
+        ShowTerrainInDialog();
+        return true;
+    }
+    if (id == IDOK || id == IDCANCEL) {
+        EndDialog(id);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const DialogTemplate kSelectTerrainDialog = {IDD_SELECT_TERRAIN, "Select Terrain", 330, 184,
+                                             kSelectTerrainControls,
+                                             static_cast<u16>(std::size(kSelectTerrainControls))};
+
+namespace {
+
+void RunSelectTerrainDialog() { DialogBox(&kSelectTerrainDialog, SelectTerrainProc); }
+
+// ---- Dialog 119: the tile set the map is drawn with ----
+
+enum : u16 { IDD_TILE_SET = 119, IDC_TILE_SET = 1064, IDC_TILE_SET_LABEL = 1065 };
+
+const DialogControl kTileSetControls[] = {
+    {IDC_TILE_SET_LABEL, DialogControlKind::Static, 10, 12, 90, 22, "Map pictures:", -1, 0, 0},
+    {IDC_TILE_SET, DialogControlKind::Combo, 95, 10, 200, 24, "", -1, 0, 0},
+    {IDOK, DialogControlKind::DefaultButton, 50, 44, 120, 60, "OK", -1, 0, 0},
+    {IDCANCEL, DialogControlKind::CancelButton, 130, 44, 200, 60, "Cancel", -1, 0, 0},
+};
+
+i16 gTileSetChoice = -1;
+
+bool TileSetProc(uint32_t msg, uint32_t wParam, int32_t /*lParam*/) {
+    if (msg == WM_INITDIALOG) {
+        char line[16];
+        for (i16 i = 0; i < gTileSetCount; ++i) {
+            std::snprintf(line, sizeof line, "map %d", gTileSetList[i]);
+            SendDlgItemMessage(IDC_TILE_SET, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(line));
+        }
+        // The set the map is drawn with is the one offered.
+        const i16 current = gCurrentMap >= 0 && gCurrentMap < gTileSetCount ? gCurrentMap : 0;
+        SendDlgItemMessage(IDC_TILE_SET, CB_SETCURSEL, static_cast<uint32_t>(current), 0);
+        return true;
+    }
+    if (msg != WM_COMMAND) return false;
+    const u16 id = DialogLow(wParam);
+    if (id == IDOK) {
+        const i32 line = SendDlgItemMessage(IDC_TILE_SET, CB_GETCURSEL, 0, 0);
+        gTileSetChoice = line >= 0 && line < gTileSetCount ? static_cast<i16>(gTileSetList[line]) : -1;
+        EndDialog(IDOK);
+        return true;
+    }
+    if (id == IDCANCEL) {
+        // Cancel changes nothing.
+        gTileSetChoice = -1;
+        EndDialog(IDCANCEL);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const DialogTemplate kTileSetDialog = {IDD_TILE_SET, "Choose Map", 210, 62, kTileSetControls,
+                                       static_cast<u16>(std::size(kTileSetControls))};
+
+namespace {
+
+bool RunTileSetDialog(i16* chosen) {
+    gTileSetChoice = -1;
+    DialogBox(&kTileSetDialog, TileSetProc);
+    *chosen = gTileSetChoice;
+    return gTileSetChoice >= 0;
+}
+// The editors' file dialog for map files: Save takes new names and asks before it replaces
+// a file; a typed name stays a plain name inside the folder shown.
+i32 MapFileDialog(bool save, char buffer[kEditorPathSize]) {
+    return save ? ShowSaveFileDialog(buffer, FILE_TYPE_MAP) : ShowOpenFileDialog(buffer, FILE_TYPE_MAP);
+}
+
+// The dialogs are drawn in the game's frame with the game's cursor: no system page or cursor
+// comes up around them.
 void SelectTerrainClick() {
-    FlipToGDI();
-    const bool hidden = ShowSystemCursor();
     RunSelectTerrainDialog();
-    if (hidden) HideSystemCursor();
     DrawTerrainHighlights();
     if (gTerrainLabels) DrawAllTerrainLabels();
     InvalidateScreen();
@@ -264,11 +385,8 @@ void SelectTerrainClick() {
 void TileSetClick() {
     gTileSetCount = kTileSetCount;
     for (i16 i = 0; i < kTileSetCount; ++i) gTileSetList[i] = static_cast<u16>(i);
-    FlipToGDI();
-    const bool hidden = ShowSystemCursor();
     i16 chosen = gCurrentMap;
     const bool ok = RunTileSetDialog(&chosen);
-    if (hidden) HideSystemCursor();
     if (ok && chosen >= 0 && chosen < kTileSetCount) {
         gChosenTileSet = chosen;
         const i16 before = gCurrentMap;
@@ -531,8 +649,7 @@ void PaintAtPointer() {
 }
 
 void SaveMapFile() {
-    FlipToGDI();
-    char path[260];
+    char path[kEditorPathSize];
     if (MapFileDialog(true, path) && path[0]) {
         if (SaveMapFileAs(path)) {
             MarkMapSaved();
@@ -546,8 +663,7 @@ void SaveMapFile() {
 
 void LoadMapByDialog() {
     if (!MayLoseMapChanges()) return;
-    FlipToGDI();
-    char path[260];
+    char path[kEditorPathSize];
     if (MapFileDialog(false, path) && path[0] && LoadMapFile(path, false)) {
         MarkMapSaved();
         DrawTerrainHighlights();

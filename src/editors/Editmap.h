@@ -9,6 +9,7 @@
 #include "ui/ScreenActions.h"  // the enter, draw and key functions of modes 23 and 39
 #include "world/Map.h"
 
+struct DialogTemplate;
 struct HotspotRecord;
 
 // ---- Map editor ----
@@ -76,6 +77,10 @@ void ShowEditorHexInfo(i16 x, i16 y);
 // The brush at the pointer: the hex under it gets the current terrain, or the road brush
 // links it to (or, with Shift, cuts it from) the hex it touched before.
 void PaintAtPointer();
+
+// Dialog 117 (a button per terrain, OK, Cancel) and dialog 119 (combo 1064 of the tile sets).
+extern const DialogTemplate kSelectTerrainDialog;
+extern const DialogTemplate kTileSetDialog;
 
 // The save and load buttons: the file dialogs for map files, then the map file functions.
 void SaveMapFile();

@@ -13,6 +13,9 @@
 #include "HotspotTableCheck.h"
 #include "editors/Editmap.h"
 #include "platform/Keys.h"
+#include "platform/MessageBox.h"
+#include "ui/DialogDriver.h"
+#include "ui/FileDialog.h"
 #include "screens/MainLoop.h"
 #include "ui/Cursor.h"
 #include "ui/Hex.h"
@@ -64,6 +67,8 @@ protected:
     static void MoveTo(i16 x, i16 y) {
         int sx = 0, sy = 0;
         HexPoint(x, y, &sx, &sy);
+        EXPECT_TRUE(sx >= gViewRect.x1 && sx <= gViewRect.x2 && sy >= gViewRect.y1 && sy <= gViewRect.y2)
+            << x << "," << y << " is out of the view";
         Send(platform::WM_MOUSEMOVE, sx, sy);
     }
     // Presses on the first hex, drags over the others and lets go on the last.
@@ -117,9 +122,9 @@ TEST_F(MapEditorTest, TerrainBrushPaintsThePressedAndDraggedHexesAndSurvivesSave
         EXPECT_EQ(gHexShade[y][x], 1) << "painted hexes show in normal colours";
     }
     // Moving without the button paints nothing; the hex line follows the pointer.
-    const u16 untouched = Terrain(8, 8);
-    MoveTo(8, 8);
-    EXPECT_EQ(Terrain(8, 8), untouched);
+    const u16 untouched = Terrain(8, 2);
+    MoveTo(8, 2);
+    EXPECT_EQ(Terrain(8, 2), untouched);
     EXPECT_TRUE(MapHasUnsavedChanges());
     Shot("mapedit-terrain");
 
@@ -181,14 +186,14 @@ TEST_F(MapEditorTest, RoadBrushLinksNeighboursOnlyAndShiftCutsTheRoad) {
     gPrevRoadX = gPrevRoadY = 0xFFFF;
     KeyMsg(platform::VK_SHIFT);
     EXPECT_EQ(gShiftDown, 1);
-    Drag({{3, 5}, {3, 4}, {10, 10}, {10, 11}});
+    Drag({{3, 5}, {3, 4}, {10, 2}, {10, 3}});
     KeyMsg(platform::VK_SHIFT, false);
     EXPECT_EQ(gShiftDown, 0);
     EXPECT_EQ(Roads(3, 4), 1u << DIR_NW);
     EXPECT_EQ(Roads(3, 5), 0);
     EXPECT_EQ(Roads(2, 4), 1u << DIR_SE);
-    EXPECT_EQ(Roads(10, 10), 0);
-    EXPECT_EQ(Roads(10, 11), 0);
+    EXPECT_EQ(Roads(10, 2), 0);
+    EXPECT_EQ(Roads(10, 3), 0);
 
     // Back to terrain painting: the picture is built again, without the road lines.
     Press(MAPED_ROAD_MODE);
@@ -266,6 +271,189 @@ TEST_F(MapEditorTest, TheWindowProcedurePassesActivationCommandsAndF11On) {
     Command(CMD_QUIT);
     EXPECT_EQ(gGameMode, MODE_MAP_EDITOR);
     EXPECT_EQ(Terrain(5, 7), TERRAIN_HILL);
+}
+
+// The frame on the screen now, dialogs included, into the shots folder.
+void ShotAsShown(const char* name) {
+    platform::PresentedFrame f;
+    ASSERT_TRUE(platform::ReadPresentedFrame(&f));
+    const fs::path dir = fs::path(TOLVAR2_BUILD_DIR) / "shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(WriteScreenshotFile((dir / (std::string(name) + ".bmp")).c_str(), f.pixels.data(), kScreenW, f.palette));
+}
+
+TEST_F(MapEditorTest, SelectTerrainKeepsTheLastTerrainClickedAndLightsItsHexes) {
+    std::string first, second;
+    {
+        dialogtest::Script script({
+            [&] {
+                first = dialogtest::Text(5100);
+                dialogtest::Click(5000 + TERRAIN_FOREST);
+            },
+            [&] {
+                second = dialogtest::Text(5100);
+                ShotAsShown("mapedit-select-terrain");
+                dialogtest::Click(5000 + TERRAIN_RIVER);
+            },
+            [&] { dialogtest::Click(IDCANCEL); },
+        });
+        Press(MAPED_TERRAIN);
+        EXPECT_EQ(dialogtest::Script::StepsRun(), 3u);
+    }
+    EXPECT_EQ(first, "Current terrain: Clear");
+    EXPECT_EQ(second, "Current terrain: Forest");
+    // Cancel keeps the last terrain clicked; the map shows its hexes lit.
+    EXPECT_EQ(gCurrentTerrain, TERRAIN_RIVER);
+    for (i16 y = 0; y < MapHeight(); ++y)
+        for (i16 x = 0; x < MapWidth(); ++x)
+            ASSERT_EQ(gHexShade[y][x], Terrain(x, y) == TERRAIN_RIVER ? 1 : 0) << x << "," << y;
+    EXPECT_EQ(gGameMode, MODE_MAP_EDITOR);
+    EXPECT_EQ(OpenDialogCount(), 0);
+}
+
+TEST_F(MapEditorTest, TheTileSetDialogOffersTheCurrentSetAndOnlyOkChangesIt) {
+    ASSERT_EQ(gCurrentMap, 1);
+    const std::string before = MapBytes(gGameMap);
+    i32 offered = -1, lines = 0;
+    auto choose = [](i32 line, u16 button) {
+        return std::vector<dialogtest::Step>{
+            [line] {
+                SetDlgFocus(1064);
+                SendDlgItemMessage(1064, CB_SETCURSEL, static_cast<u32>(line), 0);
+            },
+            [button] { dialogtest::Click(button); },
+        };
+    };
+    {
+        std::vector<dialogtest::Step> steps = {[&] {
+            offered = SendDlgItemMessage(1064, CB_GETCURSEL, 0, 0);
+            lines = SendDlgItemMessage(1064, CB_GETCOUNT, 0, 0);
+            ShotAsShown("mapedit-tile-set");
+        }};
+        for (auto& st : choose(5, IDCANCEL)) steps.push_back(st);
+        dialogtest::Script script(steps);
+        Press(MAPED_TILE_SET);
+    }
+    EXPECT_EQ(offered, 1) << "the set the map is drawn with";
+    EXPECT_EQ(lines, 32);
+    EXPECT_EQ(gCurrentMap, 1) << "Cancel changes nothing";
+    EXPECT_EQ(MapBytes(gGameMap), before);
+    {
+        dialogtest::Script script(choose(5, IDOK));
+        Press(MAPED_TILE_SET);
+    }
+    EXPECT_EQ(gCurrentMap, 5);
+    EXPECT_EQ(gGameMap.mapNumber, 5);
+    EXPECT_EQ(gGameMap.width, 26);
+    EXPECT_EQ(gGameMap.height, 20);
+    EXPECT_TRUE(MapHasUnsavedChanges());
+    // A set without pictures leaves the map drawn as it was.
+    {
+        dialogtest::Script script(choose(17, IDOK));
+        Press(MAPED_TILE_SET);
+    }
+    EXPECT_EQ(gCurrentMap, 5);
+    EXPECT_EQ(gGameMap.mapNumber, 5);
+}
+
+// Saving and loading through the file dialogs, in a scenario folder of the test's own.
+class MapEditorFileTest : public MapEditorTest {
+protected:
+    void SetUp() override {
+        MapEditorTest::SetUp();
+        const fs::path scenario = fs::path(game.path()) / "scenario";
+        fs::remove(scenario);
+        fs::create_directories(scenario);
+        fs::copy_file(DemoScenario("meadow.map"), scenario / "meadow.map");
+        platform::SetScriptedMessageBoxAnswer(0);
+    }
+    void TearDown() override {
+        platform::SetScriptedMessageBoxAnswer(0);
+        MapEditorTest::TearDown();
+    }
+    static std::vector<dialogtest::Step> Answer(const std::string& name) {
+        return {[name] {
+            SetDlgFocus(IDC_FILE_NAME);
+            SetDlgItemText(IDC_FILE_NAME, name.c_str());
+            dialogtest::Key(platform::VK_RETURN);
+        }};
+    }
+    std::string ScenarioFile(const std::string& name) const { return game.file("scenario/" + name); }
+};
+
+TEST_F(MapEditorFileTest, SaveAndLoadGoThroughTheFileDialogsByteForByte) {
+    gCurrentTerrain = TERRAIN_CITY;
+    Drag({{5, 3}, {6, 3}});
+    Press(MAPED_ROAD_MODE);
+    Drag({{5, 3}, {6, 3}});
+    {
+        dialogtest::Script script(Answer("newmap"));
+        Press(MAPED_SAVE);
+    }
+    const std::string saved = ReadBytes(ScenarioFile("newmap.map"));
+    ASSERT_EQ(saved.size(), sizeof(GameMap));
+    EXPECT_EQ(saved, MapBytes(gGameMap));
+    EXPECT_FALSE(MapHasUnsavedChanges());
+
+    // More paint, then Load: the question first (Yes), then the Open dialog.
+    Press(MAPED_ROAD_MODE);
+    Drag({{8, 2}});
+    ASSERT_TRUE(MapHasUnsavedChanges());
+    QueueClick(kYesX, kAnswerY);
+    {
+        dialogtest::Script script(Answer("newmap.map"));
+        Press(MAPED_LOAD);
+    }
+    EXPECT_EQ(MapBytes(gGameMap), saved);
+    EXPECT_FALSE(MapHasUnsavedChanges());
+    EXPECT_EQ(Terrain(6, 3), TERRAIN_CITY);
+
+    // Saved again under another name: the same bytes.
+    {
+        dialogtest::Script script(Answer("copy"));
+        Press(MAPED_SAVE);
+    }
+    EXPECT_EQ(ReadBytes(ScenarioFile("copy.map")), saved);
+
+    // A load answered No keeps the changes and opens no dialog.
+    gCurrentTerrain = TERRAIN_SWAMP;
+    Drag({{9, 2}});
+    ASSERT_TRUE(MapHasUnsavedChanges());
+    const std::string painted = MapBytes(gGameMap);
+    QueueClick(kNoX, kAnswerY);
+    {
+        dialogtest::Script script({[] { ADD_FAILURE() << "no dialog should open"; }});
+        Press(MAPED_LOAD);
+    }
+    EXPECT_EQ(MapBytes(gGameMap), painted);
+}
+
+TEST_F(MapEditorFileTest, TypedNamesStayPlainNamesInsideTheMapFolder) {
+    for (const char* typed : {"../escaped", "sub/inner", "/tmp/abs", ".."}) {
+        {
+            // The name is refused with a box; Escape then leaves the dialog.
+            dialogtest::Script script({[typed] {
+                                           SetDlgFocus(IDC_FILE_NAME);
+                                           SetDlgItemText(IDC_FILE_NAME, typed);
+                                           dialogtest::Key(platform::VK_RETURN);
+                                       },
+                                       [] { dialogtest::Key(platform::VK_ESCAPE); }});
+            Press(MAPED_SAVE);
+        }
+        EXPECT_EQ(OpenDialogCount(), 0) << typed;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(game.path()) / "escaped.map"));
+    EXPECT_FALSE(fs::exists(fs::path(game.path()).parent_path() / "escaped.map"));
+    EXPECT_FALSE(fs::exists("/tmp/abs.map"));
+    EXPECT_FALSE(fs::exists(ScenarioFile("sub/inner.map")));
+    // A file larger than a map is refused and the map stays.
+    WriteBytes(ScenarioFile("big.map"), ReadBytes(ScenarioFile("meadow.map")) + "x");
+    const std::string before = MapBytes(gGameMap);
+    {
+        dialogtest::Script script(Answer("big.map"));
+        Press(MAPED_LOAD);
+    }
+    EXPECT_EQ(MapBytes(gGameMap), before);
 }
 
 // ---- Map picker ----

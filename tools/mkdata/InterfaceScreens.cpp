@@ -166,6 +166,69 @@ void UnitEditorLabels(Canvas& c) {
     Bevel(c, 547, 426, 580, 459, Scale(kSteel, 0.8f), 1, true);
 }
 
+// The map picker (frame 1): the list of map files and its scroll track in a recessed plate,
+// a plate behind Back and OK, and beside the list, under the screen's name, a survey sheet:
+// parchment with a hex grid, a river, a road, woods, a village and a compass rose. The top
+// well stays empty: the help line is written there.
+void MapPickerLayout(Canvas& c) {
+    const Colour well = Rgba(30, 34, 30), shadow = kShadow;
+    Bevel(c, 18, 31, 357, 438, Scale(kSteel, 1.06f), 2, false);
+    Bevel(c, 23, 36, 352, 433, well, 1, true);
+    VGradient(c, 24, 37, 351, 432, Rgba(22, 26, 22), Rgba(38, 42, 36));
+    for (int y = 70; y < 400; y += 12) FillRect(c, 331, y, 344, y + 1, Rgba(48, 54, 48));
+
+    const int x1 = 382, y1 = 40, x2 = 620, y2 = 356;
+    Bevel(c, x1 - 8, y1 - 8, x2 + 8, y2 + 34, Scale(kSteel, 1.06f), 2, false);
+    Bevel(c, x1 - 3, y1 - 3, x2 + 3, y1 + 17, well, 1, true);
+    VGradient(c, x1 - 2, y1 - 2, x2 + 2, y1 + 16, Rgba(40, 44, 40), Rgba(26, 30, 26));
+    DrawTextCentred(c, x1, y1, x2, y1 + 14, "MAP FILES", kBrass, &shadow);
+    // The sheet, its edges a little darker, as paper that has been handled.
+    const int sx1 = x1, sy1 = y1 + 24, sx2 = x2, sy2 = y2;
+    Bevel(c, sx1 - 2, sy1 - 2, sx2 + 2, sy2 + 2, Rgba(40, 36, 28), 1, true);
+    for (int y = sy1; y < sy2; ++y)
+        for (int x = sx1; x < sx2; ++x) {
+            const float edge = std::min({x - sx1, sx2 - 1 - x, y - sy1, sy2 - 1 - y}) / 14.0f;
+            const float n = ValueNoise(x / 9.0f, y / 9.0f, 71);
+            c.At(x, y) = Scale(kParchment, (0.78f + 0.1f * n) * (0.86f + 0.14f * std::min(1.0f, edge)));
+        }
+    Canvas sheet(sx2 - sx1, sy2 - sy1);
+    const Colour ink = Rgba(92, 70, 44, 0.55f);
+    // Hexes of 30 x 25 pixels, columns 22.5 apart, odd columns half a hex lower.
+    for (int col = -1; col < 12; ++col)
+        for (int row = -1; row < 13; ++row) {
+            const float cx = 8 + col * 22.5f, cy = 6 + row * 25 + (col & 1 ? 12.5f : 0);
+            const float px[6] = {cx - 15, cx - 7.5f, cx + 7.5f, cx + 15, cx + 7.5f, cx - 7.5f};
+            const float py[6] = {cy, cy - 12.5f, cy - 12.5f, cy, cy + 12.5f, cy + 12.5f};
+            for (int k = 0; k < 6; ++k) Line(sheet, px[k], py[k], px[(k + 1) % 6], py[(k + 1) % 6], 0.7f, ink);
+        }
+    // Woods, a ridge's contours, the river with a ford, the road and a village.
+    for (int k = 0; k < 40; ++k) {
+        const float x = 30 + 60 * ValueNoise(k * 0.9f, 1, 3), y = 40 + 90 * ValueNoise(k * 1.3f, 2, 5);
+        FillEllipse(sheet, x, y, 6, 5, Rgba(70, 96, 54, 0.55f));
+    }
+    for (int r = 0; r < 4; ++r) RingEllipse(sheet, 170, 80, 20.0f + 11 * r, 13.0f + 8 * r, 0.9f, Rgba(130, 90, 50, 0.6f));
+    std::vector<std::pair<float, float>> river;
+    for (int y = -4; y <= sy2 - sy1 + 4; y += 6) river.push_back({120 + 22 * std::sin(y / 38.0f) + 10 * std::sin(y / 13.0f), float(y)});
+    for (size_t k = 1; k < river.size(); ++k)
+        Line(sheet, river[k - 1].first, river[k - 1].second, river[k].first, river[k].second, 3.2f, Rgba(70, 104, 150, 0.85f));
+    Line(sheet, 0, 206, 100, 190, 1.6f, Rgba(120, 70, 40, 0.9f));
+    Line(sheet, 100, 190, 150, 196, 1.6f, Rgba(120, 70, 40, 0.9f));
+    Line(sheet, 150, 196, 238, 150, 1.6f, Rgba(120, 70, 40, 0.9f));
+    for (int k = 0; k < 7; ++k)
+        FillRect(sheet, 170 + (k % 3) * 9, 160 + (k / 3) * 8, 176 + (k % 3) * 9, 165 + (k / 3) * 8, Rgba(150, 60, 44, 0.8f));
+    // The compass rose in the lower left corner.
+    const float rx = 36, ry = sy2 - sy1 - 38.0f;
+    RingEllipse(sheet, rx, ry, 18, 18, 1.0f, Rgba(80, 60, 36, 0.8f));
+    FillPolygon(sheet, {rx, ry - 26, rx + 5, ry, rx, ry + 26, rx - 5, ry}, Rgba(80, 60, 36, 0.85f));
+    FillPolygon(sheet, {rx - 26, ry, rx, ry - 5, rx + 26, ry, rx, ry + 5}, Rgba(80, 60, 36, 0.6f));
+    FillPolygon(sheet, {rx, ry - 26, rx + 5, ry, rx - 5, ry}, Rgba(170, 50, 36, 0.9f));
+    DrawTextCentred(sheet, int(rx) - 6, int(ry) - 40, int(rx) + 6, int(ry) - 30, "N", Rgba(80, 60, 36));
+    Paste(c, sheet, sx1, sy1);
+    DrawTextCentred(c, x1, y2 + 8, x2, y2 + 20, "Choose the map of the scenario", kParchment, &shadow);
+    // A recess for Back and OK.
+    Bevel(c, 571, 386, 612, 464, Scale(kSteel, 0.8f), 1, true);
+}
+
 Canvas Medal(int w, int h, int tier, const Colour& ribbon);
 
 // The high-score screen: its name, a gold medal in a laurel wreath over the table, and the
@@ -698,6 +761,7 @@ bool BuildScreenSheets(DataSet& set) {
                 wells(bg);
                 if (std::string(s.name) == "inspect.shp") InspectLabels(bg);
                 if (std::string(s.name) == "editscen.shp" && p.frame == 4) UnitEditorLabels(bg);
+                if (std::string(s.name) == "editscen.shp" && p.frame == 1) MapPickerLayout(bg);
                 if (std::string(s.name) == "career.shp") CareerDecor(bg);
                 put(p.frame, bg);
                 break;
