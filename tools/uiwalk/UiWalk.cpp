@@ -32,7 +32,10 @@
 //   answer yes|no|ok|cancel|default   how the message boxes from here on are answered
 // Enter and Escape in a dialog are "key Enter" and "key Escape".
 //
-//   uiwalk [--game DIR] [--shots DIR] [--seed N] SCRIPT
+//   uiwalk [--game DIR] [--shots DIR] [--seed N] [--keep DIR] SCRIPT
+//
+// --keep DIR: when the walk ends, what the program wrote into its user-scenario and save
+// folders is copied into DIR/userscen and DIR/save (a scenario a walk made, for autoplay).
 //
 // One line per command, "L: COMMAND -> mode=M"; at the end "walk: ok lines=N mode=M" (exit
 // 0) or "walk: failed at line L: WHY" (exit 1). A script that cannot be read or parsed, or
@@ -110,13 +113,14 @@ struct Options {
     std::string game = UIWALK_DEFAULT_GAME;
     std::string shots = ".";
     std::string script;
+    std::string keep;  // where the user-scenario and save folders go at the end, "" nowhere
     uint32_t seed = 1;
 };
 
 // ---- parsing ------------------------------------------------------------------------------
 
 [[noreturn]] void Usage(const std::string& what) {
-    std::fprintf(stderr, "uiwalk: %s (usage: uiwalk [--game DIR] [--shots DIR] [--seed N] SCRIPT)\n", what.c_str());
+    std::fprintf(stderr, "uiwalk: %s (usage: uiwalk [--game DIR] [--shots DIR] [--seed N] [--keep DIR] SCRIPT)\n", what.c_str());
     std::exit(kExitBadInput);
 }
 
@@ -471,6 +475,8 @@ Options ParseOptions(int argc, char** argv) {
             o.game = value();
         } else if (a == "--shots") {
             o.shots = value();
+        } else if (a == "--keep") {
+            o.keep = value();
         } else if (a == "--seed") {
             uint64_t n = 0;
             if (!ParseUnsigned(value(), UINT32_MAX, &n)) Usage("--seed takes 0 to 4294967295");
@@ -489,6 +495,7 @@ Options ParseOptions(int argc, char** argv) {
 
 // ---- the scratch program folder -------------------------------------------------------------
 
+Options gOptions;
 std::string gScratch;
 
 // A copy of the game folder without the program file, in which the program runs.
@@ -518,7 +525,21 @@ bool MakeScratchCopy(const std::string& game) {
     return !ec;
 }
 
+// The folders the program writes the person's files into, copied out before they go.
+void KeepWrittenFiles() {
+    if (gOptions.keep.empty() || gScratch.empty()) return;
+    std::error_code ec;
+    for (const char* folder : {"userscen", "save"}) {
+        const fs::path from = fs::path(gScratch) / folder, to = fs::path(gOptions.keep) / folder;
+        if (!fs::is_directory(from, ec)) continue;
+        fs::create_directories(to, ec);
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec) std::fprintf(stderr, "uiwalk: cannot keep %s: %s\n", from.c_str(), ec.message().c_str());
+    }
+}
+
 void RemoveScratch() {
+    KeepWrittenFiles();
     std::error_code ec;
     if (!gScratch.empty()) fs::remove_all(gScratch, ec);
     gScratch.clear();
@@ -526,7 +547,6 @@ void RemoveScratch() {
 
 // ---- the walk ---------------------------------------------------------------------------------
 
-Options gOptions;
 std::vector<Command*> gCommands;
 size_t gNext = 0;             // the next command to start
 Command* gRunning = nullptr;  // the command under way
