@@ -10,8 +10,8 @@
 namespace {
 
 int RunCheck(const std::string& check) {
-    const std::string command = std::string("bash '") + TOLVAR2_SOURCE_DIR "/tools/autoplay/netplay.sh' " + check +
-                                " '" + TOLVAR2_BUILD_DIR "/bin/autoplay'";
+    const std::string command = std::string("bash '") + TOLVAR2_SOURCE_DIR "/tools/autoplay/netplay.sh' " +
+                                check + " '" + TOLVAR2_BUILD_DIR "/bin/autoplay'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

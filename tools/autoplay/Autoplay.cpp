@@ -861,8 +861,8 @@ int PlayNetworkGame(const Options& o) {
         }
     }
     if (left) {
-        std::printf("network: the game ended: %s (turn %d)\n",
-                    gSessionLost ? "the session was lost" : "a player left", gTurn);
+        std::printf("network: the game ended: %s (turn %d)\n", gSessionLost ? "the session was lost" : "a player left",
+                    gTurn);
     } else {
         PrintResult(gTurn);
         std::printf("digest: %016llx\n", static_cast<unsigned long long>(WorldDigest()));
