@@ -330,7 +330,12 @@ static bool PlaceArrival(Unit& u) {
     static const u8 kNeighbours[] = {DIR_N, DIR_NE, DIR_SE, DIR_S, DIR_SW, DIR_NW};
     for (u8 d : kNeighbours) {
         u16 x = u.x, y = u.y;
-        if (HexNeighbour(d, &x, &y) && PlaceUnit(x, y, &u, PLACE_CHECKED, PLACE_SENT, PLACE_SPOTS)) return true;
+        // In a network game every machine places the arrivals itself as the turn begins; a
+        // placement sent from the machine that began it first would reach the others before
+        // their turn had begun.
+        if (HexNeighbour(d, &x, &y) &&
+            PlaceUnit(x, y, &u, PLACE_CHECKED, gMultiplayer ? PLACE_UNSENT : PLACE_SENT, PLACE_SPOTS))
+            return true;
     }
     return false;
 }

@@ -1,6 +1,7 @@
-// Network games of separate game processes on loopback, through the built autoplay: a joiner
-// killed in the middle of a game ends the host's game cleanly within ten seconds. The checks
-// are in tools/autoplay/netplay.sh.
+// Network games of separate game processes on loopback, through the built autoplay: host and
+// joiner play the introduction to its end with the same digest as every turn begins, and a
+// joiner killed in the middle of a game ends the host's game cleanly within ten seconds. The
+// checks are in tools/autoplay/netplay.sh.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@ int RunCheck(const std::string& check) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+TEST(NetworkPlay, HostAndJoinerPlayTheIntroductionInStep) { EXPECT_EQ(RunCheck("intro"), 0); }
 TEST(NetworkPlay, AKilledJoinerEndsTheHostsGameSoon) { EXPECT_EQ(RunCheck("killed"), 0); }
 
 }  // namespace

@@ -864,12 +864,13 @@ int PlayNetworkGame(const Options& o) {
         std::printf("network: the game ended: %s (turn %d)\n", gSessionLost ? "the session was lost" : "a player left",
                     gTurn);
     } else {
-        PrintResult(gTurn);
-        std::printf("digest: %016llx\n", static_cast<unsigned long long>(WorldDigest()));
-        // The others may still wait for this machine's receipts of the last moves.
+        // What the deciding machine sent after the decision reaches the others, and they
+        // confirm it, before anybody takes the final digest and leaves.
         const auto start = std::chrono::steady_clock::now();
         while (SessionOpen() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
             ReceiveTurn();
+        PrintResult(gTurn);
+        std::printf("digest: %016llx\n", static_cast<unsigned long long>(WorldDigest()));
     }
     std::fflush(stdout);
     int rc = 0;
