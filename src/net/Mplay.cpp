@@ -224,12 +224,13 @@ constexpr u16 kButton = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
 constexpr u16 kDrawn = kButton | HS_CUSTOM_DRAW;
 constexpr u16 kRepeat = kButton | HS_FIRE_ON_PRESS;
 
-#define MREC(flags, x1, y1, x2, y2, shape, text)                                                       \
-    {                                                                                                  \
+#define MREC(flags, x1, y1, x2, y2, shape, text)                                                            \
+    {                                                                                                       \
         flags, x1, y1, x2, y2, shape, text, 0, MPlayHighlightButton, MPlayDrawHotspot, MPlayClick, nullptr, \
-            MPlayHoverHotspot                                                                          \
+            MPlayHoverHotspot                                                                               \
     }
-#define MUNUSED {0, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr}
+#define MUNUSED \
+    { 0, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr }
 
 HotspotRecord MPlayHotspots[] = {
     // 0 connection type
@@ -265,8 +266,14 @@ HotspotRecord MPlayHotspots[] = {
     MREC(kPanel, 0, 0, 289, 226, SHAPE_SESSION_PANEL, -1),
     MREC(kTitle, 10, 12, 279, 24, -1, TEXT_CHOOSE_GAME),
 #define SESSION_ROW(k) MREC(kDrawn, 13, 41 + 18 * (k), 226, 53 + 18 * (k), -1, -1)
-    SESSION_ROW(0), SESSION_ROW(1), SESSION_ROW(2), SESSION_ROW(3),
-    SESSION_ROW(4), SESSION_ROW(5), SESSION_ROW(6), SESSION_ROW(7),
+    SESSION_ROW(0),
+    SESSION_ROW(1),
+    SESSION_ROW(2),
+    SESSION_ROW(3),
+    SESSION_ROW(4),
+    SESSION_ROW(5),
+    SESSION_ROW(6),
+    SESSION_ROW(7),
 #undef SESSION_ROW
     MREC(kRepeat, 232, 39, 256, 63, SHAPE_LIST_UP, -1),
     MREC(kRepeat, 232, 157, 256, 181, SHAPE_LIST_DOWN, -1),
@@ -281,8 +288,15 @@ HotspotRecord MPlayHotspots[] = {
     MREC(kButton | HS_CAPTURE, 294, 60, 318, 84, SHAPE_THUMB, -1),
     MREC(HS_ENABLED | HS_PRE_DRAW, 294, 60, 318, 185, -1, -1),
 #define SCENARIO_ROW(k) MREC(kDrawn, 42, 233 + 23 * (k), 282, 255 + 23 * (k), SHAPE_SCENARIO_ROW, -1)
-    SCENARIO_ROW(0), SCENARIO_ROW(1), SCENARIO_ROW(2), SCENARIO_ROW(3), SCENARIO_ROW(4),
-    SCENARIO_ROW(5), SCENARIO_ROW(6), SCENARIO_ROW(7), SCENARIO_ROW(8),
+    SCENARIO_ROW(0),
+    SCENARIO_ROW(1),
+    SCENARIO_ROW(2),
+    SCENARIO_ROW(3),
+    SCENARIO_ROW(4),
+    SCENARIO_ROW(5),
+    SCENARIO_ROW(6),
+    SCENARIO_ROW(7),
+    SCENARIO_ROW(8),
 #undef SCENARIO_ROW
     MREC(kRepeat, 288, 233, 312, 257, SHAPE_LIST_UP, -1),
     MREC(kRepeat, 288, 415, 312, 439, SHAPE_LIST_DOWN, -1),
@@ -294,16 +308,28 @@ HotspotRecord MPlayHotspots[] = {
     MREC(HS_ENABLED | HS_PRE_DRAW, 600, 60, 624, 173, -1, -1),
     MREC(kDrawn, 330, 203, 592, 215, -1, -1),
 #define SLOT_BUTTON(k) MREC(kDrawn, 348, 248 + 52 * (k), 507, 291 + 52 * (k), SHAPE_SLOT, -1)
-    SLOT_BUTTON(0), SLOT_BUTTON(1), SLOT_BUTTON(2), SLOT_BUTTON(3),
+    SLOT_BUTTON(0),
+    SLOT_BUTTON(1),
+    SLOT_BUTTON(2),
+    SLOT_BUTTON(3),
 #undef SLOT_BUTTON
 #define HANDICAP_UP(k) MREC(kRepeat, 558, 250 + 52 * (k), 582, 263 + 52 * (k), SHAPE_SMALL_UP, -1)
-    HANDICAP_UP(0), HANDICAP_UP(1), HANDICAP_UP(2), HANDICAP_UP(3),
+    HANDICAP_UP(0),
+    HANDICAP_UP(1),
+    HANDICAP_UP(2),
+    HANDICAP_UP(3),
 #undef HANDICAP_UP
 #define HANDICAP_DOWN(k) MREC(kRepeat, 558, 276 + 52 * (k), 582, 289 + 52 * (k), SHAPE_SMALL_DOWN, -1)
-    HANDICAP_DOWN(0), HANDICAP_DOWN(1), HANDICAP_DOWN(2), HANDICAP_DOWN(3),
+    HANDICAP_DOWN(0),
+    HANDICAP_DOWN(1),
+    HANDICAP_DOWN(2),
+    HANDICAP_DOWN(3),
 #undef HANDICAP_DOWN
 #define HANDICAP_VALUE(k) MREC(kDrawn, 520, 259 + 52 * (k), 553, 279 + 52 * (k), SHAPE_NUMBER_PLATE, -1)
-    HANDICAP_VALUE(0), HANDICAP_VALUE(1), HANDICAP_VALUE(2), HANDICAP_VALUE(3),
+    HANDICAP_VALUE(0),
+    HANDICAP_VALUE(1),
+    HANDICAP_VALUE(2),
+    HANDICAP_VALUE(3),
 #undef HANDICAP_VALUE
     MREC(kButton, 596, 320, 620, 344, SHAPE_CLOCK, -1),
     MREC(kButton, 596, 431, 620, 455, SHAPE_START, TEXT_START),
@@ -314,7 +340,13 @@ HotspotRecord MPlayHotspots[] = {
     MREC(kRepeat, 490, 343, 514, 356, SHAPE_SMALL_DOWN, TEXT_LESS_TIME),
     MREC(kButton, 453, 400, 477, 424, SHAPE_OK, TEXT_DONE),
     // 88 to 94 are never used.
-    MUNUSED, MUNUSED, MUNUSED, MUNUSED, MUNUSED, MUNUSED, MUNUSED,
+    MUNUSED,
+    MUNUSED,
+    MUNUSED,
+    MUNUSED,
+    MUNUSED,
+    MUNUSED,
+    MUNUSED,
     {HS_GREYED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, MPlayHoverHotspot},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
@@ -333,7 +365,8 @@ bool StagingShown() { return TopSubScreen() == kMPlayStaging; }
 // The sub-screen a record belongs to, -1 none.
 i16 SubScreenOf(i16 record) {
     for (i16 n = 0; n <= kMPlayStaging; ++n)
-        if (record >= kSubScreenRecords[n][0] && record <= kSubScreenRecords[n][1]) return n == 2 || n == 3 ? 1 : n;
+        if (record >= kSubScreenRecords[n][0] && record <= kSubScreenRecords[n][1])
+            return n == 2 || n == 3 ? 1 : n;
     return -1;
 }
 
@@ -578,8 +611,9 @@ void EditPrompt() {
 
 void ShowPrompt(u8 kind) {
     gMPlayPrompt = kind;
-    MPlayHotspots[R_PROMPT_TITLE].textId = kind == 0 ? TEXT_SESSION_NAME : kind == 1 ? TEXT_PLAYER_NAME
-                                                                                     : TEXT_HOST_ADDRESS;
+    MPlayHotspots[R_PROMPT_TITLE].textId = kind == 0   ? TEXT_SESSION_NAME
+                                           : kind == 1 ? TEXT_PLAYER_NAME
+                                                       : TEXT_HOST_ADDRESS;
     MPlayShowSubScreen(static_cast<u8>(1 + kind), true);
 }
 
@@ -864,8 +898,9 @@ void MPlayBack() {
     const i16 below = gMPlaySubScreens[gMPlayDepth];
     if (below >= 1 && below <= 3) {
         gMPlayPrompt = static_cast<u8>(below - 1);
-        MPlayHotspots[R_PROMPT_TITLE].textId =
-            gMPlayPrompt == 0 ? TEXT_SESSION_NAME : gMPlayPrompt == 1 ? TEXT_PLAYER_NAME : TEXT_HOST_ADDRESS;
+        MPlayHotspots[R_PROMPT_TITLE].textId = gMPlayPrompt == 0   ? TEXT_SESSION_NAME
+                                               : gMPlayPrompt == 1 ? TEXT_PLAYER_NAME
+                                                                   : TEXT_HOST_ADDRESS;
     }
     MPlayShowSubScreen(static_cast<u8>(below), false);
     InvalidateScreen();
@@ -1008,7 +1043,8 @@ void MPlayHoverHotspot() {
     const i16 record = gActiveButton;
     if (record == gHoverButton) return;
     const i16 top = TopSubScreen();
-    if (record >= 0 && record < R_COUNT && record != R_SCREEN && SubScreenOf(record) != (top >= 1 && top <= 3 ? 1 : top))
+    if (record >= 0 && record < R_COUNT && record != R_SCREEN &&
+        SubScreenOf(record) != (top >= 1 && top <= 3 ? 1 : top))
         return;
     SetHoverButton(record);
     const char* text = nullptr;
@@ -1062,8 +1098,8 @@ void MPlayClick() {
         return;
     case R_SESSION_TRACK: {
         const HotspotRecord& t = MPlayHotspots[R_SESSION_TRACK];
-        gSessionListTop = ScrollBarTrackClick(&gSessionStep, &gSessionPositions, gChoiceCount, kSessionRows, t.y1,
-                                              t.y2, 0, R_SESSION_THUMB, 1);
+        gSessionListTop = ScrollBarTrackClick(&gSessionStep, &gSessionPositions, gChoiceCount, kSessionRows,
+                                              t.y1, t.y2, 0, R_SESSION_THUMB, 1);
         ClampSessionTop();
         DrawSessionRows();
         return;
@@ -1074,8 +1110,8 @@ void MPlayClick() {
     case R_DESC_TRACK: {
         const ScenarioListEntry* e = SelectedEntry();
         gDescLineCount = static_cast<i16>(e ? CountWrappedLines(e->description, &gDescBox) : 0);
-        gDescTopLine = ScrollBarTrackClick(&gDescStep, &gDescPositions, gDescLineCount, kDescLines, 60, 185, 0,
-                                           R_DESC_THUMB, 1);
+        gDescTopLine = ScrollBarTrackClick(&gDescStep, &gDescPositions, gDescLineCount, kDescLines, 60, 185,
+                                           0, R_DESC_THUMB, 1);
         ScrollDescription(0);
         return;
     }
@@ -1094,8 +1130,8 @@ void MPlayClick() {
         return;
     case R_SCEN_TRACK:
         if (!gIsHost) return;
-        gScenarioListTop = ScrollBarTrackClick(&gListStep, &gListPositions, gNumScenarios, kScenarioRows, 257, 414,
-                                               0, R_SCEN_THUMB, 1);
+        gScenarioListTop = ScrollBarTrackClick(&gListStep, &gListPositions, gNumScenarios, kScenarioRows, 257,
+                                               414, 0, R_SCEN_THUMB, 1);
         ClampScenarioTop();
         DrawScenarioRows();
         return;
@@ -1133,10 +1169,12 @@ void MPlayClick() {
     } else if (b >= R_SLOT0 && b < R_SLOT0 + 4) {
         ClickSeat(static_cast<i16>(b - R_SLOT0));
     } else if (b >= R_HANDICAP_UP0 && b < R_HANDICAP_UP0 + 4) {
-        if (gIsHost) SetHandicap(static_cast<u8>(b - R_HANDICAP_UP0), gHandicap[b - R_HANDICAP_UP0] + kHandicapStep);
+        if (gIsHost)
+            SetHandicap(static_cast<u8>(b - R_HANDICAP_UP0), gHandicap[b - R_HANDICAP_UP0] + kHandicapStep);
     } else if (b >= R_HANDICAP_DOWN0 && b < R_HANDICAP_DOWN0 + 4) {
         if (gIsHost)
-            SetHandicap(static_cast<u8>(b - R_HANDICAP_DOWN0), gHandicap[b - R_HANDICAP_DOWN0] - kHandicapStep);
+            SetHandicap(static_cast<u8>(b - R_HANDICAP_DOWN0),
+                        gHandicap[b - R_HANDICAP_DOWN0] - kHandicapStep);
     }
 }
 
@@ -1173,7 +1211,8 @@ void MPlayRefreshSlots() {
 void MPlaySetSlotEnabled(i16 slot, bool on) {
     if (slot < 0 || slot > 3 || !StagingShown()) return;
     const i16 records[4] = {static_cast<i16>(R_SLOT0 + slot), static_cast<i16>(R_HANDICAP_UP0 + slot),
-                            static_cast<i16>(R_HANDICAP_DOWN0 + slot), static_cast<i16>(R_HANDICAP_VALUE0 + slot)};
+                            static_cast<i16>(R_HANDICAP_DOWN0 + slot),
+                            static_cast<i16>(R_HANDICAP_VALUE0 + slot)};
     for (i16 r : records) {
         if (!on) {
             const bool was = (MPlayHotspots[r].flags & HS_VISIBLE) != 0;
@@ -1266,7 +1305,8 @@ void MPlayPollSessions() {
         // The chosen session keeps its place by name, or is no longer chosen.
         gChosenSession = -1;
         for (i16 i = 0; i < gChoiceCount; ++i)
-            if (gChosenSessionName[0] && std::strcmp(gChoiceList[i].name, gChosenSessionName) == 0) gChosenSession = i;
+            if (gChosenSessionName[0] && std::strcmp(gChoiceList[i].name, gChosenSessionName) == 0)
+                gChosenSession = i;
         if (gChosenSession < 0) gChosenSessionName[0] = 0;
         ClampSessionTop();
         InvalidateScreen();

@@ -192,9 +192,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MplayScreen, TableIsWellFormed) {
-    ExpectWellFormedHotspotTable(MPlayHotspots, 96);
-}
+TEST_F(MplayScreen, TableIsWellFormed) { ExpectWellFormedHotspotTable(MPlayHotspots, 96); }
 
 TEST_F(MplayScreen, HostGoesThroughThePanelsSeatsAJoinerAndStarts) {
     // The connection panel: the lobby can never be chosen, OK needs a choice.
@@ -302,7 +300,8 @@ TEST_F(MplayScreen, HostGoesThroughThePanelsSeatsAJoinerAndStarts) {
     // The start carries the players as the game has them: every side present and human.
     PlayerSlot players[kMaxPlayers];
     for (const auto& m : got)
-        if (HeaderOf(m).id == MSG_START) std::memcpy(players, m.data() + sizeof(MessageHeader), sizeof players);
+        if (HeaderOf(m).id == MSG_START)
+            std::memcpy(players, m.data() + sizeof(MessageHeader), sizeof players);
     for (int p = 0; p < kMaxPlayers; ++p) {
         EXPECT_EQ(players[p].present, gPlayers[p].present) << p;
         EXPECT_EQ(players[p].computer, 0) << p;
