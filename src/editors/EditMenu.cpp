@@ -1,12 +1,34 @@
 #include "editors/EditMenu.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include <strings.h>
+
+#include "base/Debug.h"
+#include "editors/Editmap.h"
+#include "editors/Editor.h"
+#include "editors/EquipEditor.h"
+#include "platform/Files.h"
+#include "screens/MapScreen.h"
+#include "screens/Panels.h"
+#include "sound/Sound.h"
 #include "ui/Dialog.h"
 #include "ui/Display.h"
+#include "ui/Effects.h"
 #include "ui/FileDialog.h"
+#include "ui/Hotspot.h"
+#include "ui/MapObject.h"
+#include "ui/ScreenActions.h"
+#include "ui/Text.h"
+#include "world/Campaign.h"
 #include "world/DataFiles.h"
 #include "world/Equip.h"
+#include "world/Loadmap.h"
+#include "world/Phase.h"
+#include "world/Unit.h"
 
 namespace {
 
@@ -73,4 +95,131 @@ i16 GetListSelection(u16 id) { return static_cast<i16>(SendDlgItemMessage(id, LB
 void RequestFullRedraw() {
     gRedrawFrame = 2;
     gNeedRedraw = 1;
+}
+
+// ---- The edit mode ----
+
+namespace {
+
+constexpr u16 kEditButton = HS_PRE_DRAW | HS_VISIBLE | HS_ENABLED;
+constexpr u16 kEditGreyed = HS_PRE_DRAW | HS_VISIBLE | HS_GREYED;
+constexpr i16 kTitleSlot = 1;
+constexpr u8 kTitleShadow = 15, kTitleColour = 227;
+
+// A button of the column: (610, y)-(632, y + 22).
+constexpr HotspotRecord EditButton(i16 y, i16 shape, i16 text, u16 key) {
+    return {kEditButton, 610, y, 632, static_cast<i16>(y + 22), shape, text, key, EraseButtonBackground, nullptr,
+            EditMenuButtonClicked, nullptr, ShowButtonTooltip};
+}
+// The greyed buttons of the main screen's column keep their places; they never act.
+constexpr HotspotRecord GreyedButton(i16 k, i16 shape, u16 key) {
+    return {kEditGreyed, 610, static_cast<i16>(211 + 30 * k), 632, static_cast<i16>(233 + 30 * k), shape, -1, key,
+            EraseButtonBackground, nullptr, nullptr, nullptr, nullptr};
+}
+
+void OpenAndImportEquipmentText() {
+    char path[kEditorPathSize];
+    const bool chosen = ShowOpenFileDialog(path, FILE_TYPE_TEXT) != 0;
+    ImportEquipmentText(chosen ? path : nullptr);
+    RequestFullRedraw();
+}
+
+void CompileChosenCampaignScript() {
+    StopMusic();
+    char script[kEditorPathSize], campaign[kEditorPathSize];
+    if (!ShowOpenFileDialog(script, FILE_TYPE_TEXT)) {
+        RequestFullRedraw();
+        return;
+    }
+    // Where the compiled campaign goes is asked before the compile, so that a script that
+    // fails leaves no file behind and nothing is asked twice.
+    const bool target = ShowSaveFileDialog(campaign, FILE_TYPE_CAMPAIGN) != 0;
+    if (target) CompileCampaignScript(script, campaign);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
+    RequestFullRedraw();
+}
+
+void SaveChosenCompiledCampaign() {
+    char path[kEditorPathSize];
+    const bool chosen = ShowSaveFileDialog(path, FILE_TYPE_CAMPAIGN) != 0;
+    SaveCompiledCampaign(chosen ? path : nullptr);
+    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
+    RequestFullRedraw();
+}
+
+// The first map file of the demo scenarios, by name.
+bool LoadFirstDemoMap() {
+    std::vector<platform::FoundFile> found;
+    if (!platform::ListFolder(gScenarioDir, "*.map", found)) return false;
+    std::vector<std::string> names;
+    for (const platform::FoundFile& f : found)
+        if (!f.isDirectory) names.push_back(f.name);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    for (const std::string& name : names)
+        if (LoadMapFile(name.c_str(), 1)) return true;
+    return false;
+}
+
+}  // namespace
+
+// Right clicks on the editor buttons do nothing: ending the program from a button's right
+// click loses the edits without a question.
+HotspotRecord EditMenuHotspots[kEditMenuRecords + 1] = {
+    {HS_GREYED, 40, 35, 599, 438, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+    EditButton(31, 22, 110, 112),
+    EditButton(61, 25, 116, 114),
+    EditButton(91, 26, 114, 113),
+    EditButton(121, 27, 111, 115),
+    EditButton(151, 28, 112, 116),
+    EditButton(181, 29, 113, 117),
+    GreyedButton(0, 36, 119),
+    GreyedButton(1, 46, 120),
+    GreyedButton(2, 31, 121),
+    GreyedButton(3, 30, 122),
+    GreyedButton(4, 38, 123),
+    GreyedButton(5, 47, 124),
+    GreyedButton(6, 41, 125),
+    {kEditButton, 610, 421, 632, 443, 32, -1, 133, EraseButtonBackground, nullptr, EditMenuButtonClicked, nullptr,
+     ShowButtonTooltip},
+    {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+void EnterEditMenu() {
+    gFogOfWar = 0;
+    SetHotspotTable(EditMenuHotspots);
+    // The main screen's view, whatever screen came before.
+    SetMapViewRect(40, 35, 599, 438, false);
+}
+
+bool DrawEditMenuTitle() {
+    DrawMainScreen();
+    DrawTextSlot(kTitleSlot, kTitleShadow, kTitleColour, "MAIN EDIT MODE");
+    return true;
+}
+
+void EditMenuButtonClicked() {
+    switch (gActiveButton) {
+    case 1: OpenEquipmentEditor(); break;
+    case 2: EnterTerrainMode(); break;
+    case 3: EnterScenarioEditor(); break;
+    case 4: OpenAndImportEquipmentText(); break;
+    case 5: CompileChosenCampaignScript(); break;
+    case 6: SaveChosenCompiledCampaign(); break;
+    case 14:
+        StartGame(0);
+        SetGameMode(MODE_MAP, false);
+        break;
+    default: break;
+    }
+}
+
+bool EnterEditModeByKey() {
+    if (gGameMode != MODE_START && gGameMode != MODE_HEX_DATA_EDITOR) return false;
+    if ((gGameMap.width <= 0 || gGameMap.height <= 0) && !LoadFirstDemoMap()) {
+        DebugLog("no map for the edit mode \n");
+        return false;
+    }
+    SetGameMode(MODE_EDIT_MENU, true);
+    return true;
 }

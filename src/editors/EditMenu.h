@@ -28,3 +28,15 @@ i32 GetComboSelection(u16 id);
 i16 GetListSelection(u16 id);
 // The whole screen, frame included, is drawn again on the next pass of the main loop.
 void RequestFullRedraw();
+
+// ---- The edit mode ----
+struct HotspotRecord;
+constexpr int kEditMenuRecords = 15;
+extern HotspotRecord EditMenuHotspots[kEditMenuRecords + 1];
+// Enter function of mode 38: fog of war off, the edit mode's table, the main map view.
+void EnterEditMenu();
+// Draw function of mode 38: the main screen, then "MAIN EDIT MODE" in text slot 1.
+bool DrawEditMenuTitle();
+// Click callback of records 1-6 and 14, by gActiveButton.
+void EditMenuButtonClicked();
+// Ctrl+E (EnterEditModeByKey) is declared with the other screen actions.

@@ -40,13 +40,11 @@ i32 gHexEditMode = 5;
 bool DrawScenarioSettings() { return true; }
 bool DrawPrestigeScreen() { return true; }
 bool DrawHexEditScreen() { return true; }
-bool DrawEditMenuTitle() { return true; }
 
 // STANDIN(editors): enter functions and actions that do nothing until the editors are built.
 void EnterScenarioSettings() {}
 void EnterPrestigeScreen() {}
 void EnterHexEditScreen() {}
-void EnterEditMenu() {}
 
 // ==== The scenario editor ====================================================================
 

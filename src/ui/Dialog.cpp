@@ -1218,6 +1218,8 @@ i32 DialogBox(const DialogTemplate* dialog, DialogProc proc) {
         if (c.text) s.text = Cut(c.text);
         if (c.style & kDialogDisabled) s.enabled = false;
     }
+    // The tooltip of the button that opened the dialog goes; it would float over it.
+    HidePopupText();
     SaveUnderDialog(d);
     gDialogs.push_back(std::move(open));
     // The first control that takes the focus has it; the procedure may move it.

@@ -318,6 +318,7 @@ const platform::Accelerator kAcceleratorTable138[] = {
     {kKey, 'G', 40051},
     {kKey, 'W', 40052},
     {kKey, 'L', 40053},
+    {kKey | FCONTROL, 'E', CMD_EDIT_MODE},
 };
 const int kAcceleratorTable138Count = sizeof kAcceleratorTable138 / sizeof kAcceleratorTable138[0];
 
@@ -498,6 +499,11 @@ void TurnPlacedUnit(i32 step) {
 }  // namespace
 
 void HandleAcceleratorCommand(u32 command) {
+    // The way into the editors, from the screens without a game under way.
+    if (command == CMD_EDIT_MODE) {
+        EnterEditModeByKey();
+        return;
+    }
     if (!IsLocalPlayersTurn()) {
         // Another player's turn: only chat, and only where the chat panel is.
         if (command == CMD_CHAT && IsMultiplayerGame() && gGameMode == MODE_MAP) ClickMainButton(9);

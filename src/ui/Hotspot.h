@@ -106,6 +106,7 @@ enum : u32 {
     CMD_DOWN = 40043,
     CMD_TURN_RIGHT = 40048,
     CMD_TURN_LEFT = 40049,
+    CMD_EDIT_MODE = 40054,  // Ctrl+E: the edit mode from the start and hex-data screens
 };
 // The command of a key of table 138 (WM_COMMAND's low word).
 void HandleAcceleratorCommand(u32 command);

@@ -111,7 +111,7 @@ bool DrawScenarioSettings();      // 33 (editors/Editor)
 bool DrawPrestigeScreen();        // 34 (editors/Editor)
 bool DrawUnitEdit();              // 35 (editors/Editunit)
 bool DrawHexEditScreen();         // 36 (editors/Editor)
-bool DrawEditMenuTitle();         // 38 (editors/Editor)
+bool DrawEditMenuTitle();         // 38 (editors/EditMenu)
 bool DrawMapEditor();             // 39 (editors/Editmap)
 bool DrawScenarioEditor();        // 41 (editors/Editor)
 // The map screens and every mode without a draw function of its own: the map view (blitted
@@ -142,7 +142,7 @@ void EnterScenarioSettings();      // 33 (editors/Editor)
 void EnterPrestigeScreen();        // 34 (editors/Editor)
 void EnterUnitEdit();              // 35 (editors/Editunit)
 void EnterHexEditScreen();         // 36 (editors/Editor)
-void EnterEditMenu();              // 38 (editors/Editor)
+void EnterEditMenu();              // 38 (editors/EditMenu)
 void EnterMapEditor();             // 39 (editors/Editmap)
 void EnterScenarioEditor();        // 41 (editors/Editor)
 // 42: plays the introduction and lands on the start screen (screens/Start).
@@ -153,6 +153,9 @@ void PlayIntroMovie();
 // back from the information screen.
 void StartScreenClick();
 void InfoScreenOk();
+// Ctrl+E on the start and hex-data screens: the edit mode with the loaded map, or the first
+// demo map when none is loaded; false when it cannot be entered (editors/EditMenu).
+bool EnterEditModeByKey();
 // The command bar's button gActiveButton (screens/MapScreen).
 void MainButtonHandler();
 // The command bar's enable tests (screens/MapScreen).
