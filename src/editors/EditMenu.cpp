@@ -106,9 +106,21 @@ constexpr u16 kEditGreyed = HS_PRE_DRAW | HS_VISIBLE | HS_GREYED;
 constexpr i16 kTitleSlot = 1;
 constexpr u8 kTitleShadow = 15, kTitleColour = 227;
 
+// The button the left button went down on in this table, -1 none. A release acts only on
+// the button of its press: a screen that acts on the press (the map editor's exit) leaves its
+// release to this table, which must not start the game with it.
+i16 gEditPressed = -1;
+
+// The pre-draw of the column's buttons: the main screen's background, and a note of the
+// button that is drawn pressed.
+void EditButtonBackground(i16 index) {
+    if (index >= 0 && index < kEditMenuRecords && (EditMenuHotspots[index].flags & HS_PRESSED)) gEditPressed = index;
+    EraseButtonBackground(index);
+}
+
 // A button of the column: (610, y)-(632, y + 22).
 constexpr HotspotRecord EditButton(i16 y, i16 shape, i16 text, u16 key) {
-    return {kEditButton, 610, y, 632, static_cast<i16>(y + 22), shape, text, key, EraseButtonBackground, nullptr,
+    return {kEditButton, 610, y, 632, static_cast<i16>(y + 22), shape, text, key, EditButtonBackground, nullptr,
             EditMenuButtonClicked, nullptr, ShowButtonTooltip};
 }
 // The greyed buttons of the main screen's column keep their places; they never act.
@@ -180,13 +192,14 @@ HotspotRecord EditMenuHotspots[kEditMenuRecords + 1] = {
     GreyedButton(4, 38, 123),
     GreyedButton(5, 47, 124),
     GreyedButton(6, 41, 125),
-    {kEditButton, 610, 421, 632, 443, 32, -1, 133, EraseButtonBackground, nullptr, EditMenuButtonClicked, nullptr,
+    {kEditButton, 610, 421, 632, 443, 32, -1, 133, EditButtonBackground, nullptr, EditMenuButtonClicked, nullptr,
      ShowButtonTooltip},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 void EnterEditMenu() {
     gFogOfWar = 0;
+    gEditPressed = -1;
     SetHotspotTable(EditMenuHotspots);
     // The main screen's view, whatever screen came before.
     SetMapViewRect(40, 35, 599, 438, false);
@@ -199,6 +212,9 @@ bool DrawEditMenuTitle() {
 }
 
 void EditMenuButtonClicked() {
+    const bool pressedHere = gEditPressed == gActiveButton;
+    gEditPressed = -1;
+    if (!pressedHere) return;
     switch (gActiveButton) {
     case 1: OpenEquipmentEditor(); break;
     case 2: EnterTerrainMode(); break;

@@ -98,6 +98,15 @@ TEST_F(EditModeTest, TheTableIsWellFormedAndOnlyItsEditorButtonsAct) {
         EditMenuButtonClicked();
         EXPECT_EQ(gGameMode, MODE_EDIT_MENU) << button;
     }
+    // A release whose press was on another screen (one that acts on the press, as the map
+    // editor's exit does) does not start the game.
+    ASSERT_TRUE(LoadScenario(DemoScenario("river.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+    SetGameMode(MODE_MAP_EDITOR, false);
+    SetGameMode(MODE_EDIT_MENU, false);
+    scanbuttons(platform::WM_LBUTTONUP, 621, 432);
+    EXPECT_EQ(gGameMode, MODE_EDIT_MENU);
+    EditClick(14);
+    EXPECT_EQ(gGameMode, MODE_MAP);
 }
 
 TEST_F(EditModeTest, TheMapAndScenarioButtonsEnterTheirEditors) {
