@@ -80,6 +80,21 @@ constexpr u8 kSelectedColour = 109;
 // The map view fills the frame: the editor has no side or chat panel.
 constexpr i16 kViewLeft = 40, kViewTop = 35, kViewRight = 599, kViewBottom = 438;
 
+// The column's pictures ("editbutn.shp"): what each button does, so that the map screen's
+// unit pictograms never stand for editor commands; the places it leaves unused are blank.
+enum : i16 {
+    kShapeSelectTerrain = 315,
+    kShapeSave = 316,
+    kShapeLoad = 317,
+    kShapeTileSet = 318,
+    kShapeLabels = 319,
+    kShapeClearRoads = 320,
+    kShapeFill = 321,
+    kShapeRoadMode = 322,
+    kShapeBack = 323,
+    kShapeBlank = 324,
+};
+
 constexpr u16 kNoHex = 0xFFFF;
 constexpr u16 kButton = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
 constexpr u16 kUnusedButton = HS_GREYED | HS_VISIBLE | HS_PRE_DRAW;
@@ -488,20 +503,20 @@ void MapEditorCommand(u32 command) {
 HotspotRecord MapEditorHotspots[MAPED_COUNT + 1] = {
     {HS_ENABLED, kViewLeft, kViewTop, kViewRight, kViewBottom, -1, -1, 0, nullptr, nullptr, MapAreaAction, nullptr,
      MapAreaAction},
-    MAPED_BUTTON(kButton, 31, 22, TEXT_SELECT_TERRAIN),
-    MAPED_BUTTON(kButton, 61, 25, TEXT_SAVE_MAP),
-    MAPED_BUTTON(kButton, 91, 26, TEXT_LOAD_MAP),
-    MAPED_BUTTON(kButton, 121, 27, TEXT_CHOOSE_MAP),
-    MAPED_BUTTON(kButton, 151, 28, TEXT_TERRAIN_LABELS),
-    MAPED_BUTTON(kButton, 181, 29, TEXT_CLEAR_ROADS),
-    MAPED_BUTTON(kButton, 211, 36, TEXT_FILL_MAP),
-    MAPED_BUTTON(kButton, 241, 46, TEXT_TERRAIN_OR_ROAD),
-    MAPED_BUTTON(kUnusedButton, 271, 31, -1),
-    MAPED_BUTTON(kUnusedButton, 301, 30, -1),
-    MAPED_BUTTON(kUnusedButton, 331, 38, -1),
-    MAPED_BUTTON(kUnusedButton, 361, 47, -1),
-    MAPED_BUTTON(kUnusedButton, 391, 41, -1),
-    MAPED_BUTTON(kButton, 421, 32, TEXT_BACK_TO_EDIT_MODE),
+    MAPED_BUTTON(kButton, 31, kShapeSelectTerrain, TEXT_SELECT_TERRAIN),
+    MAPED_BUTTON(kButton, 61, kShapeSave, TEXT_SAVE_MAP),
+    MAPED_BUTTON(kButton, 91, kShapeLoad, TEXT_LOAD_MAP),
+    MAPED_BUTTON(kButton, 121, kShapeTileSet, TEXT_CHOOSE_MAP),
+    MAPED_BUTTON(kButton, 151, kShapeLabels, TEXT_TERRAIN_LABELS),
+    MAPED_BUTTON(kButton, 181, kShapeClearRoads, TEXT_CLEAR_ROADS),
+    MAPED_BUTTON(kButton, 211, kShapeFill, TEXT_FILL_MAP),
+    MAPED_BUTTON(kButton, 241, kShapeRoadMode, TEXT_TERRAIN_OR_ROAD),
+    MAPED_BUTTON(kUnusedButton, 271, kShapeBlank, -1),
+    MAPED_BUTTON(kUnusedButton, 301, kShapeBlank, -1),
+    MAPED_BUTTON(kUnusedButton, 331, kShapeBlank, -1),
+    MAPED_BUTTON(kUnusedButton, 361, kShapeBlank, -1),
+    MAPED_BUTTON(kUnusedButton, 391, kShapeBlank, -1),
+    MAPED_BUTTON(kButton, 421, kShapeBack, TEXT_BACK_TO_EDIT_MODE),
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 #undef MAPED_BUTTON

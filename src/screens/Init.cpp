@@ -86,6 +86,7 @@ const InterfaceSheet kInterfaceSheets[] = {
     {"mltiplyr.shp", &gMultiplayerShapes, "error loading mltiplyr.shp \n"},
     {"editscen.shp", &gEditScenShapes, "error loading editscen.Shp \n"},
     {"textbox.shp", &gTextBoxShapes, "error loading TextBox.Shp \n"},
+    {"editbutn.shp", &gEditButtonShapes, "error loading editbutn.shp \n"},
 };
 
 }  // namespace

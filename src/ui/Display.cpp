@@ -27,7 +27,7 @@
 ShapeTable gMouseShapes, gFireShapes, gExplodeShapes, gHexShapes, gUiShapes, gUnitInfoShapes, gPurchaseShapes,
     gFlagShapes, gTurnPlateShapes, gViewUnitShapes, gDossierShapes, gHotkeyShapes, gNewEquipShapes,
     gCareerShapes, gInspectShapes, gLoadSaveShapes, gForcesShapes, gScenarioShapes, gCampaignShapes,
-    gMultiplayerShapes, gEditScenShapes, gTextBoxShapes, gStartPicture;
+    gMultiplayerShapes, gEditScenShapes, gTextBoxShapes, gStartPicture, gEditButtonShapes;
 
 u8* gScratchImage = nullptr;
 

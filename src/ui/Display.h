@@ -16,7 +16,7 @@ struct HotspotRecord;
 extern ShapeTable gMouseShapes, gFireShapes, gExplodeShapes, gHexShapes, gUiShapes, gUnitInfoShapes,
     gPurchaseShapes, gFlagShapes, gTurnPlateShapes, gViewUnitShapes, gDossierShapes, gHotkeyShapes,
     gNewEquipShapes, gCareerShapes, gInspectShapes, gLoadSaveShapes, gForcesShapes, gScenarioShapes,
-    gCampaignShapes, gMultiplayerShapes, gEditScenShapes, gTextBoxShapes, gStartPicture;
+    gCampaignShapes, gMultiplayerShapes, gEditScenShapes, gTextBoxShapes, gStartPicture, gEditButtonShapes;
 
 constexpr int kScratchImageSize = 640 * 480;
 // Where mirrored shapes are built before they are drawn; filled with 255.

@@ -18,7 +18,7 @@ extern i16 gButtonFrameUp;
 extern i16 gButtonFrameDown;
 extern i16 gButtonFrameGreyed;
 // Resolves a button-shape index into its sheet and frame (written back into index); null
-// for an index without a picture (233, or outside 0 .. 314).
+// for an index without a picture (233, or outside 0 .. 324).
 const ShapeTable* GetButtonShape(i16* index);
 
 // The press animation of a button: the record, its step, the step count, the direction and

@@ -138,7 +138,7 @@ TEST_F(DataSetTest, EveryStartupSheetIsPresent) {
          {"mouse.shp", "unitfire.shp", "explode.shp", "hex.shp", "mainbutn.shp", "unitinfo.shp",
           "purchase.shp", "flags1.shp", "turnplt.shp", "viewunit.shp", "dossier.shp", "hotkey.shp",
           "newequip.shp", "career.shp", "inspect.shp", "loadsave.shp", "forces.shp", "scenario.shp",
-          "campaign.shp", "mltiplyr.shp", "editscen.shp", "textbox.shp", "startscr.shp"}) {
+          "campaign.shp", "mltiplyr.shp", "editscen.shp", "textbox.shp", "startscr.shp", "editbutn.shp"}) {
         EXPECT_TRUE(Read(name).found) << name;
     }
 }

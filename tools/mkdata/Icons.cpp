@@ -224,6 +224,67 @@ void DrawStatIcon(Canvas& c, const std::string& what, const Box& b, const Colour
 
 }  // namespace
 
+// The map editor's column: choose a terrain, save and load the map, its picture set, the
+// terrain names, clear the roads, fill, paint roads, back to the edit mode.
+void DrawEditorIcon(Canvas& c, const std::string& name, const Box& b, const Colour& ink) {
+    const Colour red = Rgba(214, 60, 44), green = Rgba(96, 170, 84), brown = Rgba(190, 140, 84),
+                 paper = Rgba(236, 228, 204);
+    auto hex = [&](float u, float v, float r, float wid, const Colour& col) {
+        std::vector<float> xy;
+        for (int s = 0; s <= 6; ++s) {
+            const float a = s * kPi / 3;
+            xy.push_back(b.X(u + r * std::cos(a))), xy.push_back(b.Y(v + r * std::sin(a)));
+        }
+        for (int s = 0; s < 6; ++s) Line(c, xy[2 * s], xy[2 * s + 1], xy[2 * s + 2], xy[2 * s + 3], wid * b.w / 16.0f, col);
+    };
+    auto disk = [&] {
+        FillRect(c, int(b.X(0.14f)), int(b.Y(0.12f)), int(b.X(0.7f)), int(b.Y(0.7f)), ink);
+        FillRect(c, int(b.X(0.26f)), int(b.Y(0.12f)), int(b.X(0.56f)), int(b.Y(0.32f)), Rgba(60, 66, 62));
+        FillRect(c, int(b.X(0.24f)), int(b.Y(0.44f)), int(b.X(0.6f)), int(b.Y(0.66f)), paper);
+    };
+    if (name == "terrain") {  // a hex with a tree in it
+        hex(0.5f, 0.52f, 0.4f, 1.3f, ink);
+        Seg(c, b, 0.5f, 0.5f, 0.5f, 0.78f, 1.8f, brown);
+        Disc(c, b, 0.5f, 0.42f, 0.2f, green);
+    } else if (name == "save") {  // a disk, an arrow into it
+        disk();
+        Arrow(c, Box{b.X(0.46f), b.Y(0.46f), b.w * 0.56f, b.h * 0.56f}, 1, green);
+    } else if (name == "load") {  // a disk, an arrow out of it
+        disk();
+        Arrow(c, Box{b.X(0.46f), b.Y(0.42f), b.w * 0.56f, b.h * 0.56f}, 3, Rgba(246, 206, 100));
+    } else if (name == "tiles") {  // a folded map sheet
+        Poly(c, b, {0.1f, 0.2f, 0.37f, 0.12f, 0.63f, 0.2f, 0.9f, 0.12f, 0.9f, 0.8f, 0.63f, 0.88f, 0.37f, 0.8f, 0.1f, 0.88f}, paper);
+        Seg(c, b, 0.37f, 0.12f, 0.37f, 0.8f, 0.8f, Rgba(150, 130, 100));
+        Seg(c, b, 0.63f, 0.2f, 0.63f, 0.88f, 0.8f, Rgba(150, 130, 100));
+        Seg(c, b, 0.2f, 0.7f, 0.5f, 0.45f, 1.2f, Rgba(70, 104, 150));
+        Seg(c, b, 0.5f, 0.45f, 0.82f, 0.3f, 1.2f, Rgba(70, 104, 150));
+    } else if (name == "labels") {  // a name tag
+        Poly(c, b, {0.08f, 0.5f, 0.28f, 0.26f, 0.92f, 0.26f, 0.92f, 0.74f, 0.28f, 0.74f}, paper);
+        Disc(c, b, 0.26f, 0.5f, 0.06f, ink);
+        for (float v : {0.42f, 0.58f}) Seg(c, b, 0.42f, v, 0.82f, v, 1.0f, Rgba(60, 50, 40));
+    } else if (name == "noroads") {  // a road struck out
+        Seg(c, b, 0.08f, 0.62f, 0.45f, 0.5f, 3.2f, brown);
+        Seg(c, b, 0.45f, 0.5f, 0.92f, 0.3f, 3.2f, brown);
+        Seg(c, b, 0.3f, 0.22f, 0.74f, 0.8f, 1.6f, red);
+        Seg(c, b, 0.74f, 0.22f, 0.3f, 0.8f, 1.6f, red);
+    } else if (name == "fill") {  // a pail pouring paint over a hex
+        hex(0.42f, 0.62f, 0.3f, 1.1f, ink);
+        Poly(c, b, {0.5f, 0.1f, 0.9f, 0.22f, 0.82f, 0.5f, 0.48f, 0.4f}, Rgba(200, 204, 206));
+        Poly(c, b, {0.5f, 0.4f, 0.62f, 0.44f, 0.5f, 0.76f, 0.36f, 0.72f}, green);
+    } else if (name == "road") {  // a road joining two hex centres
+        hex(0.28f, 0.68f, 0.22f, 1.0f, ink);
+        hex(0.72f, 0.32f, 0.22f, 1.0f, ink);
+        Seg(c, b, 0.28f, 0.68f, 0.72f, 0.32f, 2.2f, brown);
+        Disc(c, b, 0.28f, 0.68f, 0.06f, ink);
+        Disc(c, b, 0.72f, 0.32f, 0.06f, ink);
+    } else if (name == "back") {  // back to the edit mode's menu
+        Arrow(c, Box{b.X(0.0f), b.Y(0.2f), b.w * 0.6f, b.h * 0.6f}, 2, ink);
+        FillRect(c, int(b.X(0.34f)), int(b.Y(0.42f)), int(b.X(0.86f)), int(b.Y(0.58f)), ink);
+    } else {
+        Disc(c, b, 0.5f, 0.5f, 0.1f, ink);
+    }
+}
+
 void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, float y2,
               const Colour& ink) {
     const Box b{x1, y1, x2 - x1, y2 - y1};
@@ -459,6 +520,8 @@ void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, 
         Poly(c, b, {0.2f, 0.15f, 0.8f, 0.15f, 0.8f, 0.85f, 0.2f, 0.85f}, Rgba(230, 216, 170));
         Seg(c, b, 0.5f, 0.2f, 0.5f, 0.8f, 1.0f, Rgba(120, 100, 70));
         Star(c, b, 0.35f, 0.45f, 0.12f, red);
+    } else if (name.rfind("ed_", 0) == 0) {
+        DrawEditorIcon(c, name.substr(3), b, ink);
     } else if (name.rfind("stat_", 0) == 0) {
         DrawStatIcon(c, name.substr(5), b, ink);
     } else if (name == "cls_tank") {  // a tank from the side
