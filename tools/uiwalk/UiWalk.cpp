@@ -34,8 +34,9 @@
 //
 //   uiwalk [--game DIR] [--shots DIR] [--seed N] [--keep DIR] SCRIPT
 //
-// --keep DIR: when the walk ends, what the program wrote into its user-scenario and save
-// folders is copied into DIR/userscen and DIR/save (a scenario a walk made, for autoplay).
+// --keep DIR: when the walk ends, what the program wrote into its user-scenario, save and
+// scenario folders is copied into DIR/userscen, DIR/save and DIR/scenario (a scenario a walk
+// made, for autoplay; the maps the map editor saved).
 //
 // One line per command, "L: COMMAND -> mode=M"; at the end "walk: ok lines=N mode=M" (exit
 // 0) or "walk: failed at line L: WHY" (exit 1). A script that cannot be read or parsed, or
@@ -529,7 +530,7 @@ bool MakeScratchCopy(const std::string& game) {
 void KeepWrittenFiles() {
     if (gOptions.keep.empty() || gScratch.empty()) return;
     std::error_code ec;
-    for (const char* folder : {"userscen", "save"}) {
+    for (const char* folder : {"userscen", "save", "scenario"}) {
         const fs::path from = fs::path(gScratch) / folder, to = fs::path(gOptions.keep) / folder;
         if (!fs::is_directory(from, ec)) continue;
         fs::create_directories(to, ec);
