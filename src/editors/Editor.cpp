@@ -61,8 +61,6 @@ constexpr u8 kLabelShadowColour = 15;
 constexpr u32 kVictoryBits = 0x3Fu << 17;
 constexpr u32 kAxisVictoryBits = 0x7u << 17;
 constexpr u32 kAlliedVictoryBits = 0x7u << 20;
-constexpr u32 kSupplyBits = 0xFu << 8;
-constexpr u32 kDeployBits = 0xFu << 26;
 constexpr u32 kSpottedBits = 0x3u << 12;
 
 ScenarioHex* HexAt(i16 x, i16 y) { return InMapGrid(x, y) ? &gScenario.hexes[y][x] : nullptr; }
