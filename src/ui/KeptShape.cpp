@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,10 +35,12 @@ struct KeptKey {
     const u8* data;
     i32 frame;
     bool mirrored;
-    bool operator<(const KeptKey& o) const {
-        if (data != o.data) return std::less<const u8*>()(data, o.data);
-        if (frame != o.frame) return frame < o.frame;
-        return mirrored < o.mirrored;
+    bool operator==(const KeptKey& o) const { return data == o.data && frame == o.frame && mirrored == o.mirrored; }
+};
+struct KeptKeyHash {
+    size_t operator()(const KeptKey& k) const {
+        const uint64_t v = reinterpret_cast<uintptr_t>(k.data) ^ (uint64_t(u32(k.frame)) << 1 | k.mirrored) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(v ^ (v >> 32));
     }
 };
 
@@ -46,21 +48,23 @@ struct KeptKey {
 constexpr uint64_t kMaxKeptBytes = 24u << 20;
 constexpr int64_t kMaxKeptArea = 4 * int64_t(kScreenW) * kScreenH;
 
-std::map<KeptKey, KeptFrame> gKept;
+std::unordered_map<KeptKey, KeptFrame, KeptKeyHash> gKept;
 uint64_t gKeptBytes = 0;
 
 // A guard against a table replaced behind the keeper's back: the frame's place, its header
-// and the first bytes of its rows.
+// and the first bytes of its rows, read as words (it is asked at every draw).
 uint64_t FrameFingerprint(const ShapeTable& t, i32 frame) {
-    constexpr u32 kTableAt = 8, kEntrySize = 8, kSampled = 24 + 32;
-    uint64_t h = 1469598103934665603ull;
-    const uint64_t entry = kTableAt + uint64_t(kEntrySize) * u32(frame);
-    if (entry + 4 > t.size) return h;
+    constexpr uint64_t kTableAt = 8, kEntrySize = 8, kWords = 4, kMix = 0x9E3779B97F4A7C15ull;
+    const uint64_t entry = kTableAt + kEntrySize * u32(frame);
+    if (entry + 4 > t.size) return 0;
     u32 offset = 0;
     std::memcpy(&offset, t.data + entry, 4);
-    h = (h ^ offset) * 1099511628211ull;
-    const uint64_t end = std::min<uint64_t>(t.size, uint64_t(offset) + kSampled);
-    for (uint64_t i = offset; i < end; ++i) h = (h ^ t.data[i]) * 1099511628211ull;
+    uint64_t h = offset * kMix;
+    for (uint64_t i = 0, at = offset; i < kWords && at + 8 <= t.size; ++i, at += 8) {
+        uint64_t word;
+        std::memcpy(&word, t.data + at, 8);
+        h = ((h ^ word) * kMix) ^ (h >> 29);
+    }
     return h;
 }
 
@@ -188,9 +192,13 @@ i32 DrawKeptShapeMirrored(DrawBuffer* buffer, const ShapeTable* shapes, i32 fram
 }
 
 void ForgetKeptShapesOf(const u8* data) {
+    if (!data || gKept.empty()) return;
     platform::DisplayLockGuard guard;
-    auto at = gKept.lower_bound({data, INT32_MIN, false});
-    while (at != gKept.end() && at->first.data == data) {
+    for (auto at = gKept.begin(); at != gKept.end();) {
+        if (at->first.data != data) {
+            ++at;
+            continue;
+        }
         gKeptBytes -= at->second.Bytes();
         at = gKept.erase(at);
     }

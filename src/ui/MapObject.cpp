@@ -496,8 +496,8 @@ int ListShownObjects(Shown* shown) {
 }
 
 // The two passes, ground units then air units, each with the other objects, in slot order;
-// with a box, only the objects that reach into it, clipped to it.
-void DrawShown(const Shown* shown, int count, const Box* box) {
+// with a box, only the objects that reach into it (reach[k] for shown[k]), clipped to it.
+void DrawShown(const Shown* shown, int count, const Box* box, const Box* reach) {
     DrawBuffer clipped = {&gMapBitmap, 0, 0, 0, 0};
     DrawBuffer* target = &gMapBuffer;
     i32 ox = 0, oy = 0;
@@ -510,7 +510,7 @@ void DrawShown(const Shown* shown, int count, const Box* box) {
     for (u8 pass = 0; pass < 2; ++pass)
         for (int k = 0; k < count; ++k) {
             const i16 i = shown[k].slot;
-            if (box && !BoxOf(gNewLooks[i]).Meets(*box)) continue;
+            if (box && !reach[k].Meets(*box)) continue;
             if (shown[k].medium == kNotUnit)
                 DrawStaticObjectOn(target, ox, oy, i);
             else if (shown[k].medium == pass)
@@ -520,7 +520,7 @@ void DrawShown(const Shown* shown, int count, const Box* box) {
 
 void DrawShownObjects() {
     static Shown shown[kMaxMapObjects];
-    DrawShown(shown, ListShownObjects(shown), nullptr);
+    DrawShown(shown, ListShownObjects(shown), nullptr, nullptr);
 }
 
 // Merges boxes that meet until none do, so that every pixel lies in at most one.
@@ -561,16 +561,22 @@ void RestoreUnderWithin(i16 i, const Box& box) {
 bool RedrawChangedBoxes() {
     static Box dirty[2 * kMaxMapObjects];
     static i16 changed[kMaxMapObjects];
+    // Whether an object's look changed: the look to draw with is then its new one, else the
+    // one kept, which is the same.
+    static bool isChanged[kMaxMapObjects];
     int boxes = 0, count = 0;
+    ObjectLook now;
     for (i16 i = 0; i < kMaxMapObjects; ++i) {
-        TakeLook(i, &gNewLooks[i]);
-        if (std::memcmp(&gDrawnLooks[i], &gNewLooks[i], sizeof(ObjectLook)) == 0) continue;
+        TakeLook(i, &now);
+        isChanged[i] = std::memcmp(&gDrawnLooks[i], &now, sizeof(ObjectLook)) != 0;
+        if (!isChanged[i]) continue;
+        gNewLooks[i] = now;
         changed[count++] = i;
         const MapObject& o = gMapObjects[i];
         Box was = BoxOf(gDrawnLooks[i]);
         if (o.saveW > 0 && o.saveH > 0) was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
         dirty[boxes++] = was;
-        dirty[boxes++] = BoxOf(gNewLooks[i]);
+        dirty[boxes++] = BoxOf(now);
     }
     if (count > kMaxMapObjects / 4) return false;
     for (int b = 0; b < boxes; ++b) {
@@ -580,12 +586,39 @@ bool RedrawChangedBoxes() {
         if (d.x2 <= d.x1 || d.y2 <= d.y1) dirty[b--] = dirty[--boxes];
     }
     boxes = MergeBoxes(dirty, boxes);
+    // Only objects holding a saved background that meets a box have anything to put back.
+    static i16 saved[kMaxMapObjects];
+    int savedCount = 0;
+    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        const MapObject& o = gMapObjects[i];
+        if (!(o.flags & OBJ_SAVED) || !o.image || o.saveW <= 0 || o.saveH <= 0) continue;
+        const Box part = {o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH};
+        for (int b = 0; b < boxes; ++b)
+            if (part.Meets(dirty[b])) {
+                saved[savedCount++] = i;
+                break;
+            }
+    }
     for (int b = 0; b < boxes; ++b)
-        for (i16 i = 0; i < kMaxMapObjects; ++i) RestoreUnderWithin(i, dirty[b]);
+        for (int k = 0; k < savedCount; ++k) RestoreUnderWithin(saved[k], dirty[b]);
     for (int k = 0; k < count; ++k) SaveUnderInPlace(changed[k]);
+    // The objects shown, as ListShownObjects finds them: nothing since the looks were taken
+    // changes whether an object shows or its medium.
     static Shown shown[kMaxMapObjects];
-    const int n = ListShownObjects(shown);
-    for (int b = 0; b < boxes; ++b) DrawShown(shown, n, &dirty[b]);
+    static Box reach[kMaxMapObjects];
+    int n = 0;
+    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        MapObject& o = gMapObjects[i];
+        const ObjectLook& l = isChanged[i] ? gNewLooks[i] : gDrawnLooks[i];
+        o.flags |= OBJ_DRAWN;
+        if (!l.shown) {
+            o.flags &= ~OBJ_DRAWN;
+            continue;
+        }
+        shown[n] = {i, o.kind == OBJECT_UNIT ? l.medium : kNotUnit};
+        reach[n++] = BoxOf(l);
+    }
+    for (int b = 0; b < boxes; ++b) DrawShown(shown, n, &dirty[b], reach);
     for (int k = 0; k < count; ++k) TakeLook(changed[k], &gDrawnLooks[changed[k]]);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "ui/Shade.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -353,11 +355,11 @@ void OutlineMoveRange() {
 
 bool HexShadeIsSettled() {
     if (gHexShadeCallback != OutlineMoveRange || HumanOfViewingSide() || gHexOutlineCount != 0) return false;
-    bool settled = true;
-    ForEachHex([&](i16 x, i16 y) {
-        if (gHexShade[y][x] != 0) settled = false;
-    });
-    return settled;
+    // Asked at every refresh of the map's objects: a row at a time, to the first shaded hex.
+    const int w = std::min<int>(gGameMap.width, kMapColumns), h = std::min<int>(gGameMap.height, kMapRows);
+    for (int y = 0; y < h; ++y)
+        if (std::any_of(gHexShade[y], gHexShade[y] + w, [](u8 level) { return level != 0; })) return false;
+    return true;
 }
 
 namespace {
