@@ -181,6 +181,8 @@ public:
             info.port = answer.port;
             info.players = answer.players;
             info.maxPlayers = answer.maxPlayers;
+            // A typed host answers for itself alone: no need to wait out the search.
+            if (hostName && *hostName) break;
         }
         enet_socket_destroy(s);
         return found;

@@ -77,7 +77,8 @@ public:
     // Opens a new session with this machine as host.
     virtual SessionResult Host(const char* sessionName, uint8_t maxPlayers) = 0;
     // Lists the sessions that answer within timeoutMs: on the local network (host null or
-    // empty) or at a typed host name or address. The count found, at most max.
+    // empty) or at a typed host name or address (whose answer ends the search). The count
+    // found, at most max.
     virtual int Find(const char* host, SessionInfo* out, int max, uint32_t timeoutMs) = 0;
     virtual SessionResult Join(const SessionInfo& session) = 0;
     virtual SessionResult GetDesc(SessionDesc* desc) = 0;
