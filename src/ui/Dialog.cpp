@@ -32,6 +32,7 @@ constexpr i16 kScrollBarWidth = 10;  // list and dropped-combo scroll bars
 constexpr i16 kComboArrowWidth = 12;
 constexpr i16 kCheckBoxSize = 10;
 constexpr u32 kDoubleClickMs = 500;
+constexpr u32 kIdleWaitMs = 20;
 
 using platform::kModAlt;
 using platform::kModShift;
@@ -1237,6 +1238,8 @@ i32 DialogBox(const DialogTemplate* dialog, DialogProc proc) {
         platform::Message msg;
         if (!platform::PeekMessage(&msg, false)) {
             DialogIdle(d);
+            // Nothing to do until input comes or the caret blinks: the loop does not spin.
+            platform::WaitForInput(kIdleWaitMs);
             continue;
         }
         if (!platform::GetMessage(&msg)) {
