@@ -114,19 +114,36 @@ i16 gEditPressed = -1;
 // The pre-draw of the column's buttons: the main screen's background, and a note of the
 // button that is drawn pressed.
 void EditButtonBackground(i16 index) {
-    if (index >= 0 && index < kEditMenuRecords && (EditMenuHotspots[index].flags & HS_PRESSED)) gEditPressed = index;
+    if (index >= 0 && index < kEditMenuRecords && (EditMenuHotspots[index].flags & HS_PRESSED))
+        gEditPressed = index;
     EraseButtonBackground(index);
 }
 
-// A button of the column: (610, y)-(632, y + 22).
+// A record of the column at (610, y)-(632, y + 22).
+constexpr HotspotRecord ColumnRecord(u16 flags, i16 y, i16 shape, i16 text, u16 key, HotspotDrawProc preDraw,
+                                     HotspotProc click, HotspotProc hover) {
+    HotspotRecord r{};
+    r.flags = flags;
+    r.x1 = 610;
+    r.y1 = y;
+    r.x2 = 632;
+    r.y2 = static_cast<i16>(y + 22);
+    r.shape = shape;
+    r.textId = text;
+    r.key = key;
+    r.preDraw = preDraw;
+    r.click = click;
+    r.hover = hover;
+    return r;
+}
 constexpr HotspotRecord EditButton(i16 y, i16 shape, i16 text, u16 key) {
-    return {kEditButton, 610, y, 632, static_cast<i16>(y + 22), shape, text, key, EditButtonBackground, nullptr,
-            EditMenuButtonClicked, nullptr, ShowButtonTooltip};
+    return ColumnRecord(kEditButton, y, shape, text, key, EditButtonBackground, EditMenuButtonClicked,
+                        ShowButtonTooltip);
 }
 // The greyed buttons of the main screen's column keep their places; they never act.
 constexpr HotspotRecord GreyedButton(i16 k, i16 shape, u16 key) {
-    return {kEditGreyed, 610, static_cast<i16>(211 + 30 * k), 632, static_cast<i16>(233 + 30 * k), shape, -1, key,
-            EraseButtonBackground, nullptr, nullptr, nullptr, nullptr};
+    return ColumnRecord(kEditGreyed, static_cast<i16>(211 + 30 * k), shape, -1, key, EraseButtonBackground,
+                        nullptr, nullptr);
 }
 
 void OpenAndImportEquipmentText() {
@@ -166,8 +183,9 @@ bool LoadFirstDemoMap() {
     std::vector<std::string> names;
     for (const platform::FoundFile& f : found)
         if (!f.isDirectory) names.push_back(f.name);
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
     for (const std::string& name : names)
         if (LoadMapFile(name.c_str(), 1)) return true;
     return false;
@@ -192,8 +210,7 @@ HotspotRecord EditMenuHotspots[kEditMenuRecords + 1] = {
     GreyedButton(4, 38, 123),
     GreyedButton(5, 47, 124),
     GreyedButton(6, 41, 125),
-    {kEditButton, 610, 421, 632, 443, 32, -1, 133, EditButtonBackground, nullptr, EditMenuButtonClicked, nullptr,
-     ShowButtonTooltip},
+    EditButton(421, 32, -1, 133),
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -95,7 +95,7 @@ struct ControlState {
     std::string text;
     std::vector<Line> lines;
     i32 selected = -1;
-    i32 top = 0;     // first line shown (list, dropped combo)
+    i32 top = 0;  // first line shown (list, dropped combo)
     u32 check = BST_UNCHECKED;
     bool enabled = true;
     bool visible = true;
@@ -114,11 +114,11 @@ struct OpenDialog {
     DialogProc proc = nullptr;
     i16 left = 0, top = 0;  // the body's top left on the screen
     std::vector<ControlState> controls;
-    i16 focus = -1;    // control with the keyboard focus, -1 none
-    i16 pressed = -1;  // button the left button holds down, -1 none
-    i16 dragging = -1; // list whose scroll thumb is dragged, -1 none
-    i16 dropped = -1;  // combo whose list is down, -1 none
-    i32 dropHot = -1;  // the line of the dropped list under the pointer or the arrows
+    i16 focus = -1;     // control with the keyboard focus, -1 none
+    i16 pressed = -1;   // button the left button holds down, -1 none
+    i16 dragging = -1;  // list whose scroll thumb is dragged, -1 none
+    i16 dropped = -1;   // combo whose list is down, -1 none
+    i32 dropHot = -1;   // the line of the dropped list under the pointer or the arrows
     i16 lastClickControl = -1;
     i32 lastClickLine = -1;
     u32 lastClickTime = 0;
@@ -198,9 +198,9 @@ Rect16 PanelRect(const OpenDialog& d) {
 
 // The lines area of a list or of a dropped combo's list, inside its frame.
 struct LinesBox {
-    Rect16 frame;   // the recessed frame
-    Rect16 inner;   // where lines draw (scroll bar excluded)
-    i32 visible;    // whole lines that fit
+    Rect16 frame;  // the recessed frame
+    Rect16 inner;  // where lines draw (scroll bar excluded)
+    i32 visible;   // whole lines that fit
     bool scrollBar;
     Rect16 up, down, track;
 };
@@ -236,7 +236,8 @@ LinesBox DropBox(const OpenDialog& d, i16 i) {
     const i32 shown = std::clamp<i32>(count, 1, kDialogComboLines);
     const i16 h = static_cast<i16>(shown * kDialogLineHeight + 4);
     Rect16 frame = {field.x1, static_cast<i16>(field.y2 + 1), field.x2, static_cast<i16>(field.y2 + h)};
-    if (frame.y2 > kScreenH - 1) frame = {field.x1, static_cast<i16>(field.y1 - h), field.x2, static_cast<i16>(field.y1 - 1)};
+    if (frame.y2 > kScreenH - 1)
+        frame = {field.x1, static_cast<i16>(field.y1 - h), field.x2, static_cast<i16>(field.y1 - 1)};
     return MakeLinesBox(frame, count);
 }
 
@@ -354,7 +355,8 @@ bool EditKey(OpenDialog& d, i16 i, u32 vk) {
 // The radios of i's group, in template order: from the group's start to the next start.
 void RadioGroup(const OpenDialog& d, i16 i, i16* first, i16* last) {
     i16 a = i;
-    while (a > 0 && !(Def(d, a).style & kDialogGroupStart) && Def(d, static_cast<i16>(a - 1)).kind == DialogControlKind::Radio)
+    while (a > 0 && !(Def(d, a).style & kDialogGroupStart) &&
+           Def(d, static_cast<i16>(a - 1)).kind == DialogControlKind::Radio)
         --a;
     i16 b = i;
     const i16 n = static_cast<i16>(d.dialog->controlCount);
@@ -369,7 +371,8 @@ void CheckRadioInGroup(OpenDialog& d, i16 i) {
     i16 first, last;
     RadioGroup(d, i, &first, &last);
     for (i16 k = first; k <= last; ++k)
-        if (Def(d, k).kind == DialogControlKind::Radio) d.controls[k].check = k == i ? BST_CHECKED : BST_UNCHECKED;
+        if (Def(d, k).kind == DialogControlKind::Radio)
+            d.controls[k].check = k == i ? BST_CHECKED : BST_UNCHECKED;
 }
 
 void Press(OpenDialog& d, i16 i) {
@@ -467,7 +470,8 @@ void DefaultAction(OpenDialog& d, bool enter) {
         Press(d, d.focus);
         return;
     }
-    const i16 button = ControlOfKind(d, enter ? DialogControlKind::DefaultButton : DialogControlKind::CancelButton);
+    const i16 button =
+        ControlOfKind(d, enter ? DialogControlKind::DefaultButton : DialogControlKind::CancelButton);
     if (button >= 0) {
         if (Usable(d, button)) Press(d, button);
         return;
@@ -497,9 +501,12 @@ bool ScrollBarClick(OpenDialog& d, i16 i, const LinesBox& b, i32 x, i32 y) {
     } else if (b.track.Contains(x, y)) {
         i16 t1, t2;
         ThumbRect(b, count, s.top, &t1, &t2);
-        if (y < t1) ScrollLines(d, i, b, -b.visible);
-        else if (y > t2) ScrollLines(d, i, b, b.visible);
-        else d.dragging = i;
+        if (y < t1)
+            ScrollLines(d, i, b, -b.visible);
+        else if (y > t2)
+            ScrollLines(d, i, b, b.visible);
+        else
+            d.dragging = i;
     }
     return true;
 }
@@ -650,7 +657,8 @@ void DroppedKey(OpenDialog& d, u32 vk) {
 void RadioArrow(OpenDialog& d, i16 i, bool next) {
     i16 first, last;
     RadioGroup(d, i, &first, &last);
-    for (i16 k = static_cast<i16>(i + (next ? 1 : -1)); k >= first && k <= last; k = static_cast<i16>(k + (next ? 1 : -1))) {
+    for (i16 k = static_cast<i16>(i + (next ? 1 : -1)); k >= first && k <= last;
+         k = static_cast<i16>(k + (next ? 1 : -1))) {
         if (!Usable(d, k)) continue;
         SetFocusTo(d, k);
         Press(d, k);
@@ -678,7 +686,8 @@ void KeyDown(OpenDialog& d, const platform::Message& msg) {
         return;
     }
     const DialogControlKind k = Def(d, f).kind;
-    if (k == DialogControlKind::Combo && (vk == platform::VK_F4 || ((msg.modifiers & kModAlt) && vk == platform::VK_DOWN))) {
+    if (k == DialogControlKind::Combo &&
+        (vk == platform::VK_F4 || ((msg.modifiers & kModAlt) && vk == platform::VK_DOWN))) {
         OpenDrop(d, f);
         return;
     }
@@ -695,8 +704,8 @@ void KeyDown(OpenDialog& d, const platform::Message& msg) {
         Press(d, f);
         return;
     }
-    if (k == DialogControlKind::Radio &&
-        (vk == platform::VK_UP || vk == platform::VK_DOWN || vk == platform::VK_LEFT || vk == platform::VK_RIGHT)) {
+    if (k == DialogControlKind::Radio && (vk == platform::VK_UP || vk == platform::VK_DOWN ||
+                                          vk == platform::VK_LEFT || vk == platform::VK_RIGHT)) {
         RadioArrow(d, f, vk == platform::VK_DOWN || vk == platform::VK_RIGHT);
         return;
     }
@@ -756,8 +765,12 @@ void Fill(const Rect16& r, u8 colour) {
     GfxFill(&area, colour);
 }
 
-void HLine(i32 x1, i32 x2, i32 y, u8 colour) { Fill({static_cast<i16>(x1), static_cast<i16>(y), static_cast<i16>(x2), static_cast<i16>(y)}, colour); }
-void VLine(i32 x, i32 y1, i32 y2, u8 colour) { Fill({static_cast<i16>(x), static_cast<i16>(y1), static_cast<i16>(x), static_cast<i16>(y2)}, colour); }
+void HLine(i32 x1, i32 x2, i32 y, u8 colour) {
+    Fill({static_cast<i16>(x1), static_cast<i16>(y), static_cast<i16>(x2), static_cast<i16>(y)}, colour);
+}
+void VLine(i32 x, i32 y1, i32 y2, u8 colour) {
+    Fill({static_cast<i16>(x), static_cast<i16>(y1), static_cast<i16>(x), static_cast<i16>(y2)}, colour);
+}
 
 // A bevel: light on the top and left, dark on the bottom and right (swapped for a recess).
 void Bevel(const Rect16& r, u8 light, u8 dark) {
@@ -799,9 +812,12 @@ void GreyText(const Rect16& clip, i32 x, i32 y, const Colours& c, const char* te
 }
 
 // Text in the look of its state.
-void LabelText(const Rect16& clip, i32 x, i32 y, bool enabled, u8 colour, const Colours& c, const char* text) {
-    if (enabled) Text(clip, x, y, colour, text);
-    else GreyText(clip, x, y, c, text);
+void LabelText(const Rect16& clip, i32 x, i32 y, bool enabled, u8 colour, const Colours& c,
+               const char* text) {
+    if (enabled)
+        Text(clip, x, y, colour, text);
+    else
+        GreyText(clip, x, y, c, text);
 }
 
 i32 TextTop(const Rect16& r) { return (r.y1 + r.y2) / 2 - 4; }
@@ -853,7 +869,10 @@ void DrawLines(const LinesBox& b, const ControlState& s, i32 highlight, const Co
                           static_cast<i16>(b.inner.y1 + (k + 1) * kDialogLineHeight - 1)};
         const bool hot = line == highlight;
         if (hot) Fill(r, c.select);
-        Text(r, r.x1 + 2, r.y1 + 1, !enabled ? c.greyText : hot ? c.selectText : c.fieldText,
+        Text(r, r.x1 + 2, r.y1 + 1,
+             !enabled ? c.greyText
+             : hot    ? c.selectText
+                      : c.fieldText,
              s.lines[static_cast<size_t>(line)].text.c_str());
     }
     DrawScrollBar(b, s, c);
@@ -882,8 +901,14 @@ void DrawCheckMark(const Rect16& box, u32 state, bool radio, const Colours& c, b
         return;
     }
     // A tick.
-    for (i32 k = 0; k < 3; ++k) Fill({static_cast<i16>(box.x1 + 2 + k), static_cast<i16>(box.y1 + 4 + k), static_cast<i16>(box.x1 + 2 + k), static_cast<i16>(box.y1 + 5 + k)}, ink);
-    for (i32 k = 0; k < 4; ++k) Fill({static_cast<i16>(box.x1 + 5 + k), static_cast<i16>(box.y1 + 6 - k), static_cast<i16>(box.x1 + 5 + k), static_cast<i16>(box.y1 + 7 - k)}, ink);
+    for (i32 k = 0; k < 3; ++k)
+        Fill({static_cast<i16>(box.x1 + 2 + k), static_cast<i16>(box.y1 + 4 + k),
+              static_cast<i16>(box.x1 + 2 + k), static_cast<i16>(box.y1 + 5 + k)},
+             ink);
+    for (i32 k = 0; k < 4; ++k)
+        Fill({static_cast<i16>(box.x1 + 5 + k), static_cast<i16>(box.y1 + 6 - k),
+              static_cast<i16>(box.x1 + 5 + k), static_cast<i16>(box.y1 + 7 - k)},
+             ink);
 }
 
 void DrawControl(const OpenDialog& d, i16 i, const Colours& c) {
@@ -910,10 +935,13 @@ void DrawControl(const OpenDialog& d, i16 i, const Colours& c) {
         const i32 w = GetTextWidth(s.text.c_str());
         const i16 y = static_cast<i16>(r.y1 + 4);
         Bevel({r.x1, y, r.x2, r.y2}, c.panelDark, c.panelLight);
-        Bevel({static_cast<i16>(r.x1 + 1), static_cast<i16>(y + 1), static_cast<i16>(r.x2 - 1), static_cast<i16>(r.y2 - 1)},
+        Bevel({static_cast<i16>(r.x1 + 1), static_cast<i16>(y + 1), static_cast<i16>(r.x2 - 1),
+               static_cast<i16>(r.y2 - 1)},
               c.panelLight, c.panelDark);
         if (w > 0) {
-            Fill({static_cast<i16>(r.x1 + 6), r.y1, static_cast<i16>(r.x1 + 10 + w), static_cast<i16>(r.y1 + 9)}, c.panel);
+            Fill({static_cast<i16>(r.x1 + 6), r.y1, static_cast<i16>(r.x1 + 10 + w),
+                  static_cast<i16>(r.y1 + 9)},
+                 c.panel);
             Text(r, r.x1 + 8, r.y1, ink, s.text.c_str());
         }
         break;
@@ -934,8 +962,15 @@ void DrawControl(const OpenDialog& d, i16 i, const Colours& c) {
             DrawField(d, i, c, enabled, focused);
         } else {
             const Rect16 t = FieldTextRect(d, i);
-            if (focused) Fill({static_cast<i16>(t.x1 - 1), static_cast<i16>(r.y1 + 2), t.x2, static_cast<i16>(r.y2 - 2)}, c.select);
-            Text(t, t.x1, TextTop(t), focused ? c.selectText : enabled ? c.fieldText : c.greyText, s.text.c_str());
+            if (focused)
+                Fill({static_cast<i16>(t.x1 - 1), static_cast<i16>(r.y1 + 2), t.x2,
+                      static_cast<i16>(r.y2 - 2)},
+                     c.select);
+            Text(t, t.x1, TextTop(t),
+                 focused   ? c.selectText
+                 : enabled ? c.fieldText
+                           : c.greyText,
+                 s.text.c_str());
         }
         if (focused) Frame(Shrink(r, -1), c.focus);
         break;
@@ -951,7 +986,8 @@ void DrawControl(const OpenDialog& d, i16 i, const Colours& c) {
     case DialogControlKind::Check3:
     case DialogControlKind::Radio: {
         const i16 by = static_cast<i16>(TextTop(r) - 1);
-        const Rect16 box = {r.x1, by, static_cast<i16>(r.x1 + kCheckBoxSize), static_cast<i16>(by + kCheckBoxSize)};
+        const Rect16 box = {r.x1, by, static_cast<i16>(r.x1 + kCheckBoxSize),
+                            static_cast<i16>(by + kCheckBoxSize)};
         const bool held = d.pressed == i && r.Contains(gMouseX, gMouseY);
         Fill(box, held || !enabled ? c.panel : c.field);
         Bevel(box, c.panelDark, c.panelLight);
@@ -960,9 +996,10 @@ void DrawControl(const OpenDialog& d, i16 i, const Colours& c) {
         LabelText(label, label.x1, TextTop(r), enabled, ink, c, s.text.c_str());
         if (focused) {
             const i32 w = GetTextWidth(s.text.c_str());
-            FocusFrame({static_cast<i16>(label.x1 - 2), static_cast<i16>(TextTop(r) - 2),
-                        static_cast<i16>(std::min<i32>(label.x1 + w + 1, r.x2)), static_cast<i16>(TextTop(r) + 9)},
-                       c.focus);
+            FocusFrame(
+                {static_cast<i16>(label.x1 - 2), static_cast<i16>(TextTop(r) - 2),
+                 static_cast<i16>(std::min<i32>(label.x1 + w + 1, r.x2)), static_cast<i16>(TextTop(r) + 9)},
+                c.focus);
         }
         break;
     }
@@ -1022,7 +1059,8 @@ void DrawDialog(OpenDialog& d) {
     Fill(panel, c.panel);
     Frame(panel, c.outline);
     Bevel(Shrink(panel, 1), c.panelLight, c.panelDark);
-    const Rect16 bar = {static_cast<i16>(panel.x1 + 3), static_cast<i16>(panel.y1 + 3), static_cast<i16>(panel.x2 - 3),
+    const Rect16 bar = {static_cast<i16>(panel.x1 + 3), static_cast<i16>(panel.y1 + 3),
+                        static_cast<i16>(panel.x2 - 3),
                         static_cast<i16>(panel.y1 + 2 + kDialogCaptionHeight)};
     Fill(bar, c.caption);
     HLine(bar.x1, bar.x2, bar.y1, c.captionLight);
@@ -1137,9 +1175,7 @@ i32 LinesMessage(OpenDialog& d, i16 i, uint32_t msg, uint32_t wParam, intptr_t l
         }
     }
     switch (msg) {
-    case LB_ADDSTRING:
-        s.lines.push_back({Cut(reinterpret_cast<const char*>(lParam)), 0});
-        return count;
+    case LB_ADDSTRING: s.lines.push_back({Cut(reinterpret_cast<const char*>(lParam)), 0}); return count;
     case LB_INSERTSTRING: {
         if (at != -1 && (at < 0 || at > count)) return err;
         const i32 where = at == -1 ? count : at;
@@ -1150,8 +1186,10 @@ i32 LinesMessage(OpenDialog& d, i16 i, uint32_t msg, uint32_t wParam, intptr_t l
     case LB_DELETESTRING:
         if (!inside) return err;
         s.lines.erase(s.lines.begin() + at);
-        if (s.selected == at) s.selected = -1;
-        else if (s.selected > at) --s.selected;
+        if (s.selected == at)
+            s.selected = -1;
+        else if (s.selected > at)
+            --s.selected;
         if (d.dropHot >= count - 1 && d.dropped == i) d.dropHot = -1;
         fit();
         return count - 1;
@@ -1167,13 +1205,16 @@ i32 LinesMessage(OpenDialog& d, i16 i, uint32_t msg, uint32_t wParam, intptr_t l
             return at == -1 ? (combo ? CB_ERR : 0) : err;
         }
         s.selected = at;
-        if (combo) SetTextFromLine(s);
-        else ShowLine(s, at, ListBox(d, i).visible);
+        if (combo)
+            SetTextFromLine(s);
+        else
+            ShowLine(s, at, ListBox(d, i).visible);
         return at;
     case LB_GETCURSEL: return s.selected >= 0 ? s.selected : err;
     case LB_GETTEXT:
         if (!inside) return err;
-        return CopyOut(s.lines[static_cast<size_t>(at)].text, reinterpret_cast<char*>(lParam), kDialogTextSize);
+        return CopyOut(s.lines[static_cast<size_t>(at)].text, reinterpret_cast<char*>(lParam),
+                       kDialogTextSize);
     case LB_GETTEXTLEN: return inside ? static_cast<i32>(s.lines[static_cast<size_t>(at)].text.size()) : err;
     case LB_GETCOUNT: return count;
     case LB_GETTOPINDEX: return s.top;
@@ -1325,8 +1366,10 @@ i32 GetDlgItemInt(u16 id, bool* ok, bool isSigned) {
 
 bool SetDlgItemInt(u16 id, i32 value, bool isSigned) {
     char text[16];
-    if (isSigned) std::snprintf(text, sizeof text, "%d", value);
-    else std::snprintf(text, sizeof text, "%u", static_cast<u32>(value));
+    if (isSigned)
+        std::snprintf(text, sizeof text, "%d", value);
+    else
+        std::snprintf(text, sizeof text, "%u", static_cast<u32>(value));
     return SetDlgItemText(id, text);
 }
 
@@ -1351,7 +1394,8 @@ bool CheckDlgButton(u16 id, u32 state) {
     i16 i;
     OpenDialog* d = Item(id, &i);
     if (!d || !IsCheck(Def(*d, i).kind)) return false;
-    if (state > BST_INDETERMINATE || (state == BST_INDETERMINATE && Def(*d, i).kind != DialogControlKind::Check3))
+    if (state > BST_INDETERMINATE ||
+        (state == BST_INDETERMINATE && Def(*d, i).kind != DialogControlKind::Check3))
         state = BST_CHECKED;
     d->controls[i].check = state;
     return true;

@@ -89,12 +89,12 @@ enum class DialogControlKind : u8 {
     CancelButton,   // Escape presses it
     Button,
     Check,
-    Check3,         // three states: unchecked, checked, indeterminate
+    Check3,  // three states: unchecked, checked, indeterminate
     Radio,
-    Combo,          // a drop-down list; with kDialogComboEdit a field to type into as well
-    List,           // a list box, with a scroll bar when its lines do not fit
-    Picture,        // painted by the procedure's painter (SetDlgItemPainter)
-    Group,          // a frame with its caption at the top left
+    Combo,    // a drop-down list; with kDialogComboEdit a field to type into as well
+    List,     // a list box, with a scroll bar when its lines do not fit
+    Picture,  // painted by the procedure's painter (SetDlgItemPainter)
+    Group,    // a frame with its caption at the top left
 };
 
 // DialogControl::style bits.
@@ -102,10 +102,10 @@ constexpr u16 kDialogGroupStart = 0x0001;  // the first radio of a group
 constexpr u16 kDialogComboEdit = 0x0002;   // a combo with an edit field
 constexpr u16 kDialogDisabled = 0x0004;    // starts disabled
 
-constexpr int kDialogTextSize = 256;  // a control's text and a list line: at most 255 characters
-constexpr i16 kDialogLineHeight = 11;  // one line of a list box or a dropped combo
+constexpr int kDialogTextSize = 256;      // a control's text and a list line: at most 255 characters
+constexpr i16 kDialogLineHeight = 11;     // one line of a list box or a dropped combo
 constexpr i16 kDialogCaptionHeight = 16;  // the caption bar above the body
-constexpr i16 kDialogComboLines = 8;  // the most lines a dropped combo shows at once
+constexpr i16 kDialogComboLines = 8;      // the most lines a dropped combo shows at once
 
 // One control of a template: its place inside the dialog's body (inclusive; for a combo
 // the closed field, the list drops below it), and the text it starts with (a button's or

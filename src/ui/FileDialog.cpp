@@ -68,8 +68,10 @@ void FillList() {
     std::vector<Entry> folders, files;
     for (const platform::FoundFile& f : found) {
         if (f.name == "." || f.name == "..") continue;
-        if (f.isDirectory) folders.push_back({f.name, true});
-        else if (platform::MatchPattern(pattern, f.name.c_str())) files.push_back({f.name, false});
+        if (f.isDirectory)
+            folders.push_back({f.name, true});
+        else if (platform::MatchPattern(pattern, f.name.c_str()))
+            files.push_back({f.name, false});
     }
     std::sort(folders.begin(), folders.end(), LessNoCase);
     std::sort(files.begin(), files.end(), LessNoCase);
@@ -78,7 +80,8 @@ void FillList() {
 
     SendDlgItemMessage(IDC_FILE_LIST, LB_RESETCONTENT, 0, 0);
     auto add = [](const std::string& line, i32 data) {
-        const i32 at = SendDlgItemMessage(IDC_FILE_LIST, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>(line.c_str()));
+        const i32 at =
+            SendDlgItemMessage(IDC_FILE_LIST, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>(line.c_str()));
         SendDlgItemMessage(IDC_FILE_LIST, LB_SETITEMDATA, static_cast<u32>(at), data);
     };
     if (!gFile.folder.empty()) add("[..]", kParentLine);
@@ -143,10 +146,11 @@ std::string Trimmed(const char* text) {
 void Accept(const std::string& typed) {
     char message[512];
     if (!IsTypedFileName(typed.c_str())) {
-        std::snprintf(message, sizeof message,
-                      "\"%s\" is not a file name here.\nType the plain name of a file in this folder, without "
-                      "a folder part or \"..\".",
-                      typed.c_str());
+        std::snprintf(
+            message, sizeof message,
+            "\"%s\" is not a file name here.\nType the plain name of a file in this folder, without "
+            "a folder part or \"..\".",
+            typed.c_str());
         Tell(message);
         return;
     }
@@ -159,7 +163,8 @@ void Accept(const std::string& typed) {
     const char* ext = gFile.spec->defaultExtension;
     if (name.find('.') == std::string::npos && ext && *ext) {
         name += '.';
-        for (const char* p = ext; *p; ++p) name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        for (const char* p = ext; *p; ++p)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     }
     const std::string existing = ExistingFile(name);
     if (!gFile.spec->save && existing.empty()) {
@@ -168,7 +173,8 @@ void Accept(const std::string& typed) {
         return;
     }
     if (gFile.spec->save && !existing.empty()) {
-        std::snprintf(message, sizeof message, "\"%s\" already exists.\nDo you want to replace it?", existing.c_str());
+        std::snprintf(message, sizeof message, "\"%s\" already exists.\nDo you want to replace it?",
+                      existing.c_str());
         if (platform::ShowMessageBox(message, Caption(), platform::MB_YESNO) != platform::IDYES) return;
     }
     const std::string path = FolderPath() + (existing.empty() ? name : existing);
@@ -184,7 +190,8 @@ bool FileDialogProc(uint32_t msg, uint32_t wParam, int32_t) {
     if (msg == WM_INITDIALOG) {
         for (i32 k = 0; k < gFile.spec->filterCount; ++k) {
             char line[kDialogTextSize];
-            std::snprintf(line, sizeof line, "%s (%s)", gFile.spec->filters[k].name, gFile.spec->filters[k].pattern);
+            std::snprintf(line, sizeof line, "%s (%s)", gFile.spec->filters[k].name,
+                          gFile.spec->filters[k].pattern);
             SendDlgItemMessage(IDC_FILE_TYPE, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(line));
         }
         SendDlgItemMessage(IDC_FILE_TYPE, CB_SETCURSEL, static_cast<u32>(gFile.filter), 0);
@@ -202,8 +209,10 @@ bool FileDialogProc(uint32_t msg, uint32_t wParam, int32_t) {
         if (code == LBN_SELCHANGE && !IsFolderLine(data))
             SetDlgItemText(IDC_FILE_NAME, gFile.entries[static_cast<size_t>(data)].name.c_str());
         if (code == LBN_DBLCLK) {
-            if (IsFolderLine(data)) EnterFolder(data);
-            else Accept(gFile.entries[static_cast<size_t>(data)].name);
+            if (IsFolderLine(data))
+                EnterFolder(data);
+            else
+                Accept(gFile.entries[static_cast<size_t>(data)].name);
         }
         break;
     }
@@ -257,8 +266,12 @@ i32 RunFileDialog(const FileDialogSpec& spec, char* buffer, i32 size) {
     if (!gFile.folder.empty() && gFile.folder.back() != '/') gFile.folder += '/';
     if (!platform::IsDirectory(FolderPath().c_str())) gFile.folder.clear();
     gFile.filter = spec.filterIndex >= 1 && spec.filterIndex <= spec.filterCount ? spec.filterIndex - 1 : 0;
-    const DialogTemplate dialog = {static_cast<u16>(spec.save ? IDD_FILE_SAVE : IDD_FILE_OPEN), Caption(), 360, 222,
-                                   kOpenControls, kControlCount};
+    const DialogTemplate dialog = {static_cast<u16>(spec.save ? IDD_FILE_SAVE : IDD_FILE_OPEN),
+                                   Caption(),
+                                   360,
+                                   222,
+                                   kOpenControls,
+                                   kControlCount};
     const i32 result = DialogBox(&dialog, FileDialogProc);
     if (result > 0) std::snprintf(buffer, static_cast<size_t>(size), "%s", gFile.chosen.c_str());
     gFile = FileDialogState{};

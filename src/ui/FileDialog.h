@@ -24,13 +24,13 @@ struct FileFilter {
 };
 
 struct FileDialogSpec {
-    const char* title;            // the caption; null for none
+    const char* title;  // the caption; null for none
     const FileFilter* filters;
     i32 filterCount;
-    i32 filterIndex;              // 1-based: the filter shown first
-    const char* defaultExtension; // added to a typed name without one ("map"), null none
-    const char* root;             // the program folder, ending in '/'; never left
-    const char* startFolder;      // under root ("scenario/"), empty for root itself
+    i32 filterIndex;               // 1-based: the filter shown first
+    const char* defaultExtension;  // added to a typed name without one ("map"), null none
+    const char* root;              // the program folder, ending in '/'; never left
+    const char* startFolder;       // under root ("scenario/"), empty for root itself
     bool save;
 };
 

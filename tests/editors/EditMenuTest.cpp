@@ -32,8 +32,8 @@ protected:
         namespace fs = std::filesystem;
         fs::create_directories(game.file("scenario/old"));
         fs::create_directories(game.file("userscen"));
-        for (const char* f : {"scenario/river.scn", "scenario/Ridge.SCN", "scenario/coast.map", "scenario/notes.txt",
-                              "scenario/old/first.scn", "equip97.eqp", "names.txt"})
+        for (const char* f : {"scenario/river.scn", "scenario/Ridge.SCN", "scenario/coast.map",
+                              "scenario/notes.txt", "scenario/old/first.scn", "equip97.eqp", "names.txt"})
             std::ofstream(game.file(f)) << "x";
         platform::SetScriptedMessageBoxAnswer(0);
         boxesBefore = platform::MessageBoxCount();
@@ -48,7 +48,8 @@ protected:
         char line[kDialogTextSize];
         const i32 n = SendDlgItemMessage(IDC_FILE_LIST, LB_GETCOUNT, 0, 0);
         for (i32 k = 0; k < n; ++k) {
-            SendDlgItemMessage(IDC_FILE_LIST, LB_GETTEXT, static_cast<u32>(k), reinterpret_cast<intptr_t>(line));
+            SendDlgItemMessage(IDC_FILE_LIST, LB_GETTEXT, static_cast<u32>(k),
+                               reinterpret_cast<intptr_t>(line));
             out.push_back(line);
         }
         return out;

@@ -30,8 +30,26 @@ void ShotOpen(const char* name) {
 }
 
 enum : u16 {
-    kNameLabel = 10, kName, kStrengthLabel, kStrength, kSide, kAxis, kAllies, kOptions, kFog, kSupply, kWeather,
-    kNationLabel, kNation, kClassLabel, kClass, kUnits, kPreview, kAdd, kRemove, kLocked
+    kNameLabel = 10,
+    kName,
+    kStrengthLabel,
+    kStrength,
+    kSide,
+    kAxis,
+    kAllies,
+    kOptions,
+    kFog,
+    kSupply,
+    kWeather,
+    kNationLabel,
+    kNation,
+    kClassLabel,
+    kClass,
+    kUnits,
+    kPreview,
+    kAdd,
+    kRemove,
+    kLocked
 };
 
 const DialogControl kSampleControls[] = {
@@ -58,8 +76,9 @@ const DialogControl kSampleControls[] = {
     {IDOK, DialogControlKind::DefaultButton, 240, 0, 310, 17, "OK", -1, 0, 0},
     {IDCANCEL, DialogControlKind::CancelButton, 240, 24, 310, 41, "Cancel", -1, 0, 0},
 };
-const DialogTemplate kSample = {950, "Sample Dialog", 312, 222, kSampleControls,
-                                static_cast<u16>(sizeof kSampleControls / sizeof kSampleControls[0])};
+const DialogTemplate kSample = {
+    950, "Sample Dialog", 312,
+    222, kSampleControls, static_cast<u16>(sizeof kSampleControls / sizeof kSampleControls[0])};
 
 void PaintPreview(u16, i16 x1, i16 y1, i16 x2, i16 y2) {
     // A small picture: stripes in the palette's gold and steel.
@@ -68,13 +87,13 @@ void PaintPreview(u16, i16 x1, i16 y1, i16 x2, i16 y2) {
 
 bool SampleProc(uint32_t msg, uint32_t wParam, int32_t) {
     if (msg == WM_INITDIALOG) {
-        for (const char* n : {"Germany", "Italy", "Britain", "France", "Soviet Union", "United States", "Poland",
-                              "Finland", "Romania", "Hungary"})
+        for (const char* n : {"Germany", "Italy", "Britain", "France", "Soviet Union", "United States",
+                              "Poland", "Finland", "Romania", "Hungary"})
             SendDlgItemMessage(kNation, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(n));
         for (const char* n : {"Infantry", "Tank", "Recon", "Anti-tank", "Artillery"})
             SendDlgItemMessage(kClass, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(n));
-        for (const char* n : {"PzKpfw IV F2", "StuG III G", "Tiger I E", "Panther A", "SdKfz 251/1", "Flak 36 88mm",
-                              "Wespe", "Hummel"})
+        for (const char* n : {"PzKpfw IV F2", "StuG III G", "Tiger I E", "Panther A", "SdKfz 251/1",
+                              "Flak 36 88mm", "Wespe", "Hummel"})
             SendDlgItemMessage(kUnits, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>(n));
         SendDlgItemMessage(kNation, CB_SETCURSEL, 0, 0);
         SendDlgItemMessage(kClass, CB_SETCURSEL, 1, 0);

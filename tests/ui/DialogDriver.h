@@ -67,7 +67,8 @@ inline void Click(u16 id, int dx = -1) {
 // A click on a shown line of a list or of a dropped combo.
 inline void ClickLine(u16 id, int line) {
     i16 x1, y1, x2, y2;
-    ASSERT_TRUE(DialogLineRect(id, line, &x1, &y1, &x2, &y2)) << "line " << line << " of " << id << " not shown";
+    ASSERT_TRUE(DialogLineRect(id, line, &x1, &y1, &x2, &y2))
+        << "line " << line << " of " << id << " not shown";
     ClickAt((x1 + x2) / 2, (y1 + y2) / 2);
 }
 

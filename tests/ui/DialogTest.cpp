@@ -115,8 +115,23 @@ namespace {
 using namespace dialogtest;
 
 enum : u16 {
-    kName = 100, kNameEdit, kCount, kCheck, kCheck3, kRadioA, kRadioB, kRadioC, kCombo, kEditCombo, kList,
-    kApply, kLocked, kFrame, kPreview, kRadioD, kRadioE
+    kName = 100,
+    kNameEdit,
+    kCount,
+    kCheck,
+    kCheck3,
+    kRadioA,
+    kRadioB,
+    kRadioC,
+    kCombo,
+    kEditCombo,
+    kList,
+    kApply,
+    kLocked,
+    kFrame,
+    kPreview,
+    kRadioD,
+    kRadioE
 };
 
 const DialogControl kAllControls[] = {
@@ -140,8 +155,9 @@ const DialogControl kAllControls[] = {
     {IDOK, DialogControlKind::DefaultButton, 120, 180, 180, 197, "OK", -1, 0, 0},
     {IDCANCEL, DialogControlKind::CancelButton, 190, 180, 250, 197, "Cancel", -1, 0, 0},
 };
-const DialogTemplate kAll = {900, "Every Control", 260, 200, kAllControls,
-                             static_cast<u16>(sizeof kAllControls / sizeof kAllControls[0])};
+const DialogTemplate kAll = {900,          "Every Control",
+                             260,          200,
+                             kAllControls, static_cast<u16>(sizeof kAllControls / sizeof kAllControls[0])};
 
 struct Seen {
     u16 id, code;
@@ -328,9 +344,9 @@ TEST_F(DialogToolkitTest, FieldsEditAtTheCaretAndNotifyOnlyWhenTyped) {
     Run({
         [] {
             SetDlgItemText(kNameEdit, "Tiger");  // no EN_CHANGE
-            Click(kNameEdit);                     // the caret goes where it was clicked
+            Click(kNameEdit);                    // the caret goes where it was clicked
             Key(platform::VK_END);
-            Type("II!xyz");                       // cut at 8 characters
+            Type("II!xyz");  // cut at 8 characters
             Key(platform::VK_HOME);
             Key(platform::VK_DELETE);
             Type("t");
@@ -343,7 +359,7 @@ TEST_F(DialogToolkitTest, FieldsEditAtTheCaretAndNotifyOnlyWhenTyped) {
             Key(platform::VK_BACK);
             Type("-1a2-3");  // letters and a second '-' are refused
             Key(platform::VK_HOME);
-            Type("-");       // not a second sign
+            Type("-");  // not a second sign
         },
         [&] {
             count = Text(kCount);
@@ -367,12 +383,12 @@ TEST_F(DialogToolkitTest, NumbersAreReadWithTheirSignAndRange) {
         i32 value;
     };
     const Case cases[] = {
-        {"123", true, true, 123},         {"-45", true, true, -45},
-        {"-45", false, false, 0},         {"", true, false, 0},
-        {"12a", true, false, 0},          {"2147483647", true, true, 2147483647},
-        {"2147483648", true, false, 0},   {"-2147483648", true, true, INT32_MIN},
-        {"4294967295", false, true, -1},  {"4294967296", false, false, 0},
-        {" 7 ", true, true, 7},           {"-", true, false, 0},
+        {"123", true, true, 123},        {"-45", true, true, -45},
+        {"-45", false, false, 0},        {"", true, false, 0},
+        {"12a", true, false, 0},         {"2147483647", true, true, 2147483647},
+        {"2147483648", true, false, 0},  {"-2147483648", true, true, INT32_MIN},
+        {"4294967295", false, true, -1}, {"4294967296", false, false, 0},
+        {" 7 ", true, true, 7},          {"-", true, false, 0},
     };
     Run({[&] {
         for (const Case& c : cases) {
@@ -461,11 +477,11 @@ TEST_F(DialogToolkitTest, AListIsChosenFromByClickDoubleClickKeysAndScrolls) {
         },
     });
     EXPECT_EQ(Notes(), (NoteList{{kList, LBN_SELCHANGE},
-                              {kList, LBN_DBLCLK},
-                              {kList, LBN_SELCHANGE},
-                              {kList, LBN_SELCHANGE},
-                              {kList, LBN_SELCHANGE},
-                              {IDCANCEL, BN_CLICKED}}));
+                                 {kList, LBN_DBLCLK},
+                                 {kList, LBN_SELCHANGE},
+                                 {kList, LBN_SELCHANGE},
+                                 {kList, LBN_SELCHANGE},
+                                 {IDCANCEL, BN_CLICKED}}));
     EXPECT_EQ(afterKeys, 3);
     EXPECT_EQ(topAfterArrow, 1);
     EXPECT_EQ(afterEnd, 4);
@@ -519,9 +535,9 @@ TEST_F(DialogToolkitTest, ACombosListDropsAndItsChoiceNotifies) {
     EXPECT_EQ(typed, "Pz");
     EXPECT_EQ(Text(kCombo), "");  // the dialog is closed: nothing to read
     const NoteList want = {
-        {kCombo, CBN_DROPDOWN},   {kCombo, CBN_CLOSEUP},      {kCombo, CBN_SELENDOK},
-        {kCombo, CBN_SELCHANGE},  {kCombo, CBN_DROPDOWN},     {kCombo, CBN_CLOSEUP},
-        {kCombo, CBN_DROPDOWN},   {kCombo, CBN_CLOSEUP},      {kEditCombo, CBN_EDITUPDATE},
+        {kCombo, CBN_DROPDOWN},       {kCombo, CBN_CLOSEUP},  {kCombo, CBN_SELENDOK},
+        {kCombo, CBN_SELCHANGE},      {kCombo, CBN_DROPDOWN}, {kCombo, CBN_CLOSEUP},
+        {kCombo, CBN_DROPDOWN},       {kCombo, CBN_CLOSEUP},  {kEditCombo, CBN_EDITUPDATE},
         {kEditCombo, CBN_EDITUPDATE}, {kCombo, CBN_SELENDOK}, {kCombo, CBN_SELCHANGE},
         {IDCANCEL, BN_CLICKED},
     };
@@ -610,9 +626,10 @@ TEST_F(DialogToolkitTest, AHundredControlsAndTheScreenUnderTheDialogComesBack) {
     std::vector<std::string> labels;
     for (u16 k = 0; k < 120; ++k) labels.push_back("F" + std::to_string(k));
     for (u16 k = 0; k < 120; ++k)
-        many.push_back({static_cast<u16>(1000 + k), DialogControlKind::Number, static_cast<i16>((k % 10) * 50),
-                        static_cast<i16>((k / 10) * 20), static_cast<i16>((k % 10) * 50 + 45),
-                        static_cast<i16>((k / 10) * 20 + 15), labels[k].c_str(), -1, 0, 0});
+        many.push_back({static_cast<u16>(1000 + k), DialogControlKind::Number,
+                        static_cast<i16>((k % 10) * 50), static_cast<i16>((k / 10) * 20),
+                        static_cast<i16>((k % 10) * 50 + 45), static_cast<i16>((k / 10) * 20 + 15),
+                        labels[k].c_str(), -1, 0, 0});
     many.push_back({IDCANCEL, DialogControlKind::CancelButton, 0, 250, 60, 267, "Cancel", -1, 0, 0});
     const DialogTemplate big = {902, "Many", 500, 270, many.data(), static_cast<u16>(many.size())};
     // A picture under the dialog.

@@ -85,9 +85,32 @@ constexpr uint32_t kDefaultUntilMs = 60000;
 constexpr int64_t kCalendarStart = 946684800;  // 2000-01-01
 
 enum class Op {
-    Click, RClick, Press, Release, Move, Key, Type, Wait, UntilMode, ExpectMode, WhenMode, Shot, Digest, ExpectDigest,
-    DlgClick, DlgType, DlgClear, DlgPick, DlgPickText, DlgOpen, DlgOpenText, DlgFile, UntilDialog, ExpectDialog,
-    ExpectText, Answer
+    Click,
+    RClick,
+    Press,
+    Release,
+    Move,
+    Key,
+    Type,
+    Wait,
+    UntilMode,
+    ExpectMode,
+    WhenMode,
+    Shot,
+    Digest,
+    ExpectDigest,
+    DlgClick,
+    DlgType,
+    DlgClear,
+    DlgPick,
+    DlgPickText,
+    DlgOpen,
+    DlgOpenText,
+    DlgFile,
+    UntilDialog,
+    ExpectDialog,
+    ExpectText,
+    Answer
 };
 
 struct KeyStroke {
@@ -318,7 +341,9 @@ std::string ParseWords(const std::vector<std::string>& w, const std::string& res
     }
     if (verb.rfind("dlg-", 0) == 0 || verb == "until-dialog" || verb == "expect-dialog" || verb == "expect-text") {
         uint64_t id = 0;
-        auto numberAt = [&](size_t i, uint64_t high, uint64_t* out) { return w.size() > i && ParseUnsigned(w[i], high, out); };
+        auto numberAt = [&](size_t i, uint64_t high, uint64_t* out) {
+            return w.size() > i && ParseUnsigned(w[i], high, out);
+        };
         // The text after the id: the rest of the line past its second word.
         const std::string text = AfterFirstWord(rest);
         struct Verb {
@@ -327,10 +352,10 @@ std::string ParseWords(const std::vector<std::string>& w, const std::string& res
             int args;  // 1: ID, 2: ID LINE, 3: ID TEXT, 4: TEXT
         };
         static const Verb kVerbs[] = {
-            {"dlg-click", Op::DlgClick, 1},        {"dlg-clear", Op::DlgClear, 1},
-            {"dlg-type", Op::DlgType, 3},          {"dlg-pick", Op::DlgPick, 2},
-            {"dlg-pick-text", Op::DlgPickText, 3}, {"dlg-open", Op::DlgOpen, 2},
-            {"dlg-open-text", Op::DlgOpenText, 3}, {"dlg-file", Op::DlgFile, 4},
+            {"dlg-click", Op::DlgClick, 1},         {"dlg-clear", Op::DlgClear, 1},
+            {"dlg-type", Op::DlgType, 3},           {"dlg-pick", Op::DlgPick, 2},
+            {"dlg-pick-text", Op::DlgPickText, 3},  {"dlg-open", Op::DlgOpen, 2},
+            {"dlg-open-text", Op::DlgOpenText, 3},  {"dlg-file", Op::DlgFile, 4},
             {"expect-dialog", Op::ExpectDialog, 1}, {"until-dialog", Op::UntilDialog, 5},
             {"expect-text", Op::ExpectText, 6},
         };
@@ -373,9 +398,11 @@ std::string ParseWords(const std::vector<std::string>& w, const std::string& res
         return "unknown command " + verb;
     }
     if (verb == "answer") {
-        static const std::pair<const char*, int> kAnswers[] = {
-            {"yes", platform::IDYES}, {"no", platform::IDNO}, {"ok", platform::IDOK},
-            {"cancel", platform::IDCANCEL}, {"default", 0}};
+        static const std::pair<const char*, int> kAnswers[] = {{"yes", platform::IDYES},
+                                                               {"no", platform::IDNO},
+                                                               {"ok", platform::IDOK},
+                                                               {"cancel", platform::IDCANCEL},
+                                                               {"default", 0}};
         for (const auto& a : kAnswers)
             if (w.size() == 2 && w[1] == a.first) {
                 c->op = Op::Answer;
@@ -400,7 +427,6 @@ std::vector<std::string> Words(const std::string& text) {
     while (in >> word) w.push_back(word);
     return w;
 }
-
 
 std::string Trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t\r");
@@ -642,7 +668,8 @@ int LineWithText(u16 id, bool combo, const std::string& text) {
     const i32 n = SendDlgItemMessage(id, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
     for (i32 k = 0; k < n; ++k) {
         char line[kDialogTextSize] = "";
-        SendDlgItemMessage(id, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<u32>(k), reinterpret_cast<intptr_t>(line));
+        SendDlgItemMessage(id, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<u32>(k),
+                           reinterpret_cast<intptr_t>(line));
         if (strcasecmp(line, text.c_str()) == 0) return k;
     }
     return -1;
@@ -800,8 +827,7 @@ void StartNext() {
         }
         switch (c->op) {
         case Op::ExpectDialog:
-            if (CurrentDialogResource() != c->id)
-                return Fail(c, "dialog " + std::to_string(CurrentDialogResource()));
+            if (CurrentDialogResource() != c->id) return Fail(c, "dialog " + std::to_string(CurrentDialogResource()));
             break;
         case Op::ExpectText: {
             i16 x1, y1, x2, y2;
