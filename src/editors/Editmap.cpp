@@ -200,9 +200,12 @@ void PaintTerrain(i16 x, i16 y) {
     MapHex& hex = gGameMap.hexes[y][x];
     if (gTerrainLabels) {
         if (hex.terrain != gCurrentTerrain) {
-            ShadeHex(x, y, 1);
+            // The old name would show through the new one: the picture is built again with
+            // every name on it.
             hex.terrain = gCurrentTerrain;
-            DrawTerrainLabel(x, y, kCurrentLabelColour);
+            RebuildMapImage();
+            DrawTerrainHighlights();
+            DrawAllTerrainLabels();
             InvalidateScreen();
         }
     } else {

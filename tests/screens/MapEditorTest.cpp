@@ -205,7 +205,13 @@ TEST_F(MapEditorTest, LabelsNameEveryHexAndComeOffAgain) {
     Press(MAPED_LABELS);
     EXPECT_EQ(gTerrainLabels, 1);
     EXPECT_TRUE(MapEditorHotspots[MAPED_LABELS].flags & HS_CHECKED);
-    gScrollX = 200;
+    // Painting with the names on writes the new name alone on the hex (the picture is built
+    // again) and lights it.
+    gCurrentTerrain = TERRAIN_HILL;
+    Drag({{4, 3}, {5, 3}});
+    EXPECT_EQ(Terrain(4, 3), TERRAIN_HILL);
+    EXPECT_EQ(gHexShade[3][5], 1);
+    EXPECT_EQ(gHexShade[2][2] == 1, Terrain(2, 2) == TERRAIN_HILL);
     Shot("mapedit-labels");
     Press(MAPED_LABELS);
     EXPECT_EQ(gTerrainLabels, 0);
