@@ -150,7 +150,8 @@ void DrawTerrainLabel(i16 x, i16 y, u8 colour) {
 void DrawAllTerrainLabels() {
     for (i16 y = 0; y < MapHeight(); ++y)
         for (i16 x = 0; x < MapWidth(); ++x)
-            DrawTerrainLabel(x, y, TerrainAt(x, y) == gCurrentTerrain ? kCurrentLabelColour : kOtherLabelColour);
+            DrawTerrainLabel(x, y,
+                             TerrainAt(x, y) == gCurrentTerrain ? kCurrentLabelColour : kOtherLabelColour);
 }
 
 // The map image from its tiles again, with the grid when it is shown.
@@ -179,7 +180,8 @@ void DrawEditorTitles() {
         ClearTextSlot(SLOT_TERRAIN);
     } else {
         DrawTextSlot(SLOT_TITLE, kShadowColour, kTextColour, "MAP EDIT TERRAIN");
-        DrawTextSlot(SLOT_TERRAIN, kShadowColour, kTextColour, "Current Terrain = %s", TerrainName(gCurrentTerrain));
+        DrawTextSlot(SLOT_TERRAIN, kShadowColour, kTextColour, "Current Terrain = %s",
+                     TerrainName(gCurrentTerrain));
     }
 }
 
@@ -260,12 +262,11 @@ void MapAreaAction() {
 
 enum : u16 { IDD_SELECT_TERRAIN = 117, IDC_TERRAIN_FIRST = 5000, IDC_CURRENT_TERRAIN = 5100 };
 
-#define TERRAIN_BUTTON(t, name)                                                                    \
-    {                                                                                              \
-        static_cast<u16>(IDC_TERRAIN_FIRST + (t)), DialogControlKind::Button,                      \
-            static_cast<i16>(10 + 106 * ((t) % 3)), static_cast<i16>(28 + 21 * ((t) / 3)),         \
-            static_cast<i16>(110 + 106 * ((t) % 3)), static_cast<i16>(44 + 21 * ((t) / 3)), name, \
-            -1, 0, 0                                                                               \
+#define TERRAIN_BUTTON(t, name)                                                                            \
+    {                                                                                                      \
+        static_cast<u16>(IDC_TERRAIN_FIRST + (t)), DialogControlKind::Button,                              \
+            static_cast<i16>(10 + 106 * ((t) % 3)), static_cast<i16>(28 + 21 * ((t) / 3)),                 \
+            static_cast<i16>(110 + 106 * ((t) % 3)), static_cast<i16>(44 + 21 * ((t) / 3)), name, -1, 0, 0 \
     }
 
 const DialogControl kSelectTerrainControls[] = {
@@ -321,7 +322,10 @@ bool SelectTerrainProc(uint32_t msg, uint32_t wParam, int32_t /*lParam*/) {
 
 }  // namespace
 
-const DialogTemplate kSelectTerrainDialog = {IDD_SELECT_TERRAIN, "Select Terrain", 330, 184,
+const DialogTemplate kSelectTerrainDialog = {IDD_SELECT_TERRAIN,
+                                             "Select Terrain",
+                                             330,
+                                             184,
                                              kSelectTerrainControls,
                                              static_cast<u16>(std::size(kSelectTerrainControls))};
 
@@ -373,8 +377,8 @@ bool TileSetProc(uint32_t msg, uint32_t wParam, int32_t /*lParam*/) {
 
 }  // namespace
 
-const DialogTemplate kTileSetDialog = {IDD_TILE_SET, "Choose Map", 210, 62, kTileSetControls,
-                                       static_cast<u16>(std::size(kTileSetControls))};
+const DialogTemplate kTileSetDialog = {
+    IDD_TILE_SET, "Choose Map", 210, 62, kTileSetControls, static_cast<u16>(std::size(kTileSetControls))};
 
 namespace {
 
@@ -495,17 +499,17 @@ void MapEditorCommand(u32 command) {
     HandleAcceleratorCommand(command);
 }
 
-#define MAPED_BUTTON(flags, y, shape, text)                                                              \
-    {                                                                                                  \
+#define MAPED_BUTTON(flags, y, shape, text)                                                           \
+    {                                                                                                 \
         flags, 610, y, 632, static_cast<i16>(y + 22), shape, text, 0, EraseButtonBackground, nullptr, \
-            MapEditorButtonClick, nullptr, ShowButtonTooltip                                           \
+            MapEditorButtonClick, nullptr, ShowButtonTooltip                                          \
     }
 
 }  // namespace
 
 HotspotRecord MapEditorHotspots[MAPED_COUNT + 1] = {
-    {HS_ENABLED, kViewLeft, kViewTop, kViewRight, kViewBottom, -1, -1, 0, nullptr, nullptr, MapAreaAction, nullptr,
-     MapAreaAction},
+    {HS_ENABLED, kViewLeft, kViewTop, kViewRight, kViewBottom, -1, -1, 0, nullptr, nullptr, MapAreaAction,
+     nullptr, MapAreaAction},
     MAPED_BUTTON(kButton, 31, kShapeSelectTerrain, TEXT_SELECT_TERRAIN),
     MAPED_BUTTON(kButton, 61, kShapeSave, TEXT_SAVE_MAP),
     MAPED_BUTTON(kButton, 91, kShapeLoad, TEXT_LOAD_MAP),
@@ -789,28 +793,42 @@ bool ByFileName(const ScenarioListEntry& a, const ScenarioListEntry& b) {
     return strcasecmp(a.fileName ? a.fileName : "", b.fileName ? b.fileName : "") < 0;
 }
 
-#define LMAP_ROW(n)                                                                                         \
-    {                                                                                                       \
+#define LMAP_ROW(n)                                                                                      \
+    {                                                                                                    \
         kRowFlags, 25, 38 + 23 * (n), 325, 61 + 23 * (n), 197, TEXT_CHOOSE_MAP, 0, DrawPickerBackground, \
-            DrawPickerRow, LoadMapListClick, nullptr, PickerHover                                           \
+            DrawPickerRow, LoadMapListClick, nullptr, PickerHover                                        \
     }
 
 }  // namespace
 
 HotspotRecord LoadMapHotspots[LMAP_COUNT + 1] = {
-    LMAP_ROW(0), LMAP_ROW(1), LMAP_ROW(2), LMAP_ROW(3), LMAP_ROW(4), LMAP_ROW(5),
-    LMAP_ROW(6), LMAP_ROW(7), LMAP_ROW(8), LMAP_ROW(9), LMAP_ROW(10), LMAP_ROW(11),
-    LMAP_ROW(12), LMAP_ROW(13), LMAP_ROW(14), LMAP_ROW(15), LMAP_ROW(16),
+    LMAP_ROW(0),
+    LMAP_ROW(1),
+    LMAP_ROW(2),
+    LMAP_ROW(3),
+    LMAP_ROW(4),
+    LMAP_ROW(5),
+    LMAP_ROW(6),
+    LMAP_ROW(7),
+    LMAP_ROW(8),
+    LMAP_ROW(9),
+    LMAP_ROW(10),
+    LMAP_ROW(11),
+    LMAP_ROW(12),
+    LMAP_ROW(13),
+    LMAP_ROW(14),
+    LMAP_ROW(15),
+    LMAP_ROW(16),
     {kRepeatButton, 325, 38, 349, 62, 224, -1, 0, DrawPickerBackground, nullptr, LoadMapScrollUp, nullptr,
      PickerHover},
     {kRepeatButton, 325, 406, 349, 430, 225, -1, 0, DrawPickerBackground, nullptr, LoadMapScrollDown, nullptr,
      PickerHover},
-    {HS_ENABLED | HS_VISIBLE | HS_CAPTURE, 325, 62, 349, 86, 226, -1, 0, DrawPickerBackground, nullptr, nullptr,
-     nullptr, PickerDragThumb},
-    {HS_ENABLED, 325, 62, 349, 405, -1, -1, 0, DrawPickerBackground, nullptr, PickerTrackClick, PickerTrackClick,
-     PickerDragThumb},
-    {kPickerButton, 579, 394, 603, 418, 228, TEXT_BACK, 0, DrawPickerBackground, nullptr, LoadMapCancel, nullptr,
-     PickerHover},
+    {HS_ENABLED | HS_VISIBLE | HS_CAPTURE, 325, 62, 349, 86, 226, -1, 0, DrawPickerBackground, nullptr,
+     nullptr, nullptr, PickerDragThumb},
+    {HS_ENABLED, 325, 62, 349, 405, -1, -1, 0, DrawPickerBackground, nullptr, PickerTrackClick,
+     PickerTrackClick, PickerDragThumb},
+    {kPickerButton, 579, 394, 603, 418, 228, TEXT_BACK, 0, DrawPickerBackground, nullptr, LoadMapCancel,
+     nullptr, PickerHover},
     {kPickerButton, 579, 431, 603, 455, 63, TEXT_CLOSE, 0, DrawPickerBackground, nullptr, LoadMapOk, nullptr,
      PickerHover},
     // Moves anywhere else clear the help line.

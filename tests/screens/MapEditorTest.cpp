@@ -34,7 +34,8 @@ constexpr int kYesX = 430, kNoX = 468, kAnswerY = 123;
 std::string MapBytes(const GameMap& m) { return std::string(reinterpret_cast<const char*>(&m), sizeof m); }
 
 int32_t Send(u32 msg, int x, int y, u32 wParam = 0) {
-    return WndProc(msg, wParam, static_cast<int32_t>((static_cast<u32>(y) << 16) | (static_cast<u32>(x) & 0xFFFF)));
+    return WndProc(msg, wParam,
+                   static_cast<int32_t>((static_cast<u32>(y) << 16) | (static_cast<u32>(x) & 0xFFFF)));
 }
 void KeyMsg(u32 vk, bool down = true) { WndProc(down ? platform::WM_KEYDOWN : platform::WM_KEYUP, vk, 0); }
 void Command(u32 command) { WndProc(platform::WM_COMMAND, command | (1u << 16), 0); }
@@ -285,7 +286,8 @@ void ShotAsShown(const char* name) {
     ASSERT_TRUE(platform::ReadPresentedFrame(&f));
     const fs::path dir = fs::path(TOLVAR2_BUILD_DIR) / "shots";
     fs::create_directories(dir);
-    EXPECT_TRUE(WriteScreenshotFile((dir / (std::string(name) + ".bmp")).c_str(), f.pixels.data(), kScreenW, f.palette));
+    EXPECT_TRUE(WriteScreenshotFile((dir / (std::string(name) + ".bmp")).c_str(), f.pixels.data(), kScreenW,
+                                    f.palette));
 }
 
 TEST_F(MapEditorTest, SelectTerrainKeepsTheLastTerrainClickedAndLightsItsHexes) {

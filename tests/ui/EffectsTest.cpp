@@ -23,17 +23,17 @@ TEST(ButtonShapes, IndexesResolveToTheirSheetFrameAndLooks) {
         const ShapeTable* sheet;
         i16 frame, up, down, greyed;
     } cases[] = {
-        {0, &gUiShapes, 0, 0, 71, 142},         {91, &gUiShapes, 91, 0, 71, 142},
-        {92, &gPurchaseShapes, 0, 0, 20, 40},   {100, &gPurchaseShapes, 8, 0, 20, 40},
-        {134, &gPurchaseShapes, 42, 0, 20, 40}, {135, &gStartPicture, 0, 0, 10, 0},
-        {146, &gStartPicture, 11, 0, 10, 0},    {147, &gDossierShapes, 0, 0, 0, 0},
-        {165, &gInspectShapes, 0, 0, 0, 0},     {185, &gLoadSaveShapes, 0, 0, 10, 20},
-        {198, &gForcesShapes, 0, 0, 9, 18},     {232, &gScenarioShapes, 9, 0, 9, 18},
-        {234, &gCampaignShapes, 0, 0, 9, 18},   {241, &gMultiplayerShapes, 0, 0, 9, 18},
-        {260, &gEditScenShapes, 0, 0, 19, 38},  {288, &gEditScenShapes, 28, 0, 19, 38},
-        {289, &gCareerShapes, 0, 0, 0, 0},      {291, &gNewEquipShapes, 0, 0, 0, 0},
-        {293, &gHotkeyShapes, 0, 0, 0, 0},      {294, &gViewUnitShapes, 0, 0, 1, 1},
-        {314, &gViewUnitShapes, 20, 0, 1, 1},   {315, &gEditButtonShapes, 0, 0, 10, 20},
+        {0, &gUiShapes, 0, 0, 71, 142},          {91, &gUiShapes, 91, 0, 71, 142},
+        {92, &gPurchaseShapes, 0, 0, 20, 40},    {100, &gPurchaseShapes, 8, 0, 20, 40},
+        {134, &gPurchaseShapes, 42, 0, 20, 40},  {135, &gStartPicture, 0, 0, 10, 0},
+        {146, &gStartPicture, 11, 0, 10, 0},     {147, &gDossierShapes, 0, 0, 0, 0},
+        {165, &gInspectShapes, 0, 0, 0, 0},      {185, &gLoadSaveShapes, 0, 0, 10, 20},
+        {198, &gForcesShapes, 0, 0, 9, 18},      {232, &gScenarioShapes, 9, 0, 9, 18},
+        {234, &gCampaignShapes, 0, 0, 9, 18},    {241, &gMultiplayerShapes, 0, 0, 9, 18},
+        {260, &gEditScenShapes, 0, 0, 19, 38},   {288, &gEditScenShapes, 28, 0, 19, 38},
+        {289, &gCareerShapes, 0, 0, 0, 0},       {291, &gNewEquipShapes, 0, 0, 0, 0},
+        {293, &gHotkeyShapes, 0, 0, 0, 0},       {294, &gViewUnitShapes, 0, 0, 1, 1},
+        {314, &gViewUnitShapes, 20, 0, 1, 1},    {315, &gEditButtonShapes, 0, 0, 10, 20},
         {324, &gEditButtonShapes, 9, 0, 10, 20},
     };
     for (const Case& k : cases) {

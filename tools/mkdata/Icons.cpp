@@ -235,7 +235,8 @@ void DrawEditorIcon(Canvas& c, const std::string& name, const Box& b, const Colo
             const float a = s * kPi / 3;
             xy.push_back(b.X(u + r * std::cos(a))), xy.push_back(b.Y(v + r * std::sin(a)));
         }
-        for (int s = 0; s < 6; ++s) Line(c, xy[2 * s], xy[2 * s + 1], xy[2 * s + 2], xy[2 * s + 3], wid * b.w / 16.0f, col);
+        for (int s = 0; s < 6; ++s)
+            Line(c, xy[2 * s], xy[2 * s + 1], xy[2 * s + 2], xy[2 * s + 3], wid * b.w / 16.0f, col);
     };
     auto disk = [&] {
         FillRect(c, int(b.X(0.14f)), int(b.Y(0.12f)), int(b.X(0.7f)), int(b.Y(0.7f)), ink);
@@ -253,7 +254,9 @@ void DrawEditorIcon(Canvas& c, const std::string& name, const Box& b, const Colo
         disk();
         Arrow(c, Box{b.X(0.46f), b.Y(0.42f), b.w * 0.56f, b.h * 0.56f}, 3, Rgba(246, 206, 100));
     } else if (name == "tiles") {  // a folded map sheet
-        Poly(c, b, {0.1f, 0.2f, 0.37f, 0.12f, 0.63f, 0.2f, 0.9f, 0.12f, 0.9f, 0.8f, 0.63f, 0.88f, 0.37f, 0.8f, 0.1f, 0.88f}, paper);
+        Poly(c, b,
+             {0.1f, 0.2f, 0.37f, 0.12f, 0.63f, 0.2f, 0.9f, 0.12f, 0.9f, 0.8f, 0.63f, 0.88f, 0.37f, 0.8f, 0.1f, 0.88f},
+             paper);
         Seg(c, b, 0.37f, 0.12f, 0.37f, 0.8f, 0.8f, Rgba(150, 130, 100));
         Seg(c, b, 0.63f, 0.2f, 0.63f, 0.88f, 0.8f, Rgba(150, 130, 100));
         Seg(c, b, 0.2f, 0.7f, 0.5f, 0.45f, 1.2f, Rgba(70, 104, 150));
@@ -571,7 +574,7 @@ void DrawIcon(Canvas& c, const std::string& name, float x1, float y1, float x2, 
                     0.7f, 0.84f, 0.7f, 0.9f, 0.3f, 0.9f, 0.3f, 0.84f, 0.46f, 0.78f, 0.44f, 0.52f, 0.04f, 0.52f,
                     0.04f, 0.44f, 0.44f, 0.36f, 0.44f, 0.2f}, ink);
         Seg(c, b, 0.36f, 0.07f, 0.64f, 0.07f, 1.0f, ink);  // the propeller
-    } else if (name == "cls_tacbomb") {  // a twin-engined attack aircraft, a bomb falling away
+    } else if (name == "cls_tacbomb") {                    // a twin-engined attack aircraft, a bomb falling away
         Poly(c, b, {0.42f, 0.04f, 0.5f, 0.1f, 0.5f, 0.3f, 0.9f, 0.36f, 0.9f, 0.44f, 0.5f, 0.46f, 0.48f, 0.7f,
                     0.6f, 0.74f, 0.6f, 0.8f, 0.26f, 0.8f, 0.26f, 0.74f, 0.38f, 0.7f, 0.36f, 0.46f, 0.0f, 0.44f,
                     0.0f, 0.36f, 0.36f, 0.3f, 0.36f, 0.1f}, ink);

@@ -206,16 +206,20 @@ void MapPickerLayout(Canvas& c) {
         const float x = 30 + 60 * ValueNoise(k * 0.9f, 1, 3), y = 40 + 90 * ValueNoise(k * 1.3f, 2, 5);
         FillEllipse(sheet, x, y, 6, 5, Rgba(70, 96, 54, 0.55f));
     }
-    for (int r = 0; r < 4; ++r) RingEllipse(sheet, 170, 80, 20.0f + 11 * r, 13.0f + 8 * r, 0.9f, Rgba(130, 90, 50, 0.6f));
+    for (int r = 0; r < 4; ++r)
+        RingEllipse(sheet, 170, 80, 20.0f + 11 * r, 13.0f + 8 * r, 0.9f, Rgba(130, 90, 50, 0.6f));
     std::vector<std::pair<float, float>> river;
-    for (int y = -4; y <= sy2 - sy1 + 4; y += 6) river.push_back({120 + 22 * std::sin(y / 38.0f) + 10 * std::sin(y / 13.0f), float(y)});
+    for (int y = -4; y <= sy2 - sy1 + 4; y += 6)
+        river.push_back({120 + 22 * std::sin(y / 38.0f) + 10 * std::sin(y / 13.0f), float(y)});
     for (size_t k = 1; k < river.size(); ++k)
-        Line(sheet, river[k - 1].first, river[k - 1].second, river[k].first, river[k].second, 3.2f, Rgba(70, 104, 150, 0.85f));
+        Line(sheet, river[k - 1].first, river[k - 1].second, river[k].first, river[k].second, 3.2f,
+             Rgba(70, 104, 150, 0.85f));
     Line(sheet, 0, 206, 100, 190, 1.6f, Rgba(120, 70, 40, 0.9f));
     Line(sheet, 100, 190, 150, 196, 1.6f, Rgba(120, 70, 40, 0.9f));
     Line(sheet, 150, 196, 238, 150, 1.6f, Rgba(120, 70, 40, 0.9f));
     for (int k = 0; k < 7; ++k)
-        FillRect(sheet, 170 + (k % 3) * 9, 160 + (k / 3) * 8, 176 + (k % 3) * 9, 165 + (k / 3) * 8, Rgba(150, 60, 44, 0.8f));
+        FillRect(sheet, 170 + (k % 3) * 9, 160 + (k / 3) * 8, 176 + (k % 3) * 9, 165 + (k / 3) * 8,
+                 Rgba(150, 60, 44, 0.8f));
     // The compass rose in the lower left corner.
     const float rx = 36, ry = sy2 - sy1 - 38.0f;
     RingEllipse(sheet, rx, ry, 18, 18, 1.0f, Rgba(80, 60, 36, 0.8f));
