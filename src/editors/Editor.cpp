@@ -61,9 +61,12 @@ constexpr u8 kLabelShadowColour = 15;
 constexpr u32 kVictoryBits = 0x3Fu << 17;
 constexpr u32 kAxisVictoryBits = 0x7u << 17;
 constexpr u32 kAlliedVictoryBits = 0x7u << 20;
+constexpr u32 kSupplyBits = 0xFu << 8;
 constexpr u32 kSpottedBits = 0x3u << 12;
 
 ScenarioHex* HexAt(i16 x, i16 y) { return InMapGrid(x, y) ? &gScenario.hexes[y][x] : nullptr; }
+
+void DrawDeployLabels();
 
 bool ValidEditPlayer(i16 p) { return p >= 0 && p < kMaxPlayers; }
 
@@ -239,6 +242,8 @@ void RedrawScenarioMap(bool rebuild) {
     if (rebuild) {
         LoadMapImage(gCurrentMap);
         if (gHexGrid) DrawHexGrid(false);
+        // The overlay is on the picture: it comes back with it.
+        if (gMapLabels) DrawDeployLabels();
     } else {
         RestoreUnderAllObjects();
     }
@@ -317,15 +322,23 @@ void DrawHexDataLabel(i16 x, i16 y) {
     RequestFullRedraw();
 }
 
+namespace {
+
+void DrawDeployLabels() {
+    char label[32];
+    for (i16 x = 0; x < gGameMap.width && x < kMapColumns; ++x)
+        for (i16 y = 0; y < gGameMap.height && y < kMapRows; ++y) {
+            FormatDeployLabel(x, y, label, sizeof label);
+            if (label[0]) WriteHexLabel(x, y, label);
+        }
+}
+
+}  // namespace
+
 void ShowScenarioLabels(bool on) {
     gMapLabels = on ? 1 : 0;
     if (on) {
-        char label[32];
-        for (i16 x = 0; x < gGameMap.width && x < kMapColumns; ++x)
-            for (i16 y = 0; y < gGameMap.height && y < kMapRows; ++y) {
-                FormatDeployLabel(x, y, label, sizeof label);
-                if (label[0]) WriteHexLabel(x, y, label);
-            }
+        DrawDeployLabels();
     } else if (DisplayIsUp() && gMapBitmap.pixels) {
         LoadMapImage(gCurrentMap);
         if (gHexGrid) DrawHexGrid(false);
@@ -354,11 +367,24 @@ void ClearAllHexData() {
     gHexClipboard.name = 0;
 }
 
-void ApplyScenarioPlayers() {
+namespace {
+
+// The players taking part play on the sides and stances the scenario gives them; a player
+// without a country takes no part (it has no army to place or play).
+void SetScenarioPlayers() {
     for (i16 p = 0; p < kMaxPlayers; ++p) {
         const ScenarioPlayer& sp = gScenario.players[p];
-        if (sp.country[0] != 0) SetPlayer(p, sp.side, sp.stance);
+        if (sp.country[0] != 0)
+            SetPlayer(p, sp.side, sp.stance);
+        else
+            gPlayers[p].present = 0;
     }
+}
+
+}  // namespace
+
+void ApplyScenarioPlayers() {
+    SetScenarioPlayers();
     if (gMapLabels) {
         if (ScenarioEditorHotspots[SCENED_LABELS].flags & HS_CHECKED)
             ScenarioEditorHotspots[SCENED_LABELS].flags &= ~HS_CHECKED;
@@ -1384,8 +1410,12 @@ void ReloadScenarioMap() {
 }  // namespace
 
 void DoSetHexDataDialog() {
-    if (!HexAt(HexX(), HexY())) return;
+    const ScenarioHex* hex = HexAt(HexX(), HexY());
+    if (!hex) return;
+    const u32 before = hex->bits;
     DialogBox(&kSetHexDataDialog, SetHexDataProc);
+    // The flag and the supply and objective markers show what the hex has now.
+    if ((before ^ hex->bits) & (SHEX_NATION | kSupplyBits | kVictoryBits)) RedrawScenarioMap(true);
     DrawHexDataLabel(HexX(), HexY());
     RequestFullRedraw();
 }
@@ -1398,6 +1428,8 @@ void DoPrestigeDialog(i16 player) {
 
 void DoScenarioDialog() {
     DialogBox(&kScenarioDialog, ScenarioProc);
+    // Armies made next take their players' sides, and placing goes from player to player.
+    SetScenarioPlayers();
     ReloadScenarioMap();
     RequestFullRedraw();
 }

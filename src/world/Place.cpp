@@ -262,6 +262,8 @@ void NextPlacingPlayer() {
     gActiveUnit = -1;
     gActiveUnit = NextUnit();
     BuildPlaceList(gActivePlayer);
+    // The panel shows the new player's waiting units, to be chosen from.
+    RefreshDeployList();
     InvalidateScreen();
 }
 
