@@ -76,7 +76,6 @@ void WriteHexBits(ScenarioHex* hex, u32 mask, u32 value) {
     gHexClipboard.bits = (gHexClipboard.bits & ~mask) | (value & mask);
 }
 
-
 // The title's text slot stays the title's: a hex name never takes it, even while it is empty.
 i16 AllocHexNameSlot(i16 size) {
     const i16 title = gScenario.header.titleString >= 0 ? gScenario.header.titleString : 0;
@@ -232,7 +231,8 @@ void PasteHexClipboard(i16 x, i16 y) {
     }
     *h = gHexClipboard;
     // A name the paste replaced and no other hex has is let go.
-    if (old != 0 && old != h->name && !IsHexNameUsed(old)) FreeStringSlot(STR_SCENARIO, static_cast<i16>(old - 1));
+    if (old != 0 && old != h->name && !IsHexNameUsed(old))
+        FreeStringSlot(STR_SCENARIO, static_cast<i16>(old - 1));
     RedrawScenarioMap(rebuild);
     RequestFullRedraw();
 }
@@ -431,10 +431,24 @@ uint64_t EditedScenarioDigest() {
         for (const Unit& u : row) {
             if (u.state == UNIT_FREE) continue;
             const u32 kept = u.flags & (UNIT_AUXILIARY | UNIT_CUSTOM_NAME | UNIT_SCENARIO_NAME);
-            const u16 fields[] = {u.player, u.index, u.state, u.x, u.y, u.base, u.organic, u.carrier,
-                                  u.current, u.strength, u.experience, u.level, u.nation,
-                                  static_cast<u16>(u.facing), u.arrival, u.fullStrength,
-                                  u.entrenchment, u.name};
+            const u16 fields[] = {u.player,
+                                  u.index,
+                                  u.state,
+                                  u.x,
+                                  u.y,
+                                  u.base,
+                                  u.organic,
+                                  u.carrier,
+                                  u.current,
+                                  u.strength,
+                                  u.experience,
+                                  u.level,
+                                  u.nation,
+                                  static_cast<u16>(u.facing),
+                                  u.arrival,
+                                  u.fullStrength,
+                                  u.entrenchment,
+                                  u.name};
             Mix(&h, fields, sizeof fields);
             Mix(&h, &kept, sizeof kept);
         }
@@ -492,41 +506,34 @@ void ScenarioMapRightClick() {
 
 void ScenarioEditorButtonClicked() {
     switch (gActiveButton) {
-        case SCENED_DESCRIPTION:
-            DoScenarioDialog();
-            break;
-        case SCENED_SAVE:
-            SaveScenarioByDialog();
-            break;
-        case SCENED_LABELS:
-            ToggleButtonChecked(SCENED_LABELS);
-            ShowScenarioLabels(!gMapLabels);
-            break;
-        case SCENED_ARMY:
-            DoCreateArmyDialog();
+    case SCENED_DESCRIPTION: DoScenarioDialog(); break;
+    case SCENED_SAVE: SaveScenarioByDialog(); break;
+    case SCENED_LABELS:
+        ToggleButtonChecked(SCENED_LABELS);
+        ShowScenarioLabels(!gMapLabels);
+        break;
+    case SCENED_ARMY:
+        DoCreateArmyDialog();
+        RequestFullRedraw();
+        break;
+    case SCENED_PLACE_UNITS: GoToDeployScreen40(); break;
+    case SCENED_CLEAR_VICTORY:
+        ClearVictoryHexes();
+        // The objective markers go with the bits.
+        RedrawScenarioMap(true);
+        break;
+    case SCENED_CLEAR_HEX_DATA:
+        ClearAllHexData();
+        RedrawScenarioMap(true);
+        break;
+    case SCENED_EXIT:
+        if (ScenarioHasUnsavedChanges() && !AskYesNo(kLeaveUnsavedText, 1)) {
             RequestFullRedraw();
-            break;
-        case SCENED_PLACE_UNITS:
-            GoToDeployScreen40();
-            break;
-        case SCENED_CLEAR_VICTORY:
-            ClearVictoryHexes();
-            // The objective markers go with the bits.
-            RedrawScenarioMap(true);
-            break;
-        case SCENED_CLEAR_HEX_DATA:
-            ClearAllHexData();
-            RedrawScenarioMap(true);
-            break;
-        case SCENED_EXIT:
-            if (ScenarioHasUnsavedChanges() && !AskYesNo(kLeaveUnsavedText, 1)) {
-                RequestFullRedraw();
-                return;
-            }
-            ApplyScenarioPlayers();
-            break;
-        default:
-            break;
+            return;
+        }
+        ApplyScenarioPlayers();
+        break;
+    default: break;
     }
 }
 
@@ -575,8 +582,10 @@ void EnterScenarioEditor() {
     // Back from a box or a pause the screen is as it was.
     if (gPrevGameMode == MODE_PAUSE || gPrevGameMode == MODE_QUESTION || gPrevGameMode == MODE_ENTRY_FIELD)
         return;
-    if (gMapLabels) ScenarioEditorHotspots[SCENED_LABELS].flags |= HS_CHECKED;
-    else ScenarioEditorHotspots[SCENED_LABELS].flags &= ~HS_CHECKED;
+    if (gMapLabels)
+        ScenarioEditorHotspots[SCENED_LABELS].flags |= HS_CHECKED;
+    else
+        ScenarioEditorHotspots[SCENED_LABELS].flags &= ~HS_CHECKED;
     SetMapViewRect(40, 35, 599, 438, false);
     SetHexShadeCallback(DrawHexOutlines);
     if (!gHexGrid) {
@@ -639,10 +648,8 @@ const char* ApplyHexDataForm(i16 x, i16 y, const HexDataForm& form) {
     }
     SetHexNation(x, y, static_cast<u8>(form.nation));
     SetHexVictory(x, y, form.victory);
-    for (i16 p = 0; p < kMaxPlayers; ++p)
-        form.supply[p] ? SetHexSupply(x, y, p) : ClearHexSupply(x, y, p);
-    for (i16 p = 0; p < kMaxPlayers; ++p)
-        form.deploy[p] ? SetHexDeploy(x, y, p) : ClearHexDeploy(x, y, p);
+    for (i16 p = 0; p < kMaxPlayers; ++p) form.supply[p] ? SetHexSupply(x, y, p) : ClearHexSupply(x, y, p);
+    for (i16 p = 0; p < kMaxPlayers; ++p) form.deploy[p] ? SetHexDeploy(x, y, p) : ClearHexDeploy(x, y, p);
     SetHexOwner(x, y, static_cast<u8>(form.owner));
     form.airfield ? SetHexAirfield(x, y) : ClearHexAirfield(x, y);
     return nullptr;
@@ -746,12 +753,15 @@ bool ApplyScenarioForm(const ScenarioForm& form, char* refused, size_t size) {
     Refusals r{refused, size};
     ScenarioHeader& h = gScenario.header;
     if (InRange(form.sky, 0, kNumSkies - 1, "Sky", r)) h.sky = static_cast<u8>(form.sky);
-    if (InRange(form.latitude, 0, kNumLatitudes - 1, "Latitude", r)) h.latitude = static_cast<u8>(form.latitude);
-    if (InRange(form.ground, 0, kNumGroundConditions - 1, "Ground", r)) h.groundCondition = static_cast<u8>(form.ground);
+    if (InRange(form.latitude, 0, kNumLatitudes - 1, "Latitude", r))
+        h.latitude = static_cast<u8>(form.latitude);
+    if (InRange(form.ground, 0, kNumGroundConditions - 1, "Ground", r))
+        h.groundCondition = static_cast<u8>(form.ground);
     // The date is taken whole or not at all: a day that fits its month.
     const bool monthOk = form.month >= 1 && form.month <= 12;
     const bool yearOk = form.year >= 0 && form.year <= 99;
-    const i16 days = monthOk && yearOk ? DaysInMonth(static_cast<u8>(form.month), static_cast<i16>(form.year)) : 0;
+    const i16 days =
+        monthOk && yearOk ? DaysInMonth(static_cast<u8>(form.month), static_cast<i16>(form.year)) : 0;
     if (!monthOk) r.Add("Month");
     if (!yearOk) r.Add("Year");
     if (monthOk && yearOk && (form.day < 1 || form.day > days)) r.Add("Day");
@@ -763,29 +773,37 @@ bool ApplyScenarioForm(const ScenarioForm& form, char* refused, size_t size) {
     static const char* const kTurnNames[3] = {"# Turns Brilliant", "# Turns Norm", "# Turns Minor"};
     static const char* const kVictoryNames[3] = {"# Victory Brilliant", "# Victory Norm", "# Victory Minor"};
     for (int i = 0; i < 3; ++i) {
-        if (InRange(form.turnLimit[i], 1, 255, kTurnNames[i], r)) h.turnLimit[i] = static_cast<u8>(form.turnLimit[i]);
-        if (InRange(form.victoryCount[i], 0, 255, kVictoryNames[i], r)) h.victoryCount[i] = static_cast<u8>(form.victoryCount[i]);
+        if (InRange(form.turnLimit[i], 1, 255, kTurnNames[i], r))
+            h.turnLimit[i] = static_cast<u8>(form.turnLimit[i]);
+        if (InRange(form.victoryCount[i], 0, 255, kVictoryNames[i], r))
+            h.victoryCount[i] = static_cast<u8>(form.victoryCount[i]);
     }
-    if (InRange(form.turnsPerDay, 0, 255, "Turns Per Day", r)) h.turnsPerDay = static_cast<u8>(form.turnsPerDay);
+    if (InRange(form.turnsPerDay, 0, 255, "Turns Per Day", r))
+        h.turnsPerDay = static_cast<u8>(form.turnsPerDay);
     h.dontShow = form.dontShow ? 1 : 0;
     for (int p = 0; p < kMaxPlayers; ++p) {
         ScenarioPlayer& sp = gScenario.players[p];
         char what[48];
         for (int k = 0; k < kScenarioCountries; ++k) {
             std::snprintf(what, sizeof what, "Player %d Country %d", p + 1, k + 1);
-            if (InRange(form.country[p][k], 0, kNumCountries - 1, what, r)) sp.country[k] = static_cast<u8>(form.country[p][k]);
+            if (InRange(form.country[p][k], 0, kNumCountries - 1, what, r))
+                sp.country[k] = static_cast<u8>(form.country[p][k]);
         }
         sp.side = form.allied[p] ? SIDE_ALLIED : SIDE_AXIS;
         std::snprintf(what, sizeof what, "Player %d Attack Stance", p + 1);
         if (InRange(form.stance[p], 0, 1, what, r)) sp.stance = static_cast<u8>(form.stance[p]);
         std::snprintf(what, sizeof what, "Player %d Air Trans Max", p + 1);
-        if (InRange(form.airTransMax[p], 0, 255, what, r)) sp.airTransMax = static_cast<u8>(form.airTransMax[p]);
+        if (InRange(form.airTransMax[p], 0, 255, what, r))
+            sp.airTransMax = static_cast<u8>(form.airTransMax[p]);
         std::snprintf(what, sizeof what, "Player %d Sea Trans Max", p + 1);
-        if (InRange(form.seaTransMax[p], 0, 255, what, r)) sp.seaTransMax = static_cast<u8>(form.seaTransMax[p]);
+        if (InRange(form.seaTransMax[p], 0, 255, what, r))
+            sp.seaTransMax = static_cast<u8>(form.seaTransMax[p]);
         std::snprintf(what, sizeof what, "Player %d AI Arrival", p + 1);
-        if (InRange(form.aiArrival[p], -32768, 32767, what, r)) sp.aiArrival = static_cast<i16>(form.aiArrival[p]);
+        if (InRange(form.aiArrival[p], -32768, 32767, what, r))
+            sp.aiArrival = static_cast<i16>(form.aiArrival[p]);
         std::snprintf(what, sizeof what, "Player %d AI Bucket", p + 1);
-        if (InRange(form.aiBucket[p], -32768, 32767, what, r)) sp.aiBucket = static_cast<i16>(form.aiBucket[p]);
+        if (InRange(form.aiBucket[p], -32768, 32767, what, r))
+            sp.aiBucket = static_cast<i16>(form.aiBucket[p]);
     }
     // An empty description leaves the one there.
     if (form.description[0]) {
@@ -818,7 +836,8 @@ bool ApplyPrestigeValues(i16 player, const i32 values[kPrestigeTurns]) {
     if (!ValidEditPlayer(player) || !values) return false;
     for (int t = 0; t < kPrestigeTurns; ++t)
         if (values[t] < -32768 || values[t] > 32767) return false;
-    for (int t = 0; t < kPrestigeTurns; ++t) gScenario.players[player].prestigePerTurn[t] = static_cast<i16>(values[t]);
+    for (int t = 0; t < kPrestigeTurns; ++t)
+        gScenario.players[player].prestigePerTurn[t] = static_cast<i16>(values[t]);
     return true;
 }
 
@@ -876,8 +895,8 @@ enum : u16 {
     IDC_HEX_NAME = 1146,
     IDC_HEX_NATION_FIRST = 5000,  // + nation - 1
     IDC_HEX_NO_COUNTRY = 8000,
-    IDC_HEX_SUPPLY_FIRST = 200,   // + player
-    IDC_HEX_OWNER_FIRST = 100,    // + player
+    IDC_HEX_SUPPLY_FIRST = 200,  // + player
+    IDC_HEX_OWNER_FIRST = 100,   // + player
     IDC_HEX_NO_OWNER = 104,
     IDC_HEX_DEPLOY_FIRST = 2000,  // + player
     IDC_HEX_AIRFIELD = 7050,
@@ -888,27 +907,58 @@ enum : u16 {
 
 // The radios' labels, nation 1 .. 26.
 constexpr const char* kHexNationLabels[26] = {
-    "Austria", "Belgium", "Bulgaria", "Czech",  "Denmark", "Finland", "France",  "German",  "Greece",
-    "USA",     "Hungary", "Turkey",   "Italy",  "Netherlands", "Norway", "Poland", "Portugal", "Rumania",
-    "Spain",   "Russia",  "Sweden",   "Switzerland", "United Kingdom", "Yugoslavia", "Nationalist", "Republic",
+    "Austria",     "Belgium",        "Bulgaria",   "Czech",       "Denmark",  "Finland", "France",
+    "German",      "Greece",         "USA",        "Hungary",     "Turkey",   "Italy",   "Netherlands",
+    "Norway",      "Poland",         "Portugal",   "Rumania",     "Spain",    "Russia",  "Sweden",
+    "Switzerland", "United Kingdom", "Yugoslavia", "Nationalist", "Republic",
 };
 
 constexpr DialogControl HexNation(int n) {
     const i16 col = static_cast<i16>(n / 9), row = static_cast<i16>(n % 9);
     const i16 x = static_cast<i16>(14 + 112 * col), y = static_cast<i16>(52 + 15 * row);
-    return {static_cast<u16>(n < 26 ? IDC_HEX_NATION_FIRST + n : IDC_HEX_NO_COUNTRY), K::Radio, x, y,
-            static_cast<i16>(x + 106), static_cast<i16>(y + 11), n < 26 ? kHexNationLabels[n] : "NO COUNTRY", -1,
-            0, static_cast<u16>(n == 0 ? kDialogGroupStart : 0)};
+    return {static_cast<u16>(n < 26 ? IDC_HEX_NATION_FIRST + n : IDC_HEX_NO_COUNTRY),
+            K::Radio,
+            x,
+            y,
+            static_cast<i16>(x + 106),
+            static_cast<i16>(y + 11),
+            n < 26 ? kHexNationLabels[n] : "NO COUNTRY",
+            -1,
+            0,
+            static_cast<u16>(n == 0 ? kDialogGroupStart : 0)};
 }
 
 constexpr DialogControl kSetHexDataControls[] = {
     {kLabel, K::Static, 8, 10, 48, 21, "Name:", -1, 0, 0},
     {IDC_HEX_NAME, K::Edit, 52, 8, 352, 22, nullptr, -1, kMaxStringLength, 0},
     {kLabel, K::Group, 6, 32, 352, 196, "Country", -1, 0, 0},
-    HexNation(0), HexNation(1), HexNation(2), HexNation(3), HexNation(4), HexNation(5), HexNation(6),
-    HexNation(7), HexNation(8), HexNation(9), HexNation(10), HexNation(11), HexNation(12), HexNation(13),
-    HexNation(14), HexNation(15), HexNation(16), HexNation(17), HexNation(18), HexNation(19), HexNation(20),
-    HexNation(21), HexNation(22), HexNation(23), HexNation(24), HexNation(25), HexNation(26),
+    HexNation(0),
+    HexNation(1),
+    HexNation(2),
+    HexNation(3),
+    HexNation(4),
+    HexNation(5),
+    HexNation(6),
+    HexNation(7),
+    HexNation(8),
+    HexNation(9),
+    HexNation(10),
+    HexNation(11),
+    HexNation(12),
+    HexNation(13),
+    HexNation(14),
+    HexNation(15),
+    HexNation(16),
+    HexNation(17),
+    HexNation(18),
+    HexNation(19),
+    HexNation(20),
+    HexNation(21),
+    HexNation(22),
+    HexNation(23),
+    HexNation(24),
+    HexNation(25),
+    HexNation(26),
     {kLabel, K::Group, 360, 32, 472, 122, "Owner", -1, 0, 0},
     {IDC_HEX_OWNER_FIRST + 0, K::Radio, 368, 50, 466, 61, "Player 1", -1, 0, kDialogGroupStart},
     {IDC_HEX_OWNER_FIRST + 1, K::Radio, 368, 64, 466, 75, "Player 2", -1, 0, 0},
@@ -939,8 +989,8 @@ constexpr DialogControl kSetHexDataControls[] = {
 };
 
 constexpr DialogTemplate kSetHexDataDialog = {
-    120, "Set Hex Data", 620, 270, kSetHexDataControls,
-    static_cast<u16>(sizeof kSetHexDataControls / sizeof kSetHexDataControls[0])};
+    120, "Set Hex Data",      620,
+    270, kSetHexDataControls, static_cast<u16>(sizeof kSetHexDataControls / sizeof kSetHexDataControls[0])};
 
 i16 HexX() { return gEditHex.col; }
 i16 HexY() { return gEditHex.row; }
@@ -950,8 +1000,9 @@ void ShowHexDataForm(const HexDataForm& f) {
     CheckDlgButton(f.nation >= 1 && f.nation <= 26 ? static_cast<u16>(IDC_HEX_NATION_FIRST + f.nation - 1)
                                                    : static_cast<u16>(IDC_HEX_NO_COUNTRY),
                    BST_CHECKED);
-    CheckDlgButton(f.owner >= 1 && f.owner <= kMaxPlayers ? static_cast<u16>(IDC_HEX_OWNER_FIRST + f.owner - 1)
-                                                          : static_cast<u16>(IDC_HEX_NO_OWNER),
+    CheckDlgButton(f.owner >= 1 && f.owner <= kMaxPlayers
+                       ? static_cast<u16>(IDC_HEX_OWNER_FIRST + f.owner - 1)
+                       : static_cast<u16>(IDC_HEX_NO_OWNER),
                    BST_CHECKED);
     for (int p = 0; p < kMaxPlayers; ++p) {
         CheckDlgButton(static_cast<u16>(IDC_HEX_SUPPLY_FIRST + p), f.supply[p] ? BST_CHECKED : BST_UNCHECKED);
@@ -959,7 +1010,8 @@ void ShowHexDataForm(const HexDataForm& f) {
     }
     CheckDlgButton(IDC_HEX_AIRFIELD, f.airfield ? BST_CHECKED : BST_UNCHECKED);
     for (int b = 0; b < 6; ++b)
-        CheckDlgButton(static_cast<u16>(IDC_HEX_VICTORY_FIRST + b), (f.victory >> b) & 1 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(static_cast<u16>(IDC_HEX_VICTORY_FIRST + b),
+                       (f.victory >> b) & 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void ReadHexDataControls(HexDataForm* f) {
@@ -988,24 +1040,25 @@ bool SetHexDataProc(uint32_t msg, uint32_t wParam, int32_t) {
     }
     if (msg != WM_COMMAND || DialogHigh(wParam) != BN_CLICKED) return false;
     switch (DialogLow(wParam)) {
-        case IDC_HEX_CLEAR_VICTORY:
-            SetHexVictory(HexX(), HexY(), 0);
-            for (int b = 0; b < 6; ++b) CheckDlgButton(static_cast<u16>(IDC_HEX_VICTORY_FIRST + b), BST_UNCHECKED);
-            return true;
-        case IDC_HEX_OK: {
-            HexDataForm f;
-            ReadHexDataControls(&f);
-            if (const char* why = ApplyHexDataForm(HexX(), HexY(), f)) {
-                ShowEditorMessage(why, "Set Hex Data");
-                SetDlgFocus(IDC_HEX_NAME);
-                return true;
-            }
-            EndDialog(1);
+    case IDC_HEX_CLEAR_VICTORY:
+        SetHexVictory(HexX(), HexY(), 0);
+        for (int b = 0; b < 6; ++b)
+            CheckDlgButton(static_cast<u16>(IDC_HEX_VICTORY_FIRST + b), BST_UNCHECKED);
+        return true;
+    case IDC_HEX_OK: {
+        HexDataForm f;
+        ReadHexDataControls(&f);
+        if (const char* why = ApplyHexDataForm(HexX(), HexY(), f)) {
+            ShowEditorMessage(why, "Set Hex Data");
+            SetDlgFocus(IDC_HEX_NAME);
             return true;
         }
-        default:
-            // No Cancel: Escape and the close box leave the dialog open.
-            return true;
+        EndDialog(1);
+        return true;
+    }
+    default:
+        // No Cancel: Escape and the close box leave the dialog open.
+        return true;
     }
 }
 
@@ -1014,49 +1067,88 @@ bool SetHexDataProc(uint32_t msg, uint32_t wParam, int32_t) {
 enum : u16 { IDC_PRESTIGE_FIRST = 1145, IDC_PRESTIGE_OK = 1056, IDC_PRESTIGE_CANCEL = 1136 };
 
 constexpr const char* kTurnLabels[kPrestigeTurns] = {
-    "Turn 1",  "Turn 2",  "Turn 3",  "Turn 4",  "Turn 5",  "Turn 6",  "Turn 7",  "Turn 8",  "Turn 9",  "Turn 10",
-    "Turn 11", "Turn 12", "Turn 13", "Turn 14", "Turn 15", "Turn 16", "Turn 17", "Turn 18", "Turn 19", "Turn 20",
-    "Turn 21", "Turn 22", "Turn 23", "Turn 24", "Turn 25", "Turn 26", "Turn 27", "Turn 28", "Turn 29", "Turn 30",
+    "Turn 1",  "Turn 2",  "Turn 3",  "Turn 4",  "Turn 5",  "Turn 6",  "Turn 7",  "Turn 8",
+    "Turn 9",  "Turn 10", "Turn 11", "Turn 12", "Turn 13", "Turn 14", "Turn 15", "Turn 16",
+    "Turn 17", "Turn 18", "Turn 19", "Turn 20", "Turn 21", "Turn 22", "Turn 23", "Turn 24",
+    "Turn 25", "Turn 26", "Turn 27", "Turn 28", "Turn 29", "Turn 30",
 };
 
 // Column c of five, row r of six: a label and its number.
 constexpr DialogControl PrestigeLabel(int t) {
     const i16 x = static_cast<i16>(10 + 100 * (t / 6)), y = static_cast<i16>(12 + 20 * (t % 6));
-    return {kLabel, K::Static, x, static_cast<i16>(y + 2), static_cast<i16>(x + 44), static_cast<i16>(y + 13),
-            kTurnLabels[t], -1, 0, 0};
+    return {kLabel,
+            K::Static,
+            x,
+            static_cast<i16>(y + 2),
+            static_cast<i16>(x + 44),
+            static_cast<i16>(y + 13),
+            kTurnLabels[t],
+            -1,
+            0,
+            0};
 }
 constexpr DialogControl PrestigeField(int t) {
     const i16 x = static_cast<i16>(56 + 100 * (t / 6)), y = static_cast<i16>(12 + 20 * (t % 6));
-    return {static_cast<u16>(IDC_PRESTIGE_FIRST + t), K::Number, x, y, static_cast<i16>(x + 38),
-            static_cast<i16>(y + 14), nullptr, -1, 6, 0};
+    return {static_cast<u16>(IDC_PRESTIGE_FIRST + t),
+            K::Number,
+            x,
+            y,
+            static_cast<i16>(x + 38),
+            static_cast<i16>(y + 14),
+            nullptr,
+            -1,
+            6,
+            0};
 }
 
 #define TOLVAR2_PRESTIGE_TURN(t) PrestigeLabel(t), PrestigeField(t)
 constexpr DialogControl kPrestigeControls[] = {
-    TOLVAR2_PRESTIGE_TURN(0),  TOLVAR2_PRESTIGE_TURN(1),  TOLVAR2_PRESTIGE_TURN(2),  TOLVAR2_PRESTIGE_TURN(3),
-    TOLVAR2_PRESTIGE_TURN(4),  TOLVAR2_PRESTIGE_TURN(5),  TOLVAR2_PRESTIGE_TURN(6),  TOLVAR2_PRESTIGE_TURN(7),
-    TOLVAR2_PRESTIGE_TURN(8),  TOLVAR2_PRESTIGE_TURN(9),  TOLVAR2_PRESTIGE_TURN(10), TOLVAR2_PRESTIGE_TURN(11),
-    TOLVAR2_PRESTIGE_TURN(12), TOLVAR2_PRESTIGE_TURN(13), TOLVAR2_PRESTIGE_TURN(14), TOLVAR2_PRESTIGE_TURN(15),
-    TOLVAR2_PRESTIGE_TURN(16), TOLVAR2_PRESTIGE_TURN(17), TOLVAR2_PRESTIGE_TURN(18), TOLVAR2_PRESTIGE_TURN(19),
-    TOLVAR2_PRESTIGE_TURN(20), TOLVAR2_PRESTIGE_TURN(21), TOLVAR2_PRESTIGE_TURN(22), TOLVAR2_PRESTIGE_TURN(23),
-    TOLVAR2_PRESTIGE_TURN(24), TOLVAR2_PRESTIGE_TURN(25), TOLVAR2_PRESTIGE_TURN(26), TOLVAR2_PRESTIGE_TURN(27),
-    TOLVAR2_PRESTIGE_TURN(28), TOLVAR2_PRESTIGE_TURN(29),
+    TOLVAR2_PRESTIGE_TURN(0),
+    TOLVAR2_PRESTIGE_TURN(1),
+    TOLVAR2_PRESTIGE_TURN(2),
+    TOLVAR2_PRESTIGE_TURN(3),
+    TOLVAR2_PRESTIGE_TURN(4),
+    TOLVAR2_PRESTIGE_TURN(5),
+    TOLVAR2_PRESTIGE_TURN(6),
+    TOLVAR2_PRESTIGE_TURN(7),
+    TOLVAR2_PRESTIGE_TURN(8),
+    TOLVAR2_PRESTIGE_TURN(9),
+    TOLVAR2_PRESTIGE_TURN(10),
+    TOLVAR2_PRESTIGE_TURN(11),
+    TOLVAR2_PRESTIGE_TURN(12),
+    TOLVAR2_PRESTIGE_TURN(13),
+    TOLVAR2_PRESTIGE_TURN(14),
+    TOLVAR2_PRESTIGE_TURN(15),
+    TOLVAR2_PRESTIGE_TURN(16),
+    TOLVAR2_PRESTIGE_TURN(17),
+    TOLVAR2_PRESTIGE_TURN(18),
+    TOLVAR2_PRESTIGE_TURN(19),
+    TOLVAR2_PRESTIGE_TURN(20),
+    TOLVAR2_PRESTIGE_TURN(21),
+    TOLVAR2_PRESTIGE_TURN(22),
+    TOLVAR2_PRESTIGE_TURN(23),
+    TOLVAR2_PRESTIGE_TURN(24),
+    TOLVAR2_PRESTIGE_TURN(25),
+    TOLVAR2_PRESTIGE_TURN(26),
+    TOLVAR2_PRESTIGE_TURN(27),
+    TOLVAR2_PRESTIGE_TURN(28),
+    TOLVAR2_PRESTIGE_TURN(29),
     {IDC_PRESTIGE_OK, K::DefaultButton, 300, 140, 390, 158, "OK", -1, 0, 0},
     {IDC_PRESTIGE_CANCEL, K::CancelButton, 398, 140, 488, 158, "Cancel", -1, 0, 0},
 };
 #undef TOLVAR2_PRESTIGE_TURN
 
 constexpr DialogTemplate kPrestigeDialog = {
-    124, "Prestige", 500, 168, kPrestigeControls,
-    static_cast<u16>(sizeof kPrestigeControls / sizeof kPrestigeControls[0])};
+    124, "Prestige",        500,
+    168, kPrestigeControls, static_cast<u16>(sizeof kPrestigeControls / sizeof kPrestigeControls[0])};
 
 i16 gPrestigePlayer = 0;
 
 bool PrestigeProc(uint32_t msg, uint32_t wParam, int32_t) {
     if (msg == WM_INITDIALOG) {
         for (int t = 0; t < kPrestigeTurns; ++t)
-            SetDlgItemInt(static_cast<u16>(IDC_PRESTIGE_FIRST + t), gScenario.players[gPrestigePlayer].prestigePerTurn[t],
-                          true);
+            SetDlgItemInt(static_cast<u16>(IDC_PRESTIGE_FIRST + t),
+                          gScenario.players[gPrestigePlayer].prestigePerTurn[t], true);
         return true;
     }
     if (msg != WM_COMMAND || DialogHigh(wParam) != BN_CLICKED) return false;
@@ -1109,8 +1201,8 @@ enum : u16 {
 };
 
 constexpr const char* kPlayerLabels[kMaxPlayers] = {"Player 1", "Player 2", "Player 3", "Player 4"};
-constexpr const char* kCountryLabels[kScenarioCountries] = {"COUNTRY 1", "COUNTRY 2", "COUNTRY 3", "COUNTRY 4",
-                                                            "COUNTRY 5"};
+constexpr const char* kCountryLabels[kScenarioCountries] = {"COUNTRY 1", "COUNTRY 2", "COUNTRY 3",
+                                                            "COUNTRY 4", "COUNTRY 5"};
 
 constexpr i16 kPlayerColumn = 154;
 constexpr i16 kPlayerTop = 136;
@@ -1119,35 +1211,60 @@ constexpr i16 PX(int p, int dx) { return static_cast<i16>(6 + kPlayerColumn * p 
 
 // One player's column: five country combos, the side, the stance, the four numbers and the
 // prestige button.
-#define TOLVAR2_COUNTRY_ROW(p, k)                                                                                  \
-    {kLabel, K::Static, PX(p, 8), kPlayerTop + 18 + 16 * (k), PX(p, 60), kPlayerTop + 29 + 16 * (k),              \
-     kCountryLabels[k], -1, 0, 0},                                                                                 \
-    {                                                                                                              \
-        IDC_SCN_COUNTRY_FIRST + 5 * (p) + (k), K::Combo, PX(p, 62), kPlayerTop + 16 + 16 * (k), PX(p, 142),        \
-            kPlayerTop + 29 + 16 * (k), nullptr, -1, 0, 0                                                          \
+#define TOLVAR2_COUNTRY_ROW(p, k)                                                                           \
+    {kLabel,                                                                                                \
+     K::Static,                                                                                             \
+     PX(p, 8),                                                                                              \
+     kPlayerTop + 18 + 16 * (k),                                                                            \
+     PX(p, 60),                                                                                             \
+     kPlayerTop + 29 + 16 * (k),                                                                            \
+     kCountryLabels[k],                                                                                     \
+     -1,                                                                                                    \
+     0,                                                                                                     \
+     0},                                                                                                    \
+    {                                                                                                       \
+        IDC_SCN_COUNTRY_FIRST + 5 * (p) + (k), K::Combo, PX(p, 62), kPlayerTop + 16 + 16 * (k), PX(p, 142), \
+            kPlayerTop + 29 + 16 * (k), nullptr, -1, 0, 0                                                   \
     }
-#define TOLVAR2_NUMBER_ROW(p, first, row, label, length)                                                           \
-    {kLabel, K::Static, PX(p, 8), kPlayerTop + (row) + 2, PX(p, 96), kPlayerTop + (row) + 13, label, -1, 0, 0},    \
-    {                                                                                                              \
-        (first) + (p), K::Number, PX(p, 100), kPlayerTop + (row), PX(p, 142), kPlayerTop + (row) + 14, nullptr, -1, \
-            length, 0                                                                                              \
+#define TOLVAR2_NUMBER_ROW(p, first, row, label, length)                                               \
+    {kLabel, K::Static, PX(p, 8), kPlayerTop + (row) + 2, PX(p, 96), kPlayerTop + (row) + 13, label,   \
+     -1,     0,         0},                                                                            \
+    {                                                                                                  \
+        (first) + (p), K::Number, PX(p, 100), kPlayerTop + (row), PX(p, 142), kPlayerTop + (row) + 14, \
+            nullptr, -1, length, 0                                                                     \
     }
-#define TOLVAR2_PLAYER_COLUMN(p)                                                                                   \
-    {kLabel, K::Group, PX(p, 0), kPlayerTop, PX(p, 148), kPlayerTop + 230, kPlayerLabels[p], -1, 0, 0},           \
-        TOLVAR2_COUNTRY_ROW(p, 0), TOLVAR2_COUNTRY_ROW(p, 1), TOLVAR2_COUNTRY_ROW(p, 2),                            \
-        TOLVAR2_COUNTRY_ROW(p, 3), TOLVAR2_COUNTRY_ROW(p, 4),                                                       \
-        {IDC_SCN_ALLIED_FIRST + (p), K::Check, PX(p, 8), kPlayerTop + 100, PX(p, 70), kPlayerTop + 111, "Allied",  \
-         -1, 0, 0},                                                                                                 \
-        {kLabel, K::Static, PX(p, 62), kPlayerTop + 100, PX(p, 142), kPlayerTop + 111, "Attack Stance", -1, 0, 0}, \
-        {IDC_SCN_STANCE_FIRST + (p), K::Combo, PX(p, 62), kPlayerTop + 114, PX(p, 142), kPlayerTop + 127, nullptr, \
-         -1, 0, 0},                                                                                                 \
-        TOLVAR2_NUMBER_ROW(p, IDC_SCN_AIR_FIRST, 134, "Air Trans Max", 3),                                          \
-        TOLVAR2_NUMBER_ROW(p, IDC_SCN_SEA_FIRST, 150, "Sea Trans Max", 3),                                          \
-        TOLVAR2_NUMBER_ROW(p, IDC_SCN_ARRIVAL_FIRST, 166, "AI Arrival", 6),                                         \
-        TOLVAR2_NUMBER_ROW(p, IDC_SCN_BUCKET_FIRST, 182, "AI Bucket", 6),                                           \
-    {                                                                                                              \
-        IDC_SCN_PRESTIGE_FIRST + (p), K::Button, PX(p, 8), kPlayerTop + 204, PX(p, 142), kPlayerTop + 222,         \
-            "Set Prestige", -1, 0, 0                                                                               \
+#define TOLVAR2_PLAYER_COLUMN(p)                                                                           \
+    {kLabel, K::Group, PX(p, 0), kPlayerTop, PX(p, 148), kPlayerTop + 230, kPlayerLabels[p], -1, 0, 0},    \
+        TOLVAR2_COUNTRY_ROW(p, 0), TOLVAR2_COUNTRY_ROW(p, 1), TOLVAR2_COUNTRY_ROW(p, 2),                   \
+        TOLVAR2_COUNTRY_ROW(p, 3), TOLVAR2_COUNTRY_ROW(p, 4),                                              \
+        {IDC_SCN_ALLIED_FIRST + (p),                                                                       \
+         K::Check,                                                                                         \
+         PX(p, 8),                                                                                         \
+         kPlayerTop + 100,                                                                                 \
+         PX(p, 70),                                                                                        \
+         kPlayerTop + 111,                                                                                 \
+         "Allied",                                                                                         \
+         -1,                                                                                               \
+         0,                                                                                                \
+         0},                                                                                               \
+        {kLabel, K::Static, PX(p, 62), kPlayerTop + 100, PX(p, 142), kPlayerTop + 111, "Attack Stance",    \
+         -1,     0,         0},                                                                            \
+        {IDC_SCN_STANCE_FIRST + (p),                                                                       \
+         K::Combo,                                                                                         \
+         PX(p, 62),                                                                                        \
+         kPlayerTop + 114,                                                                                 \
+         PX(p, 142),                                                                                       \
+         kPlayerTop + 127,                                                                                 \
+         nullptr,                                                                                          \
+         -1,                                                                                               \
+         0,                                                                                                \
+         0},                                                                                               \
+        TOLVAR2_NUMBER_ROW(p, IDC_SCN_AIR_FIRST, 134, "Air Trans Max", 3),                                 \
+        TOLVAR2_NUMBER_ROW(p, IDC_SCN_SEA_FIRST, 150, "Sea Trans Max", 3),                                 \
+        TOLVAR2_NUMBER_ROW(p, IDC_SCN_ARRIVAL_FIRST, 166, "AI Arrival", 6),                                \
+        TOLVAR2_NUMBER_ROW(p, IDC_SCN_BUCKET_FIRST, 182, "AI Bucket", 6), {                                \
+        IDC_SCN_PRESTIGE_FIRST + (p), K::Button, PX(p, 8), kPlayerTop + 204, PX(p, 142), kPlayerTop + 222, \
+            "Set Prestige", -1, 0, 0                                                                       \
     }
 
 constexpr DialogControl kScenarioControls[] = {
@@ -1203,11 +1320,12 @@ constexpr DialogControl kScenarioControls[] = {
 #undef TOLVAR2_COUNTRY_ROW
 
 constexpr DialogTemplate kScenarioDialog = {
-    114, nullptr, 620, 400, kScenarioControls,
-    static_cast<u16>(sizeof kScenarioControls / sizeof kScenarioControls[0])};
+    114, nullptr,           620,
+    400, kScenarioControls, static_cast<u16>(sizeof kScenarioControls / sizeof kScenarioControls[0])};
 
 constexpr const char* kSkyNames[kNumSkies] = {"Fair", "Cloudy", "Rain", "Snow"};
-constexpr const char* kLatitudeNames[kNumLatitudes] = {"africa", "south europe", "north europe", "east europe"};
+constexpr const char* kLatitudeNames[kNumLatitudes] = {"africa", "south europe", "north europe",
+                                                       "east europe"};
 constexpr i16 kGroundTexts[2] = {164, 165};
 constexpr const char* kStanceNames[2] = {"Defensive", "Offensive"};
 
@@ -1252,8 +1370,8 @@ void ShowScenarioForm() {
             SendDlgItemMessage(static_cast<u16>(IDC_SCN_COUNTRY_FIRST + 5 * p + k), CB_SETCURSEL,
                                static_cast<uint32_t>(f.country[p][k]), 0);
         CheckDlgButton(static_cast<u16>(IDC_SCN_ALLIED_FIRST + p), f.allied[p] ? BST_CHECKED : BST_UNCHECKED);
-        SendDlgItemMessage(static_cast<u16>(IDC_SCN_STANCE_FIRST + p), CB_SETCURSEL, static_cast<uint32_t>(f.stance[p]),
-                           0);
+        SendDlgItemMessage(static_cast<u16>(IDC_SCN_STANCE_FIRST + p), CB_SETCURSEL,
+                           static_cast<uint32_t>(f.stance[p]), 0);
         SetDlgItemInt(static_cast<u16>(IDC_SCN_AIR_FIRST + p), f.airTransMax[p], true);
         SetDlgItemInt(static_cast<u16>(IDC_SCN_SEA_FIRST + p), f.seaTransMax[p], true);
         SetDlgItemInt(static_cast<u16>(IDC_SCN_ARRIVAL_FIRST + p), f.aiArrival[p], true);
@@ -1297,8 +1415,9 @@ bool TakeScenarioControls(bool askToGoOn) {
     char refused[512];
     if (ApplyScenarioForm(f, refused, sizeof refused)) return true;
     char text[640];
-    std::snprintf(text, sizeof text, "%s %s.%s", "These fields were not taken (out of range or not chosen):",
-                  refused, askToGoOn ? " Close the dialog anyway?" : "");
+    std::snprintf(text, sizeof text, "%s %s.%s",
+                  "These fields were not taken (out of range or not chosen):", refused,
+                  askToGoOn ? " Close the dialog anyway?" : "");
     if (!askToGoOn) {
         ShowEditorMessage(text, "Scenario");
         return false;
@@ -1316,7 +1435,8 @@ const char* FileNameOf(const char* path) {
 bool TakeChosenName(const char* path, char (&field)[kScenarioNameSize], u16 edit) {
     const char* name = FileNameOf(path);
     if (!IsNameFieldText(name)) {
-        ShowEditorMessage("That file's name is longer than 18 characters: choose or rename another.", "Scenario");
+        ShowEditorMessage("That file's name is longer than 18 characters: choose or rename another.",
+                          "Scenario");
         return false;
     }
     std::memset(field, 0, sizeof field);
@@ -1342,48 +1462,48 @@ bool ScenarioProc(uint32_t msg, uint32_t wParam, int32_t) {
     const u16 id = DialogLow(wParam);
     char path[260];
     switch (id) {
-        case IDC_SCN_LOAD_MAP:
-            if (ShowOpenFileDialog(path, 1) && TakeChosenName(path, gScenario.mapName, IDC_SCN_MAP_NAME))
-                gScenarioMapChosen = 1;
+    case IDC_SCN_LOAD_MAP:
+        if (ShowOpenFileDialog(path, 1) && TakeChosenName(path, gScenario.mapName, IDC_SCN_MAP_NAME))
+            gScenarioMapChosen = 1;
+        return true;
+    case IDC_SCN_LOAD_DESC:
+        if (ShowOpenFileDialog(path, 4)) TakeChosenName(path, gScenario.descName, IDC_SCN_DESC_NAME);
+        return true;
+    case IDC_SCN_LOAD:
+        if (!ConfirmDiscard() || !ShowOpenFileDialog(path, 2)) return true;
+        if (!LoadScenarioForEditing(path)) {
+            ShowEditorMessage("That file could not be loaded as a scenario.", "Scenario");
             return true;
-        case IDC_SCN_LOAD_DESC:
-            if (ShowOpenFileDialog(path, 4)) TakeChosenName(path, gScenario.descName, IDC_SCN_DESC_NAME);
+        }
+        ShowScenarioForm();
+        return true;
+    case IDC_SCN_SAVE:
+        if (GetDlgItemTextLength(IDC_SCN_DESCRIPTION) == 0) {
+            platform::ShowMessageBox("You must describe scenario before save.", "Error", platform::MB_OK);
             return true;
-        case IDC_SCN_LOAD:
-            if (!ConfirmDiscard() || !ShowOpenFileDialog(path, 2)) return true;
-            if (!LoadScenarioForEditing(path)) {
-                ShowEditorMessage("That file could not be loaded as a scenario.", "Scenario");
-                return true;
-            }
-            ShowScenarioForm();
+        }
+        if (!ShowSaveFileDialog(path, 2)) return true;
+        if (!TakeScenarioControls(false)) return true;
+        if (!SaveEditedScenario(path)) ShowEditorMessage("The scenario could not be saved.", "Scenario");
+        ShowScenarioForm();
+        return true;
+    case IDC_SCN_CLEAR:
+        if (!ConfirmDiscard()) return true;
+        ClearScenario();
+        MarkScenarioSaved();
+        ShowScenarioForm();
+        return true;
+    case IDC_SCN_QUIT:
+        if (TakeScenarioControls(true)) EndDialog(1);
+        return true;
+    default:
+        if (id >= IDC_SCN_PRESTIGE_FIRST && id < IDC_SCN_PRESTIGE_FIRST + kMaxPlayers) {
+            gActivePlayer = static_cast<i16>(id - IDC_SCN_PRESTIGE_FIRST);
+            DoPrestigeDialog(gActivePlayer);
             return true;
-        case IDC_SCN_SAVE:
-            if (GetDlgItemTextLength(IDC_SCN_DESCRIPTION) == 0) {
-                platform::ShowMessageBox("You must describe scenario before save.", "Error", platform::MB_OK);
-                return true;
-            }
-            if (!ShowSaveFileDialog(path, 2)) return true;
-            if (!TakeScenarioControls(false)) return true;
-            if (!SaveEditedScenario(path)) ShowEditorMessage("The scenario could not be saved.", "Scenario");
-            ShowScenarioForm();
-            return true;
-        case IDC_SCN_CLEAR:
-            if (!ConfirmDiscard()) return true;
-            ClearScenario();
-            MarkScenarioSaved();
-            ShowScenarioForm();
-            return true;
-        case IDC_SCN_QUIT:
-            if (TakeScenarioControls(true)) EndDialog(1);
-            return true;
-        default:
-            if (id >= IDC_SCN_PRESTIGE_FIRST && id < IDC_SCN_PRESTIGE_FIRST + kMaxPlayers) {
-                gActivePlayer = static_cast<i16>(id - IDC_SCN_PRESTIGE_FIRST);
-                DoPrestigeDialog(gActivePlayer);
-                return true;
-            }
-            // Only QUIT closes it.
-            return true;
+        }
+        // Only QUIT closes it.
+        return true;
     }
 }
 

@@ -130,7 +130,7 @@ TEST_F(ScenarioEditorTest, NamesThatWouldSplitTheStringsFileAreRefused) {
     const std::string longest(255, 'x');
     EXPECT_TRUE(IsHexNameText(longest.c_str()));
     for (const std::string& bad : {std::string(256, 'x'), std::string("St.\tVith"), std::string("Two\nLines"),
-                                  std::string("Caf\xe9"), std::string()}) {
+                                   std::string("Caf\xe9"), std::string()}) {
         SCOPED_TRACE(bad.size());
         EXPECT_FALSE(IsHexNameText(bad.c_str()));
         EXPECT_FALSE(SetHexName(5, 5, bad.c_str()));
@@ -274,7 +274,12 @@ TEST_F(ScenarioEditorTest, SetHexDataReadsBackAndRefusesBadValues) {
         i16 x, y;
     };
     const Case cases[] = {
-        {"long name", [](HexDataForm& f) { std::memset(f.name, 'a', 256); f.name[255] = 'b'; }, 2, 3},
+        {"long name",
+         [](HexDataForm& f) {
+             std::memset(f.name, 'a', 256);
+             f.name[255] = 'b';
+         },
+         2, 3},
         {"unterminated name", [](HexDataForm& f) { std::memset(f.name, 'a', sizeof f.name); }, 2, 3},
         {"tab in name", [](HexDataForm& f) { std::snprintf(f.name, sizeof f.name, "%s", "A\tB"); }, 2, 3},
         {"nation past the table", [](HexDataForm& f) { f.nation = 27; }, 2, 3},
@@ -368,16 +373,33 @@ TEST_F(ScenarioEditorTest, DescriptionFieldsTakeGoodValuesAndRefuseBadOnes) {
         {"no ground chosen", [](ScenarioForm& s) { s.ground = -1; }, "Ground"},
         {"no country chosen", [](ScenarioForm& s) { s.country[2][4] = -1; }, "Player 3 Country 5"},
         {"no stance chosen", [](ScenarioForm& s) { s.stance[0] = -1; }, "Player 1 Attack Stance"},
-        {"31 February", [](ScenarioForm& s) { s.day = 31; s.month = 2; }, "Day"},
-        {"29 February 43", [](ScenarioForm& s) { s.day = 29; s.month = 2; s.year = 43; }, "Day"},
+        {"31 February",
+         [](ScenarioForm& s) {
+             s.day = 31;
+             s.month = 2;
+         },
+         "Day"},
+        {"29 February 43",
+         [](ScenarioForm& s) {
+             s.day = 29;
+             s.month = 2;
+             s.year = 43;
+         },
+         "Day"},
         {"month 13", [](ScenarioForm& s) { s.month = 13; }, "Month"},
         {"turns 256", [](ScenarioForm& s) { s.turnLimit[2] = 256; }, "# Turns Minor"},
         {"no turns", [](ScenarioForm& s) { s.turnLimit[0] = 0; }, "# Turns Brilliant"},
         {"air transports -1", [](ScenarioForm& s) { s.airTransMax[3] = -1; }, "Player 4 Air Trans Max"},
-        {"map name with a folder", [](ScenarioForm& s) { std::snprintf(s.mapName, sizeof s.mapName, "../x.map"); }, "Map Name"},
-        {"map name of 19", [](ScenarioForm& s) { std::snprintf(s.mapName, sizeof s.mapName, "abcdefghijklmno.map"); }, "Map Name"},
-        {"description name with a folder", [](ScenarioForm& s) { std::snprintf(s.descName, sizeof s.descName, "a/b"); }, "Description Name"},
-        {"two-line description", [](ScenarioForm& s) { std::snprintf(s.description, sizeof s.description, "a\nb"); }, "Scenario Description"},
+        {"map name with a folder",
+         [](ScenarioForm& s) { std::snprintf(s.mapName, sizeof s.mapName, "../x.map"); }, "Map Name"},
+        {"map name of 19",
+         [](ScenarioForm& s) { std::snprintf(s.mapName, sizeof s.mapName, "abcdefghijklmno.map"); },
+         "Map Name"},
+        {"description name with a folder",
+         [](ScenarioForm& s) { std::snprintf(s.descName, sizeof s.descName, "a/b"); }, "Description Name"},
+        {"two-line description",
+         [](ScenarioForm& s) { std::snprintf(s.description, sizeof s.description, "a\nb"); },
+         "Scenario Description"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

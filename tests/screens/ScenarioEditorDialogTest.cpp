@@ -33,12 +33,33 @@ void ShotOpen(const char* name) {
 
 // Control ids of the dialogs.
 enum : u16 {
-    HEX_NAME = 1146, HEX_GERMAN = 5007, HEX_NO_COUNTRY = 8000, HEX_OWNER_2 = 101, HEX_NO_OWNER = 104,
-    HEX_SUPPLY_2 = 201, HEX_DEPLOY_1 = 2000, HEX_AIRFIELD = 7050, HEX_AXIS_BRILLIANT = 204,
-    HEX_ALLIED_MINOR = 209, HEX_CLEAR_VICTORY = 1165, HEX_OK = 1056,
-    SCN_DESCRIPTION = 1125, SCN_MAP = 1126, SCN_LOAD = 3, SCN_SAVE = 4, SCN_CLEAR = 5, SCN_QUIT = 1056, SCN_SKY = 1090,
-    SCN_MONTH = 1120, SCN_DAY = 1119, SCN_COUNTRY_2_1 = 2005, SCN_ALLIED_2 = 7001, SCN_PRESTIGE_2 = 101,
-    PRESTIGE_TURN_1 = 1145, PRESTIGE_OK = 1056, PRESTIGE_CANCEL = 1136,
+    HEX_NAME = 1146,
+    HEX_GERMAN = 5007,
+    HEX_NO_COUNTRY = 8000,
+    HEX_OWNER_2 = 101,
+    HEX_NO_OWNER = 104,
+    HEX_SUPPLY_2 = 201,
+    HEX_DEPLOY_1 = 2000,
+    HEX_AIRFIELD = 7050,
+    HEX_AXIS_BRILLIANT = 204,
+    HEX_ALLIED_MINOR = 209,
+    HEX_CLEAR_VICTORY = 1165,
+    HEX_OK = 1056,
+    SCN_DESCRIPTION = 1125,
+    SCN_MAP = 1126,
+    SCN_LOAD = 3,
+    SCN_SAVE = 4,
+    SCN_CLEAR = 5,
+    SCN_QUIT = 1056,
+    SCN_SKY = 1090,
+    SCN_MONTH = 1120,
+    SCN_DAY = 1119,
+    SCN_COUNTRY_2_1 = 2005,
+    SCN_ALLIED_2 = 7001,
+    SCN_PRESTIGE_2 = 101,
+    PRESTIGE_TURN_1 = 1145,
+    PRESTIGE_OK = 1056,
+    PRESTIGE_CANCEL = 1136,
 };
 
 class ScenarioEditorDialogs : public DemoScreens {
@@ -53,7 +74,8 @@ protected:
         fs::create_directories(folder);
         for (const auto& e : fs::directory_iterator(TOLVAR2_BUILD_DIR "/game/scenario"))
             fs::create_symlink(e.path(), folder / e.path().filename());
-        ASSERT_TRUE(LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+        ASSERT_TRUE(
+            LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         gHexClipboard = ScenarioHex{};
         gHexClipboardValid = 0;
         gGameMode = MODE_EDIT_MENU;

@@ -15,7 +15,8 @@ class ScenarioEditorScreen : public DemoScreens {
 protected:
     void SetUp() override {
         DemoScreens::SetUp();
-        ASSERT_TRUE(LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+        ASSERT_TRUE(
+            LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         gHexClipboard = ScenarioHex{};
         gHexClipboardValid = 0;
         gMapLabels = 0;
@@ -62,7 +63,8 @@ TEST_F(ScenarioEditorScreen, ARightClickOnAButtonDoesNothing) {
     for (i16 record : {SCENED_DESCRIPTION, SCENED_ARMY, SCENED_PLACE_UNITS, SCENED_CLEAR_VICTORY,
                        SCENED_CLEAR_HEX_DATA, SCENED_EXIT}) {
         const HotspotRecord& r = ScenarioEditorHotspots[record];
-        scanbuttons(platform::WM_RBUTTONDOWN, static_cast<i16>((r.x1 + r.x2) / 2), static_cast<i16>((r.y1 + r.y2) / 2));
+        scanbuttons(platform::WM_RBUTTONDOWN, static_cast<i16>((r.x1 + r.x2) / 2),
+                    static_cast<i16>((r.y1 + r.y2) / 2));
         EXPECT_EQ(gGameMode, MODE_SCENARIO_EDITOR) << record;
     }
     EXPECT_EQ(std::memcmp(&before, &gScenario, sizeof before), 0);

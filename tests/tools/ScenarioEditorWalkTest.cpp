@@ -34,7 +34,8 @@ void MakeGameFolder(const TempDir& game, const TempDir& scenarios) {
 }
 
 std::string RunAutoplay(const std::string& scenario) {
-    const std::string command = "'" TOLVAR2_BUILD_DIR "/bin/autoplay' --game '" + kDemo + "' '" + scenario + "' 2>&1";
+    const std::string command =
+        "'" TOLVAR2_BUILD_DIR "/bin/autoplay' --game '" + kDemo + "' '" + scenario + "' 2>&1";
     std::string out;
     FILE* p = ::popen(command.c_str(), "r");
     if (!p) return out;
@@ -47,7 +48,8 @@ std::string RunAutoplay(const std::string& scenario) {
 // The walk (the game menu's New game is the way from a game back to the start screen). Hex
 // (x, y) of the map view lies at screen (45 (x - 1) + 70, 50 y + 35, + 25 in odd
 // columns) while the view is not scrolled.
-const char* const kWalk = R"(until-mode 1 5000
+const char* const kWalk =
+    R"(until-mode 1 5000
 # Ctrl+E: the edit mode on the demo's map; its third button opens the scenario editor
 key Ctrl+E
 until-mode 38 5000
@@ -150,7 +152,7 @@ wait 100
 shot scened-walk-scenario-labels
 click 621 102
 )"
-                           R"(# the armies: two units for each player, player 1's last so that its placing comes first
+    R"(# the armies: two units for each player, player 1's last so that its placing comes first
 click 621 132
 until-dialog 116 2000
 dlg-click 3001
