@@ -35,11 +35,14 @@ struct KeptKey {
     const u8* data;
     i32 frame;
     bool mirrored;
-    bool operator==(const KeptKey& o) const { return data == o.data && frame == o.frame && mirrored == o.mirrored; }
+    bool operator==(const KeptKey& o) const {
+        return data == o.data && frame == o.frame && mirrored == o.mirrored;
+    }
 };
 struct KeptKeyHash {
     size_t operator()(const KeptKey& k) const {
-        const uint64_t v = reinterpret_cast<uintptr_t>(k.data) ^ (uint64_t(u32(k.frame)) << 1 | k.mirrored) * 0x9E3779B97F4A7C15ull;
+        const uint64_t v = reinterpret_cast<uintptr_t>(k.data) ^
+                           (uint64_t(u32(k.frame)) << 1 | k.mirrored) * 0x9E3779B97F4A7C15ull;
         return static_cast<size_t>(v ^ (v >> 32));
     }
 };
