@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -9,7 +11,14 @@ inline std::string FuzzInputFile(const uint8_t* data, size_t size, const char* n
     static std::string dir;
     if (dir.empty()) {
         char tmpl[] = "/tmp/tolvar2-fuzz-XXXXXX";
-        if (char* made = ::mkdtemp(tmpl)) dir = made;
+        if (char* made = ::mkdtemp(tmpl)) {
+            dir = made;
+            // The fuzzer ends by exit(): the folder and its inputs go with the process.
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(dir, ec);
+            });
+        }
     }
     std::string path = dir + "/" + name;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {

@@ -322,6 +322,14 @@ void CopyGame(const std::string& to, const std::string& leaveOut, const std::str
 
 // Runs the program's entry on the headless platform from a copy of the game folder.
 [[noreturn]] void StartFrom(const std::string& folder) {
+    // The death test's child made this copy itself and ends by exit(), which never runs the
+    // copy's destructor: the copy goes with the process.
+    static std::string copy;
+    copy = folder;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(copy, ec);
+    });
     platform::SetExitHandler(nullptr);  // the program's own exit is what these tests check
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     platform::SetProgramPath(folder + "/tolvar2");
