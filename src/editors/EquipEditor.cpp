@@ -32,10 +32,11 @@ const char kEquipmentReportName[] = "equiprpt.txt";
 // The names the combos show, by the stored value.
 static const char* const kTargetTypeNames[kNumTargetTypes] = {"Soft", "Hard", "Air", "Sea"};
 static const char* const kMediumNames[kNumMediums] = {"Surface", "Air"};
-static const char* const kTransportableNames[kNumTransportable] = {"No Trans", "Naval", "Air Mobile", "Airborne"};
+static const char* const kTransportableNames[kNumTransportable] = {"No Trans", "Naval", "Air Mobile",
+                                                                   "Airborne"};
 static const char* const kMoveModeNames[kNumMoveModes] = {
-    "Track", "Half Track", "Wheeled", "Leg", "Gun", "Air", "Deep Naval", "Coastal Naval",
-    "All Terrain", "Amphibious", "Submerged",
+    "Track",      "Half Track",    "Wheeled",     "Leg",        "Gun",       "Air",
+    "Deep Naval", "Coastal Naval", "All Terrain", "Amphibious", "Submerged",
 };
 
 // ---- The filtered equipment list ----
@@ -138,8 +139,7 @@ bool DeleteEquipment(u16 id) {
     EquipmentRecord& e = gEquipmentTable[id];
     e.flags &= ~EQUIP_IN_USE;
     if (id == gNumEquipment - 1) --gNumEquipment;
-    if (GetString(STR_EQUIPMENT, e.name))
-        FreeStringSlot(STR_EQUIPMENT, static_cast<i16>(e.name));
+    if (GetString(STR_EQUIPMENT, e.name)) FreeStringSlot(STR_EQUIPMENT, static_cast<i16>(e.name));
     return true;
 }
 
@@ -165,8 +165,7 @@ bool EquipmentChanged() {
     if (gEquipmentUnsaved) return true;
     // Every record and every name: a deleted record, a new one past the end, the countries,
     // flags and bomber size count as much as the fields on show.
-    if (std::memcmp(gEquipmentTable, gEquipmentBackup, sizeof gEquipmentTable) != 0 ||
-        EquipmentNamesDiffer())
+    if (std::memcmp(gEquipmentTable, gEquipmentBackup, sizeof gEquipmentTable) != 0 || EquipmentNamesDiffer())
         gEquipmentUnsaved = 1;
     return gEquipmentUnsaved != 0;
 }
@@ -264,8 +263,16 @@ namespace {
 enum : u16 { kLabel = 2100, kFrame = 2200 };
 
 constexpr DialogControl Label(u16 n, i16 x1, i16 y, i16 x2, const char* text) {
-    return {static_cast<u16>(kLabel + n), DialogControlKind::Static, x1, static_cast<i16>(y + 3), x2,
-            static_cast<i16>(y + 14), text, -1, 0, 0};
+    return {static_cast<u16>(kLabel + n),
+            DialogControlKind::Static,
+            x1,
+            static_cast<i16>(y + 3),
+            x2,
+            static_cast<i16>(y + 14),
+            text,
+            -1,
+            0,
+            0};
 }
 constexpr DialogControl Frame(u16 n, i16 x1, i16 y1, i16 x2, i16 y2, const char* text) {
     return {static_cast<u16>(kFrame + n), DialogControlKind::Group, x1, y1, x2, y2, text, -1, 0, 0};
@@ -384,7 +391,11 @@ const DialogControl kEquipEditorControls[] = {
 };
 
 const DialogTemplate kEquipEditorDialog = {
-    IDD_EQUIP_EDITOR, "Equipment Editor", 616, 404, kEquipEditorControls,
+    IDD_EQUIP_EDITOR,
+    "Equipment Editor",
+    616,
+    404,
+    kEquipEditorControls,
     static_cast<u16>(sizeof kEquipEditorControls / sizeof kEquipEditorControls[0])};
 
 extern const DialogTemplate kSelectCountriesDialog;
@@ -399,7 +410,8 @@ struct NumberField {
     i32 lo, hi;
 };
 
-#define EQUIP_FIELD(f) static_cast<u8>(offsetof(EquipmentRecord, f)), static_cast<u8>(sizeof(EquipmentRecord::f))
+#define EQUIP_FIELD(f) \
+    static_cast<u8>(offsetof(EquipmentRecord, f)), static_cast<u8>(sizeof(EquipmentRecord::f))
 const NumberField kNumberFields[] = {
     {IDC_EQUIP_SOFT_ATTACK, "Soft attack", EQUIP_FIELD(softAttack), 0, 255},
     {IDC_EQUIP_HARD_ATTACK, "Hard attack", EQUIP_FIELD(hardAttack), 0, 255},
@@ -433,9 +445,11 @@ struct ComboField {
 };
 const ComboField kComboFields[] = {
     {IDC_EQUIP_CLASS, static_cast<u8>(offsetof(EquipmentRecord, eqClass)), gClassNames, kNumClasses},
-    {IDC_EQUIP_TARGET_TYPE, static_cast<u8>(offsetof(EquipmentRecord, targetType)), kTargetTypeNames, kNumTargetTypes},
+    {IDC_EQUIP_TARGET_TYPE, static_cast<u8>(offsetof(EquipmentRecord, targetType)), kTargetTypeNames,
+     kNumTargetTypes},
     {IDC_EQUIP_MEDIUM, static_cast<u8>(offsetof(EquipmentRecord, medium)), kMediumNames, kNumMediums},
-    {IDC_EQUIP_MOVE_MODE, static_cast<u8>(offsetof(EquipmentRecord, moveMode)), kMoveModeNames, kNumMoveModes},
+    {IDC_EQUIP_MOVE_MODE, static_cast<u8>(offsetof(EquipmentRecord, moveMode)), kMoveModeNames,
+     kNumMoveModes},
     {IDC_EQUIP_TRANSPORTABLE, static_cast<u8>(offsetof(EquipmentRecord, transportable)), kTransportableNames,
      kNumTransportable},
 };
@@ -468,7 +482,9 @@ void AddComboLine(u16 id, const char* text) {
     SendDlgItemMessage(id, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(text ? text : ""));
 }
 
-void Message(const char* text, const char* caption) { platform::ShowMessageBox(text, caption, platform::MB_OK); }
+void Message(const char* text, const char* caption) {
+    platform::ShowMessageBox(text, caption, platform::MB_OK);
+}
 
 void ShowFileName() {
     // A long path keeps its end, where the file's own name is.
@@ -504,13 +520,15 @@ void ShowFields(const EquipmentRecord* e) {
             SetDlgItemText(f.id, "");
     }
     for (const ComboField& f : kComboFields) {
-        SendDlgItemMessage(f.id, CB_SETCURSEL, e ? static_cast<u32>(GetField(*e, f.offset, 1)) : static_cast<u32>(-1), 0);
+        SendDlgItemMessage(f.id, CB_SETCURSEL,
+                           e ? static_cast<u32>(GetField(*e, f.offset, 1)) : static_cast<u32>(-1), 0);
         if (!e) SetDlgItemText(f.id, "");
     }
     char icon[kIconNameLength + 1] = "";
     if (e) std::memcpy(icon, e->icon, kIconNameLength);
     SetDlgItemText(IDC_EQUIP_ICON, icon);
-    for (u16 id : {IDC_EQUIP_COPY, IDC_EQUIP_DELETE, IDC_EQUIP_SELECT_COUNTRY}) EnableDlgItem(id, e != nullptr);
+    for (u16 id : {IDC_EQUIP_COPY, IDC_EQUIP_DELETE, IDC_EQUIP_SELECT_COUNTRY})
+        EnableDlgItem(id, e != nullptr);
 }
 
 // The name typed since the record was shown becomes its name, in the table and the list.
@@ -521,7 +539,8 @@ void UpdateName() {
     if (!e) return;
     if (!RenameEquipment(static_cast<u16>(equipIx), gTypedName)) {
         // An empty name changes nothing: the field shows the name again.
-        if (FindEquipmentListIndex(static_cast<u16>(equipIx)) == static_cast<u16>(GetComboSelection(IDC_EQUIP_LIST)))
+        if (FindEquipmentListIndex(static_cast<u16>(equipIx)) ==
+            static_cast<u16>(GetComboSelection(IDC_EQUIP_LIST)))
             SetDlgItemText(IDC_EQUIP_LIST, NameOf(*e));
         return;
     }
@@ -530,8 +549,8 @@ void UpdateName() {
     const i32 selected = GetComboSelection(IDC_EQUIP_LIST);
     if (SendDlgItemMessage(IDC_EQUIP_LIST, CB_DELETESTRING, position, 0) == CB_ERR)
         DebugOutput("we're not doing this correctly\n");
-    if (SendDlgItemMessage(IDC_EQUIP_LIST, CB_INSERTSTRING, position, reinterpret_cast<intptr_t>(NameOf(*e))) ==
-        CB_ERR)
+    if (SendDlgItemMessage(IDC_EQUIP_LIST, CB_INSERTSTRING, position,
+                           reinterpret_cast<intptr_t>(NameOf(*e))) == CB_ERR)
         DebugOutput("we're not doing this correctly 2\n");
     if (selected >= 0) SendDlgItemMessage(IDC_EQUIP_LIST, CB_SETCURSEL, static_cast<u32>(selected), 0);
 }
@@ -545,8 +564,10 @@ void InitEquipmentEditor() {
     FillNationalityCombo();
     FillClassFilterCombo();
     // The filter combos show the filters the list was filled with (the army dialogs set them too).
-    SendDlgItemMessage(IDC_EQUIP_SHOW_NATION, CB_SETCURSEL, gNationFilterOff ? 0u : static_cast<u32>(gNationFilter), 0);
-    SendDlgItemMessage(IDC_EQUIP_SHOW_CLASS, CB_SETCURSEL, gClassFilterOff ? 0u : static_cast<u32>(gClassFilter), 0);
+    SendDlgItemMessage(IDC_EQUIP_SHOW_NATION, CB_SETCURSEL,
+                       gNationFilterOff ? 0u : static_cast<u32>(gNationFilter), 0);
+    SendDlgItemMessage(IDC_EQUIP_SHOW_CLASS, CB_SETCURSEL,
+                       gClassFilterOff ? 0u : static_cast<u32>(gClassFilter), 0);
     SetDlgItemPainter(IDC_EQUIP_PREVIEW, PaintPreview);
     ShowEquipmentRecord(0);
 }
@@ -664,14 +685,16 @@ bool EquipEditorProc(uint32_t msg, uint32_t wParam, int32_t) {
             const i32 position = GetComboSelection(IDC_EQUIP_LIST);
             if (!ReadEquipmentDialog(false)) {
                 // The shown record stays on show until its fields can be read.
-                SendDlgItemMessage(IDC_EQUIP_LIST, CB_SETCURSEL, FindEquipmentListIndex(static_cast<u16>(equipIx)), 0);
+                SendDlgItemMessage(IDC_EQUIP_LIST, CB_SETCURSEL,
+                                   FindEquipmentListIndex(static_cast<u16>(equipIx)), 0);
                 return true;
             }
             ShowEquipmentRecord(position);
         }
         return true;
     case IDC_EQUIP_SHOW_NATION:
-        if (code == CBN_SELCHANGE) ChangeFilter(id, SetNationalityFilter, gNationFilterOff ? 0 : gNationFilter);
+        if (code == CBN_SELCHANGE)
+            ChangeFilter(id, SetNationalityFilter, gNationFilterOff ? 0 : gNationFilter);
         return true;
     case IDC_EQUIP_SHOW_CLASS:
         if (code == CBN_SELCHANGE) ChangeFilter(id, SetClassFilter, gClassFilterOff ? 0 : gClassFilter);
@@ -726,7 +749,9 @@ bool EquipEditorProc(uint32_t msg, uint32_t wParam, int32_t) {
     }
     case IDC_EQUIP_LOAD_PATH: {
         char path[kEditorPathSize];
-        if (!ShowOpenFileDialog(path, FILE_TYPE_EQUIPMENT) || !FitsFileName(path) || !ReadEquipmentDialog(false)) return true;
+        if (!ShowOpenFileDialog(path, FILE_TYPE_EQUIPMENT) || !FitsFileName(path) ||
+            !ReadEquipmentDialog(false))
+            return true;
         CopyName(gEquipmentFile, path);
         FillEquipmentList();
         ShowEquipmentRecord(0);
@@ -739,8 +764,9 @@ bool EquipEditorProc(uint32_t msg, uint32_t wParam, int32_t) {
     case IDC_EQUIP_JUMP: {
         bool ok = false;
         const i32 wanted = GetDlgItemInt(IDC_EQUIP_JUMP_ID, &ok, true);
-        const u16 position = ok && wanted > 0 && wanted < kMaxEquipment ? FindEquipmentListIndex(static_cast<u16>(wanted))
-                                                                          : 0xFFFF;
+        const u16 position = ok && wanted > 0 && wanted < kMaxEquipment
+                                 ? FindEquipmentListIndex(static_cast<u16>(wanted))
+                                 : 0xFFFF;
         if (position != 0xFFFF && ReadEquipmentDialog(false)) ShowEquipmentRecord(position);
         return true;
     }
@@ -765,9 +791,13 @@ constexpr DialogControl CountryBox(int box) {
     // Three columns of eleven; nations 1..26, then five boxes that stand for nothing.
     return {static_cast<u16>(IDC_COUNTRY_FIRST + box),
             box < kCountryNations ? DialogControlKind::Check : DialogControlKind::Check3,
-            static_cast<i16>(8 + (box / 11) * 128), static_cast<i16>(14 + (box % 11) * 16),
-            static_cast<i16>(8 + (box / 11) * 128 + 120), static_cast<i16>(14 + (box % 11) * 16 + 13),
-            box < kCountryNations ? gNationNames[box + 1] : "NA", -1, 0,
+            static_cast<i16>(8 + (box / 11) * 128),
+            static_cast<i16>(14 + (box % 11) * 16),
+            static_cast<i16>(8 + (box / 11) * 128 + 120),
+            static_cast<i16>(14 + (box % 11) * 16 + 13),
+            box < kCountryNations ? gNationNames[box + 1] : "NA",
+            -1,
+            0,
             static_cast<u16>(box < kCountryNations ? 0 : kDialogDisabled)};
 }
 
@@ -782,7 +812,10 @@ constexpr auto CountryControls(std::index_sequence<I...>) {
 
 const auto kSelectCountriesControls = CountryControls(std::make_index_sequence<kCountryBoxes>());
 
-const DialogTemplate kSelectCountriesDialog = {IDD_SELECT_COUNTRIES, "Select Countries", 392, 222,
+const DialogTemplate kSelectCountriesDialog = {IDD_SELECT_COUNTRIES,
+                                               "Select Countries",
+                                               392,
+                                               222,
                                                kSelectCountriesControls.data(),
                                                static_cast<u16>(kSelectCountriesControls.size())};
 
@@ -826,7 +859,8 @@ void FillEquipmentList() {
     if (SendDlgItemMessage(IDC_EQUIP_LIST, CB_GETCOUNT, 0, 0) > 0)
         SendDlgItemMessage(IDC_EQUIP_LIST, CB_RESETCONTENT, 0, 0);
     BuildEquipmentList();
-    for (i16 i = 0; i < gNumDialog; ++i) AddComboLine(IDC_EQUIP_LIST, NameOf(gEquipmentTable[gDialogEquipIds[i]]));
+    for (i16 i = 0; i < gNumDialog; ++i)
+        AddComboLine(IDC_EQUIP_LIST, NameOf(gEquipmentTable[gDialogEquipIds[i]]));
 }
 
 void FillNationalityCombo() {
@@ -858,7 +892,8 @@ void ShowEquipmentRecord(i32 position) {
         std::snprintf(text, sizeof text, "Selected Equipment : none");
     SetDlgItemText(IDC_EQUIP_POSITION, text);
     ShowFileName();
-    SendDlgItemMessage(IDC_EQUIP_LIST, CB_SETCURSEL, e ? static_cast<u32>(position) : static_cast<u32>(-1), 0);
+    SendDlgItemMessage(IDC_EQUIP_LIST, CB_SETCURSEL, e ? static_cast<u32>(position) : static_cast<u32>(-1),
+                       0);
     SetDlgItemText(IDC_EQUIP_LIST, e ? NameOf(*e) : "");
     gNameEdited = 0;
     ShowFields(e);
@@ -905,7 +940,8 @@ bool ReadEquipmentDialog(bool reselect) {
         std::memcpy(edited.icon, icon, std::strlen(icon));
         // An icon already loaded shows at once; another one is loaded with the next file.
         i16 slot = 0;
-        if (FindShapeName(icon, &slot) && IconDrawable(static_cast<u32>(slot))) edited.shape = static_cast<u16>(slot);
+        if (FindShapeName(icon, &slot) && IconDrawable(static_cast<u32>(slot)))
+            edited.shape = static_cast<u16>(slot);
     }
     *e = edited;
     if (reselect) ShowEquipmentRecord(FindEquipmentListIndex(static_cast<u16>(equipIx)));

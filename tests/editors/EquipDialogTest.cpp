@@ -281,13 +281,9 @@ TEST_F(EquipDialogTest, CountriesAreSetFromTheBoxesAndCancelChangesNothing) {
 
 TEST_F(EquipDialogTest, CopyTakesWhatTheFieldsShowAndAddStopsAtAFullTable) {
     Run({
-        [] {
-            Drop(IDC_EQUIP_LIST);
-        },
+        [] { Drop(IDC_EQUIP_LIST); },
         [] { ClickLine(IDC_EQUIP_LIST, 3); },
-        [] {
-            Retype(IDC_EQUIP_BOMBER_SIZE, "6");
-        },
+        [] { Retype(IDC_EQUIP_BOMBER_SIZE, "6"); },
         [] { Click(IDC_EQUIP_COPY); },
         [] {
             EXPECT_EQ(equipIx, 5);

@@ -72,7 +72,7 @@ TEST_F(EquipEditorTest, FiltersCombineAndEntryZeroSwitchesEachOff) {
     Put(3, CLASS_TANK, {COUNTRY_USA});
     Put(4, CLASS_TANK, {COUNTRY_ITALY});
     Put(5, CLASS_TANK, {COUNTRY_GERMANY}).flags = 0;  // deleted: never listed
-    Put(6, CLASS_FIGHTER, {26});                       // the last nation's bit
+    Put(6, CLASS_FIGHTER, {26});                      // the last nation's bit
     struct Case {
         int nation, eqClass;
         std::vector<u16> ids;
@@ -276,7 +276,8 @@ TEST_F(EquipEditorTest, EditsRoundTripThroughSaveAndLoadByteForByte) {
     const u16 count = gNumEquipment;
     std::vector<EquipmentRecord> table(gEquipmentTable, gEquipmentTable + count);
     std::vector<std::string> names;
-    for (int i = 0; i < gEquipmentNameCount; ++i) names.push_back(GetString(STR_EQUIPMENT, i) ? GetString(STR_EQUIPMENT, i) : "");
+    for (int i = 0; i < gEquipmentNameCount; ++i)
+        names.push_back(GetString(STR_EQUIPMENT, i) ? GetString(STR_EQUIPMENT, i) : "");
 
     ResetGameState();
     ASSERT_TRUE(LoadEquipmentFile(path.c_str()));
@@ -310,7 +311,8 @@ std::vector<std::string> ReportLines(const std::string& path) {
 std::vector<int> RowIds(const std::vector<std::string>& lines) {
     std::vector<int> ids;
     for (const std::string& l : lines)
-        if (l.size() > 100 && l[0] != '=' && l[0] != '-' && l[1] != '#') ids.push_back(std::stoi(l.substr(0, 3)));
+        if (l.size() > 100 && l[0] != '=' && l[0] != '-' && l[1] != '#')
+            ids.push_back(std::stoi(l.substr(0, 3)));
     return ids;
 }
 

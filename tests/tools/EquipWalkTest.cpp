@@ -1,7 +1,7 @@
 // The equipment editor through the real program on the demo data set: from the start screen
 // into the edit mode, the editor opened from its button, the tanks chosen, one tank's soft
-// attack changed and the table saved under a new name; the file loaded again holds the change, and the edited scenario starts as a game. The shots go to the build's
-// shots/ folder.
+// attack changed and the table saved under a new name; the file loaded again holds the change, and the edited
+// scenario starts as a game. The shots go to the build's shots/ folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
