@@ -177,7 +177,8 @@ bool ArmyDeleteLine(i16 player, u8 auxiliary, i32 position) {
     if (Unit* u = UnitInUse(player, gone->unit)) DestroyUnit(u, 0);
     *gone = ArmyListEntry{};
     for (ArmyListEntry& e : gArmyList[player])
-        if (e.unit != -1 && e.auxiliary == auxiliary && e.position != kNoListPosition && e.position > position)
+        if (e.unit != -1 && e.auxiliary == auxiliary && e.position != kNoListPosition &&
+            e.position > position)
             --e.position;
     gActiveUnit = -1;
     return true;
@@ -218,7 +219,8 @@ bool ReplaceUnitEquipment(Unit* unit, i16 equipment) {
     if (!(unit->flags & (UNIT_SCENARIO_NAME | UNIT_CUSTOM_NAME))) unit->name = e->name;
     unit->fuel = e->maxFuel;
     unit->ammo = FullAmmo(e);
-    if (unit->organic != 0 && !CanHaveOrganicTransport(PlayerOfUnit(unit), static_cast<i16>(SlotOfUnit(unit))))
+    if (unit->organic != 0 &&
+        !CanHaveOrganicTransport(PlayerOfUnit(unit), static_cast<i16>(SlotOfUnit(unit))))
         unit->organic = 0;
     ShowCurrentIcon(unit);
     return true;
@@ -265,18 +267,18 @@ constexpr u16 kRepeatFlags = kButtonFlags | HS_FIRE_ON_PRESS;
 
 // Right clicks reach no record of this screen: none of its buttons act on them.
 #define UEDIT(flags, x1, y1, x2, y2, shape, click) \
-    {flags, x1, y1, x2, y2, shape, -1, 0, EraseUnitEditButton, DrawUnitEditButton, click, nullptr, nullptr}
-#define ROWS(flags, x1, y1, x2, y2, shape, click)                                                         \
-    UEDIT(flags, x1, y1, x2, y2, shape, click), UEDIT(flags, x1, y1 + 25, x2, y2 + 25, shape, click),      \
-        UEDIT(flags, x1, y1 + 50, x2, y2 + 50, shape, click),                                              \
-        UEDIT(flags, x1, y1 + 75, x2, y2 + 75, shape, click),                                              \
-        UEDIT(flags, x1, y1 + 100, x2, y2 + 100, shape, click),                                            \
-        UEDIT(flags, x1, y1 + 125, x2, y2 + 125, shape, click),                                            \
-        UEDIT(flags, x1, y1 + 150, x2, y2 + 150, shape, click),                                            \
-        UEDIT(flags, x1, y1 + 175, x2, y2 + 175, shape, click),                                            \
-        UEDIT(flags, x1, y1 + 200, x2, y2 + 200, shape, click),                                            \
-        UEDIT(flags, x1, y1 + 225, x2, y2 + 225, shape, click),                                            \
-        UEDIT(flags, x1, y1 + 250, x2, y2 + 250, shape, click),                                            \
+    { flags, x1, y1, x2, y2, shape, -1, 0, EraseUnitEditButton, DrawUnitEditButton, click, nullptr, nullptr }
+#define ROWS(flags, x1, y1, x2, y2, shape, click)                                                     \
+    UEDIT(flags, x1, y1, x2, y2, shape, click), UEDIT(flags, x1, y1 + 25, x2, y2 + 25, shape, click), \
+        UEDIT(flags, x1, y1 + 50, x2, y2 + 50, shape, click),                                         \
+        UEDIT(flags, x1, y1 + 75, x2, y2 + 75, shape, click),                                         \
+        UEDIT(flags, x1, y1 + 100, x2, y2 + 100, shape, click),                                       \
+        UEDIT(flags, x1, y1 + 125, x2, y2 + 125, shape, click),                                       \
+        UEDIT(flags, x1, y1 + 150, x2, y2 + 150, shape, click),                                       \
+        UEDIT(flags, x1, y1 + 175, x2, y2 + 175, shape, click),                                       \
+        UEDIT(flags, x1, y1 + 200, x2, y2 + 200, shape, click),                                       \
+        UEDIT(flags, x1, y1 + 225, x2, y2 + 225, shape, click),                                       \
+        UEDIT(flags, x1, y1 + 250, x2, y2 + 250, shape, click),                                       \
         UEDIT(flags, x1, y1 + 275, x2, y2 + 275, shape, click)
 
 HotspotRecord UnitEditHotspots[] = {
@@ -314,7 +316,9 @@ Unit* UnitEditRowUnit(i16 row) {
 }
 
 u8 NextUnitLevel(u8 level) { return level >= kMaxLevel ? 1 : static_cast<u8>(level + 1); }
-u8 PreviousUnitLevel(u8 level) { return level == 0 || level > kMaxLevel ? kMaxLevel : static_cast<u8>(level - 1); }
+u8 PreviousUnitLevel(u8 level) {
+    return level == 0 || level > kMaxLevel ? kMaxLevel : static_cast<u8>(level - 1);
+}
 u8 NextDefaultLevel(u8 level) { return level >= kMaxLevel ? 0 : static_cast<u8>(level + 1); }
 u8 NextUnitStrength(u8 strength) { return strength >= kMaxFullStrength ? 1 : static_cast<u8>(strength + 1); }
 u8 PreviousUnitStrength(u8 strength) {
@@ -378,8 +382,9 @@ void ShowUnitEditRows() {
         for (i16 first : {UEDIT_EXPERIENCE, UEDIT_EXPERIENCE_UP, UEDIT_EXPERIENCE_DOWN, UEDIT_STRENGTH,
                           UEDIT_STRENGTH_UP, UEDIT_STRENGTH_DOWN, UEDIT_NAME}) {
             HotspotRecord& r = UnitEditHotspots[first + row];
-            const u16 on = first == UEDIT_EXPERIENCE || first == UEDIT_STRENGTH ? u16{HS_VISIBLE}
-                                                                                : u16{HS_VISIBLE | HS_ENABLED};
+            const u16 on = first == UEDIT_EXPERIENCE || first == UEDIT_STRENGTH
+                               ? u16{HS_VISIBLE}
+                               : u16{HS_VISIBLE | HS_ENABLED};
             r.flags = listed ? static_cast<u16>(r.flags | on) : static_cast<u16>(r.flags & ~on);
         }
     }
@@ -481,7 +486,8 @@ void UnitEditDefaultExperienceUp() {
 
 void UnitEditDefaultExperienceDown() {
     if (!PlayerValid(gActivePlayer)) return;
-    SetDefaultExperience(gActivePlayer, PreviousUnitLevel(gScenario.players[gActivePlayer].defaultExperience));
+    SetDefaultExperience(gActivePlayer,
+                         PreviousUnitLevel(gScenario.players[gActivePlayer].defaultExperience));
     RedrawUnitEditCells();
 }
 
@@ -658,7 +664,11 @@ const DialogControl kCreateArmyControls[] = {
     {IDC_ARMY_QUIT, K::CancelButton, 536, 384, 616, 404, "QUIT", -1, 0, 0},
 };
 
-const DialogTemplate kCreateArmyDialog = {IDD_CREATE_ARMY, "Create Army", 620, 410, kCreateArmyControls,
+const DialogTemplate kCreateArmyDialog = {IDD_CREATE_ARMY,
+                                          "Create Army",
+                                          620,
+                                          410,
+                                          kCreateArmyControls,
                                           sizeof kCreateArmyControls / sizeof kCreateArmyControls[0]};
 
 const DialogControl kChooseTransportControls[] = {
@@ -671,7 +681,11 @@ const DialogControl kChooseTransportControls[] = {
 };
 
 const DialogTemplate kChooseTransportDialog = {
-    IDD_CHOOSE_TRANSPORT, "Choose Transport", 308, 110, kChooseTransportControls,
+    IDD_CHOOSE_TRANSPORT,
+    "Choose Transport",
+    308,
+    110,
+    kChooseTransportControls,
     sizeof kChooseTransportControls / sizeof kChooseTransportControls[0]};
 
 u8 gArmyAuxMode = 0;

@@ -88,10 +88,10 @@ extern i16 gUnitEditTop;
 // The unit on a row of the editor, null when the row lists no unit in use.
 Unit* UnitEditRowUnit(i16 row);
 // The steps of the editor's buttons, with their wraps.
-u8 NextUnitLevel(u8 level);         // 5 -> 1
-u8 PreviousUnitLevel(u8 level);     // 0 -> 5
-u8 NextDefaultLevel(u8 level);      // 5 -> 0
-u8 NextUnitStrength(u8 strength);   // 10 -> 1
+u8 NextUnitLevel(u8 level);            // 5 -> 1
+u8 PreviousUnitLevel(u8 level);        // 0 -> 5
+u8 NextDefaultLevel(u8 level);         // 5 -> 0
+u8 NextUnitStrength(u8 strength);      // 10 -> 1
 u8 PreviousUnitStrength(u8 strength);  // 1 -> 10
 // The player's default experience or strength, given to every unit of the player in use.
 void SetDefaultExperience(i16 player, u8 level);

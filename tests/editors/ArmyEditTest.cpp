@@ -72,7 +72,9 @@ protected:
         }
         return out;
     }
-    static i16 Add(u16 equipment, u8 aux = 0) { return ArmyAddUnit(0, static_cast<i16>(equipment), aux, 10, 0); }
+    static i16 Add(u16 equipment, u8 aux = 0) {
+        return ArmyAddUnit(0, static_cast<i16>(equipment), aux, 10, 0);
+    }
 };
 
 using Names = std::vector<std::string>;
@@ -222,8 +224,8 @@ TEST_F(ArmyEdit, ReplacingTheEquipment) {
         u16 organicAfter;
     };
     const Case cases[] = {
-        {RIFLES, LORRY, GUNS, 0, "Field guns", LORRY},     // guns keep their tractor
-        {RIFLES, LORRY, PANZER, 0, "Panzer", 0},           // a tank has no organic transport
+        {RIFLES, LORRY, GUNS, 0, "Field guns", LORRY},              // guns keep their tractor
+        {RIFLES, LORRY, PANZER, 0, "Panzer", 0},                    // a tank has no organic transport
         {PANZER, 0, RIFLES, UNIT_SCENARIO_NAME, "Kampfgruppe", 0},  // a given name stays
     };
     for (const Case& c : cases) {
@@ -254,11 +256,13 @@ TEST_F(ArmyEdit, EditedValuesAreCheckedAgainstTheirRanges) {
         bool ok;
     };
     const Case cases[] = {
-        {{10, 0, 0, 0, 0}, true},   {{1, 5, 255, 9, 7}, true},  {{0, 0, 0, 0, 0}, false},
-        {{11, 0, 0, 0, 0}, false},  {{10, -1, 0, 0, 0}, false}, {{10, 6, 0, 0, 0}, false},
+        {{10, 0, 0, 0, 0}, true},   {{1, 5, 255, 9, 7}, true},
+        {{0, 0, 0, 0, 0}, false},   {{11, 0, 0, 0, 0}, false},
+        {{10, -1, 0, 0, 0}, false}, {{10, 6, 0, 0, 0}, false},
         {{10, 0, -1, 0, 0}, false}, {{10, 0, 256, 0, 0}, false},
         {{10, 0, 0, 99, 99}, true},  // no arrival: the hex is not read
-        {{10, 0, 3, 10, 0}, false}, {{10, 0, 3, 0, 8}, false},  {{10, 0, 3, -1, 0}, false},
+        {{10, 0, 3, 10, 0}, false}, {{10, 0, 3, 0, 8}, false},
+        {{10, 0, 3, -1, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.f.fullStrength << " " << c.f.level << " " << c.f.arrival << " "
@@ -307,10 +311,10 @@ TEST_F(ArmyEdit, TheUnitEditorStepsWrapAsTheButtonsShow) {
         u8 from, to;
     };
     const Step steps[] = {
-        {NextUnitLevel, 4, 5},         {NextUnitLevel, 5, 1},         {PreviousUnitLevel, 1, 0},
-        {PreviousUnitLevel, 0, 5},     {NextDefaultLevel, 5, 0},      {NextDefaultLevel, 0, 1},
-        {NextUnitStrength, 9, 10},     {NextUnitStrength, 10, 1},     {PreviousUnitStrength, 1, 10},
-        {PreviousUnitStrength, 2, 1},  {PreviousUnitStrength, 0, 10},
+        {NextUnitLevel, 4, 5},        {NextUnitLevel, 5, 1},         {PreviousUnitLevel, 1, 0},
+        {PreviousUnitLevel, 0, 5},    {NextDefaultLevel, 5, 0},      {NextDefaultLevel, 0, 1},
+        {NextUnitStrength, 9, 10},    {NextUnitStrength, 10, 1},     {PreviousUnitStrength, 1, 10},
+        {PreviousUnitStrength, 2, 1}, {PreviousUnitStrength, 0, 10},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(s.step(s.from), s.to) << int(s.from);

@@ -22,10 +22,29 @@ namespace {
 using namespace dialogtest;
 
 enum : u16 {
-    EQUIPMENT = 1015, NATIONALITY = 1017, CLASS = 1019, QUIT = 1056, AUX_LIST = 1101, LIST = 1102, ADD = 1104,
-    DELETE = 1105, AUX_MODE = 1109, DELETE_TRANSPORT = 1110, DELETE_ARMY = 1111, ADD_TRANSPORT = 1112,
-    RENAME = 1113, REPLACE = 1115, TRANSPORT_NAME = 1137, ARRIVAL = 1140, Y = 1142, STRENGTH = 1143, X = 1144,
-    LEVEL = 1145, PLAYER1 = 3000, TRANSPORT_OK = 1056, TRANSPORT_CANCEL = 1136,
+    EQUIPMENT = 1015,
+    NATIONALITY = 1017,
+    CLASS = 1019,
+    QUIT = 1056,
+    AUX_LIST = 1101,
+    LIST = 1102,
+    ADD = 1104,
+    DELETE = 1105,
+    AUX_MODE = 1109,
+    DELETE_TRANSPORT = 1110,
+    DELETE_ARMY = 1111,
+    ADD_TRANSPORT = 1112,
+    RENAME = 1113,
+    REPLACE = 1115,
+    TRANSPORT_NAME = 1137,
+    ARRIVAL = 1140,
+    Y = 1142,
+    STRENGTH = 1143,
+    X = 1144,
+    LEVEL = 1145,
+    PLAYER1 = 3000,
+    TRANSPORT_OK = 1056,
+    TRANSPORT_CANCEL = 1136,
 };
 
 void ShotOpen(const char* name) {
@@ -59,7 +78,8 @@ class ArmyDialog : public DemoScreens {
 protected:
     void SetUp() override {
         DemoScreens::SetUp();
-        ASSERT_TRUE(LoadScenario(DemoScenario("landing.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+        ASSERT_TRUE(
+            LoadScenario(DemoScenario("landing.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         gScenarioSettingsMode = 1;
         gActivePlayer = 0;
         SetGameMode(MODE_MAP, true);
@@ -84,31 +104,32 @@ TEST_F(ArmyDialog, OpensOnTheActivePlayersUnitsWithTheEquipmentList) {
     ASSERT_GT(core + aux, 0);
     bool ran = false;
     Run({[&] {
-        ran = true;
-        EXPECT_EQ(CurrentDialogResource(), 116);
-        EXPECT_EQ(Count(LIST), core);
-        EXPECT_EQ(Count(AUX_LIST), aux);
-        EXPECT_EQ(IsDlgButtonChecked(PLAYER1), BST_CHECKED);
-        EXPECT_EQ(Text(PLAYER1), gNationNames[gScenario.players[0].country[0]]);
-        EXPECT_EQ(Text(PLAYER1 + 3), gScenario.players[3].country[0] ? gNationNames[gScenario.players[3].country[0]]
-                                                                       : "None");
-        // Entry 1 of the whole table is chosen, and it is what Add would add.
-        EXPECT_GT(gNumDialog, 1);
-        EXPECT_EQ(SendDlgItemMessage(EQUIPMENT, CB_GETCURSEL, 0, 0), 1);
-        EXPECT_EQ(equipIx, gDialogEquipIds[1]);
-        EXPECT_EQ(SendDlgItemMessage(NATIONALITY, CB_GETCURSEL, 0, 0), 0);
-        EXPECT_EQ(SendDlgItemMessage(CLASS, CB_GETCURSEL, 0, 0), 0);
-        EXPECT_EQ(Text(TRANSPORT_NAME), "None ");
-        for (u16 list : {LIST, AUX_LIST})
-            for (i32 i = 0; i < Count(list); ++i) {
-                const i16 slot = ArmyUnitAtLine(0, list == AUX_LIST, i);
-                ASSERT_GE(slot, 0);
-                char expected[300];
-                ArmyLineText(&gUnits[0][slot], expected, sizeof expected);
-                EXPECT_EQ(Line(list, i), expected);
-            }
-        ClickLine(AUX_LIST, 1);
-    },
+             ran = true;
+             EXPECT_EQ(CurrentDialogResource(), 116);
+             EXPECT_EQ(Count(LIST), core);
+             EXPECT_EQ(Count(AUX_LIST), aux);
+             EXPECT_EQ(IsDlgButtonChecked(PLAYER1), BST_CHECKED);
+             EXPECT_EQ(Text(PLAYER1), gNationNames[gScenario.players[0].country[0]]);
+             EXPECT_EQ(Text(PLAYER1 + 3), gScenario.players[3].country[0]
+                                              ? gNationNames[gScenario.players[3].country[0]]
+                                              : "None");
+             // Entry 1 of the whole table is chosen, and it is what Add would add.
+             EXPECT_GT(gNumDialog, 1);
+             EXPECT_EQ(SendDlgItemMessage(EQUIPMENT, CB_GETCURSEL, 0, 0), 1);
+             EXPECT_EQ(equipIx, gDialogEquipIds[1]);
+             EXPECT_EQ(SendDlgItemMessage(NATIONALITY, CB_GETCURSEL, 0, 0), 0);
+             EXPECT_EQ(SendDlgItemMessage(CLASS, CB_GETCURSEL, 0, 0), 0);
+             EXPECT_EQ(Text(TRANSPORT_NAME), "None ");
+             for (u16 list : {LIST, AUX_LIST})
+                 for (i32 i = 0; i < Count(list); ++i) {
+                     const i16 slot = ArmyUnitAtLine(0, list == AUX_LIST, i);
+                     ASSERT_GE(slot, 0);
+                     char expected[300];
+                     ArmyLineText(&gUnits[0][slot], expected, sizeof expected);
+                     EXPECT_EQ(Line(list, i), expected);
+                 }
+             ClickLine(AUX_LIST, 1);
+         },
          [] {
              // The line's unit is shown, and the auxiliary mode follows the list clicked.
              EXPECT_EQ(gActiveUnit, ArmyUnitAtLine(0, 1, 1));
@@ -142,7 +163,8 @@ TEST_F(ArmyDialog, APersonBuildsAnArmyForTheSecondPlayer) {
     for (const Step& s : ChooseInCombo(CLASS, infantry)) steps.push_back(s);
     steps.push_back([] {
         ASSERT_GT(gNumDialog, 0);
-        for (i32 i = 0; i < gNumDialog; ++i) EXPECT_EQ(gEquipmentTable[gDialogEquipIds[i]].eqClass, CLASS_INFANTRY);
+        for (i32 i = 0; i < gNumDialog; ++i)
+            EXPECT_EQ(gEquipmentTable[gDialogEquipIds[i]].eqClass, CLASS_INFANTRY);
         SetDlgItemText(STRENGTH, "7");
         SetDlgItemText(LEVEL, "2");
         dialogtest::Click(ADD);
@@ -215,9 +237,7 @@ TEST_F(ArmyDialog, APersonBuildsAnArmyForTheSecondPlayer) {
         // One into the auxiliary list, arriving on turn 3 at a hex of the map.
         dialogtest::Click(AUX_MODE);
     });
-    steps.push_back([] {
-        dialogtest::Click(ADD);
-    });
+    steps.push_back([] { dialogtest::Click(ADD); });
     steps.push_back([] {
         ASSERT_EQ(Count(AUX_LIST), 1);
         ClickLine(AUX_LIST, 0);
@@ -243,12 +263,14 @@ TEST_F(ArmyDialog, TransportButtonsAskForACarrierableSelectedUnitAndCancelTakesT
     std::vector<Step> steps = {
         [] { dialogtest::Click(ADD_TRANSPORT); },  // nothing selected
         [] {
-            EXPECT_STREQ(platform::LastMessageBoxText(), "You must select a unit before choosing a transport.");
+            EXPECT_STREQ(platform::LastMessageBoxText(),
+                         "You must select a unit before choosing a transport.");
             dialogtest::Click(RENAME);
         },
         [] {
             EXPECT_EQ(CurrentDialogResource(), 116);
-            EXPECT_STREQ(platform::LastMessageBoxText(), "You must select a unit before choosing a transport.");
+            EXPECT_STREQ(platform::LastMessageBoxText(),
+                         "You must select a unit before choosing a transport.");
         },
     };
     for (const Step& s : ChooseInCombo(CLASS, CLASS_INFANTRY)) steps.push_back(s);
@@ -277,7 +299,8 @@ TEST_F(ArmyDialog, TransportButtonsAskForACarrierableSelectedUnitAndCancelTakesT
     });
     steps.push_back([] {
         EXPECT_EQ(CurrentDialogResource(), 116);
-        EXPECT_STREQ(platform::LastMessageBoxText(), "The selected unit can not have an organic unit assigned to it.");
+        EXPECT_STREQ(platform::LastMessageBoxText(),
+                     "The selected unit can not have an organic unit assigned to it.");
         ClickLine(LIST, Count(LIST) - 2);
     });
     steps.push_back([] {

@@ -20,7 +20,8 @@ class UnitEditScreen : public DemoScreens {
 protected:
     void SetUp() override {
         DemoScreens::SetUp();
-        ASSERT_TRUE(LoadScenario(DemoScenario("landing.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+        ASSERT_TRUE(
+            LoadScenario(DemoScenario("landing.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         gScenarioSettingsMode = 1;
         gActivePlayer = 0;
         gGameMode = MODE_HEX_DATA_EDITOR;

@@ -33,7 +33,8 @@ Walk RunAutoplay(const std::string& scenario) {
 TEST(ArmyWalk, BothArmiesOfANewScenarioAreBuiltSavedAndPlayed) {
     fs::create_directories(kShots);
     TempDir kept;
-    const Walk w = RunWalk(ReadBytes(TOLVAR2_FIXTURES "/army-walk.txt"), kShots, "--keep '" + kept.path() + "'");
+    const Walk w =
+        RunWalk(ReadBytes(TOLVAR2_FIXTURES "/army-walk.txt"), kShots, "--keep '" + kept.path() + "'");
     ASSERT_EQ(w.code, 0) << w.out;
     const std::string scenario = kept.file("scenario/army.scn");
     ASSERT_TRUE(fs::exists(scenario)) << w.out;
