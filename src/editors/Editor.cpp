@@ -32,20 +32,6 @@
 #include "world/Upkeep.h"
 #include "world/Weather.h"
 
-u8 gScenarioSettingsMode = 0;
-
-i32 gHexEditMode = 5;
-
-// Least draw functions: the screens draw themselves once they are built.
-bool DrawScenarioSettings() { return true; }
-bool DrawPrestigeScreen() { return true; }
-bool DrawHexEditScreen() { return true; }
-
-// STANDIN(editors): enter functions and actions that do nothing until the editors are built.
-void EnterScenarioSettings() {}
-void EnterPrestigeScreen() {}
-void EnterHexEditScreen() {}
-
 // ==== The scenario editor ====================================================================
 
 EditHexPos gEditHex = {0, 0};
