@@ -417,6 +417,9 @@ bool DrawPrestigeScreen() {
         DrawTextSlot(SLOT_PRESTIGE_TITLE, kShadowColour, kTextColour, "%s", title);
     if (const char* all = GetString(STR_GUI, TEXT_ALL_TURNS))
         DrawTextSlot(SLOT_ALL_TURNS, kShadowColour, kTextColour, "%s", all);
+    // Whose prestige this is: the hex-data screen's marker of the player.
+    if (ValidPlayer(gActivePlayer))
+        DrawShape(&gScreenBuffer, &gEditScenShapes, kMarkerFirstFrame + gActivePlayer, 34, 211);
     SetTextColor(kTextColour);
     for (i16 t = 0; t < kPrestigeTurns; ++t)
         DrawTextAt(28 + 120 * (t / 6), 245 + 27 * (t % 6), &gScreenBuffer, "%d", t + 1);

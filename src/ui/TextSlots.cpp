@@ -152,12 +152,20 @@ constexpr Table Build() {
     t[192] = Title(242, 8);
     t[193] = Title(241, 8);
 
-    // Scenario editor screens.
-    t[194] = Title(260, 10);
-    Rows(t, 195, 7, 30, 50, 300, 12, 262, 10, ALIGN_LEFT);
-    t[202] = Slot(280, 210, 600, 217, 263, 10, ALIGN_LEFT);
-    t[203] = Slot(30, 220, 300, 227, 264, 10, ALIGN_LEFT);
-    t[204] = Slot(30, 232, 300, 239, 264, 10, ALIGN_LEFT);
+    // Scenario editor screens. Settings: the help line, the labels of the name, date, turns,
+    // turns per day, ground, sky and description fields, the chooser's help line; prestige
+    // per turn: its heading over the table and the all-turns label.
+    t[194] = Title(262, 10);
+    t[195] = Slot(32, 53, 249, 60, 262, 10, ALIGN_LEFT);
+    t[196] = Slot(24, 111, 166, 118, 262, 10, ALIGN_RIGHT);
+    t[197] = Slot(24, 170, 166, 177, 262, 10, ALIGN_RIGHT);
+    t[198] = Slot(24, 229, 166, 236, 262, 10, ALIGN_RIGHT);
+    t[199] = Slot(32, 290, 243, 297, 262, 10, ALIGN_CENTRED);
+    t[200] = Slot(32, 381, 243, 388, 262, 10, ALIGN_CENTRED);
+    t[201] = Slot(292, 53, 570, 60, 262, 10, ALIGN_LEFT);
+    t[202] = Slot(282, 210, 580, 217, 263, 10, ALIGN_LEFT);
+    t[203] = Slot(20, 212, 620, 219, 260, 10, ALIGN_CENTRED);
+    t[204] = Slot(300, 423, 406, 430, 260, 10, ALIGN_RIGHT);
     t[205] = Title(261, 10);  // the map picker's help line, on its own background
     // The unit editor (frame 4): the experience and strength column heads, and the names of
     // its twelve rows.

@@ -23,7 +23,9 @@ struct ButtonDef {
 // Sizes are those of the largest rectangle a button fills: the strategic map (30), deploy
 // (33), purchase (36) and menu (38) buttons stand 23 x 23 in the command column but 25 x 25
 // in the deployment panel, the side panels and the editors' columns; 44 is the scenario
-// editor's way back to the start screen.
+// editor's way back to the start screen. 56-62 are the hex-data editor's column (supply
+// crate, victory cup, owner's flag, deployment, prestige, back to the settings, units'
+// experience), 67 and 68 the settings screen's map and scenario pickers.
 
 const ButtonDef kMainButtons[] = {
     {21, 23, 23, "info"},    {22, 23, 23, "next"},     {23, 23, 23, "replay"},  {24, 23, 23, "left"},
@@ -34,10 +36,10 @@ const ButtonDef kMainButtons[] = {
     {41, 23, 23, "options"}, {42, 23, 23, "chat"},     {43, 23, 23, "right"},   {44, 25, 25, "exit"},
     {45, 23, 23, "down"},    {46, 23, 23, "roster"},   {47, 23, 23, "panel"},   {48, 23, 23, "showmap"},
     {49, 23, 23, "full"},    {50, 25, 25, "campaign"}, {51, 25, 25, "scenario"}, {52, 25, 25, "upgrade"},
-    {53, 25, 25, "reinforce"}, {54, 25, 25, "showmap"}, {55, 25, 25, "ok"},     {56, 25, 25, "cancel"},
-    {57, 25, 25, "human"},   {58, 25, 25, "computer"}, {59, 25, 25, "nation"},  {60, 25, 25, "rename"},
-    {61, 25, 25, "disk"},    {62, 25, 25, "exit"},     {63, 25, 25, ""},      {64, 25, 25, "rename"},
-    {65, 25, 25, "info"},    {66, 23, 25, "turn"},     {67, 25, 25, "play"},    {68, 25, 25, "stop"},
+    {53, 25, 25, "reinforce"}, {54, 25, 25, "showmap"}, {55, 25, 25, "ok"},     {56, 25, 25, "resupply"},
+    {57, 25, 25, "trophy"},  {58, 25, 25, "nation"},   {59, 25, 25, "deploy"},  {60, 25, 25, "credits"},
+    {61, 25, 25, "options"}, {62, 25, 25, "upgrade"},  {63, 25, 25, ""},      {64, 25, 25, "rename"},
+    {65, 25, 25, "info"},    {66, 23, 25, "turn"},     {67, 25, 25, "showmap"}, {68, 25, 25, "scenario"},
     {69, 23, 25, "info"},    {70, 25, 25, "editor"},   {71, 25, 25, "grid"},    {72, 16, 11, "thumb"},
     {73, 25, 25, "music"},   {74, 23, 25, "effects"},  {75, 25, 25, "up"},      {76, 25, 25, "down"},
     {77, 25, 25, "left"},    {78, 25, 25, "right"},    {79, 25, 25, "thumb"},   {80, 25, 25, "cancel"},

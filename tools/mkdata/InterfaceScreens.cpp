@@ -721,24 +721,10 @@ const std::vector<SheetDef>& Sheets() {
     return sheets;
 }
 
-// The scenario settings screen's small buttons: ground and sky radio marks 33 x 25
-// (frames 10-14), player count, side, close and stance 21 x 21 (20-26), the chooser's
-// nations and the country slots 31 x 21 (27, 28), each with its pressed (+19) and
-// greyed (+38) looks.
-void EditorButtons(std::vector<Panel>& out) {
-    auto add = [&](int frame, int w, int h) {
-        out.push_back({frame, w, h, kButton});
-        out.push_back({frame + 19, w, h, kButton, kDown});
-        out.push_back({frame + 38, w, h, kButton, kGreyed});
-    };
-    for (int f = 10; f <= 14; ++f) add(f, 33, 25);
-    for (int f = 20; f <= 26; ++f)
-        if (f != 24) add(f, 21, 21);
-    add(27, 31, 21);
-    add(28, 31, 21);
-}
-
 }  // namespace
+
+// The scenario editor's own pictures of "editscen.shp" (InterfaceEditScen.cpp).
+void ScenarioEditorPictures(const DataSet& set, std::vector<Picture>& frames, std::vector<bool>& made);
 
 bool BuildScreenSheets(DataSet& set) {
     static const Colour ribbons[] = {Rgba(170, 40, 36), Rgba(40, 110, 60), Rgba(50, 70, 150), Rgba(120, 60, 110)};
@@ -752,7 +738,7 @@ bool BuildScreenSheets(DataSet& set) {
             made[size_t(frame)] = true;
         };
         std::vector<Panel> panels = s.panels;
-        if (std::string(s.name) == "editscen.shp") EditorButtons(panels);
+        if (std::string(s.name) == "editscen.shp") ScenarioEditorPictures(set, f, made);
         for (const Panel& p : panels) {
             ++seed;
             // The screen's lists, pictures and scroll tracks sit in wells of their own.
