@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "base/Debug.h"
+#include "editors/Editor.h"  // MarkScenarioSaved
 #include "net/Message.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -349,7 +350,10 @@ bool WriteScenario(const char* file) {
     MakeFolder(gUserScenarioDir);
     char path[kPathSize];
     std::snprintf(path, sizeof path, "%s%s", gUserScenarioDir, file);
-    return SaveScenario(path, 1);
+    if (!SaveScenario(path, 1)) return false;
+    // Leaving the editor now loses nothing.
+    MarkScenarioSaved();
+    return true;
 }
 
 // The screen after a save, with the confirmation drawn over it.
@@ -391,6 +395,7 @@ bool LoadSelected() {
         // The scenario editor's files live in the user-scenario folder.
         std::snprintf(path, sizeof path, "%s%s", gUserScenarioDir, e.name);
         if (!LoadScenario(path, SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP)) return false;
+        MarkScenarioSaved();
         InvalidateScreen();
         SetGameMode(MODE_HEX_DATA_EDITOR, true);
         return true;

@@ -9,6 +9,7 @@
 
 #include "base/Debug.h"
 #include "base/Memory.h"
+#include "editors/Editor.h"  // MarkScenarioSaved
 #include "net/Mplay.h"  // gSelectedScenario, shared with the network set-up
 #include "net/Replay.h"
 #include "platform/Files.h"
@@ -511,6 +512,8 @@ bool StartSelectedScenario() {
     }
     if (gScenarioSettingsMode) {
         SetGameMode(MODE_SCENARIO_SETTINGS, true);
+        // The scenario as loaded: leaving the editor now loses nothing.
+        MarkScenarioSaved();
         return true;
     }
     StartGame(TURN_FULL);

@@ -107,10 +107,10 @@ bool DrawLoadMapScreen();         // 23 (editors/Editmap)
 bool DrawRosterScreen();          // 24 (screens/Deploy)
 bool DrawUnitPanel();             // 30 (screens/UnitPanel)
 bool DrawNewEquipmentScreen();    // 31 (screens/NewEquip)
-bool DrawScenarioSettings();      // 33 (editors/Editor)
-bool DrawPrestigeScreen();        // 34 (editors/Editor)
+bool DrawScenarioSettings();      // 33 (editors/ScenarioSettings)
+bool DrawPrestigeScreen();        // 34 (editors/HexData)
 bool DrawUnitEdit();              // 35 (editors/Editunit)
-bool DrawHexEditScreen();         // 36 (editors/Editor)
+bool DrawHexEditScreen();         // 36 (editors/HexData)
 bool DrawEditMenuTitle();         // 38 (editors/EditMenu)
 bool DrawMapEditor();             // 39 (editors/Editmap)
 bool DrawScenarioEditor();        // 41 (editors/Editor)
@@ -138,10 +138,10 @@ void EnterRosterScreen();          // 24 (screens/Deploy)
 void EnterDeployMode(i16 player);  // 25, 37, 40 (screens/Deploy)
 void EnterUnitPanel();             // 30 (screens/UnitPanel)
 void EnterNewEquipmentMode();      // 31 (screens/NewEquip)
-void EnterScenarioSettings();      // 33 (editors/Editor)
-void EnterPrestigeScreen();        // 34 (editors/Editor)
+void EnterScenarioSettings();      // 33 (editors/ScenarioSettings)
+void EnterPrestigeScreen();        // 34 (editors/HexData)
 void EnterUnitEdit();              // 35 (editors/Editunit)
-void EnterHexEditScreen();         // 36 (editors/Editor)
+void EnterHexEditScreen();         // 36 (editors/HexData)
 void EnterEditMenu();              // 38 (editors/EditMenu)
 void EnterMapEditor();             // 39 (editors/Editmap)
 void EnterScenarioEditor();        // 41 (editors/Editor)
@@ -217,8 +217,10 @@ bool NeedRedraw();
 // ends the program. Nothing while the display is not up; line and file say who asked.
 void endgame(i32 line, const char* file);
 
-// ---- Editors (editors/Editor) ----
-// Set while the scenario editor is open: purchases there cost nothing and are not sent.
+// ---- Editors ----
+// Set while the scenario editor is open: purchases there cost nothing and are not sent
+// (editors/ScenarioSettings).
 extern u8 gScenarioSettingsMode;
-// The hex-data screen's edit mode: 1 supply, 2 victory, 3 owner, 4 deploy; 5 while entering.
+// The hex-data screen's edit mode: 1 supply, 2 victory, 3 owner, 4 deploy; 5 while entering
+// (editors/HexData).
 extern i32 gHexEditMode;

@@ -3,6 +3,7 @@
 // unsaved changes, and its table.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "editors/Editor.h"
 #include "editors/ScenarioSettings.h"
 #include "platform/Keys.h"
+#include "screens/Select.h"
 #include "world/Map.h"
 #include "world/Scenario.h"
 #include "world/Strings.h"
@@ -398,6 +400,28 @@ TEST_F(ScenarioSettingsTest, LeavingWithUnsavedChangesAsksFirst) {
     Click(SS_LEAVE);
     EXPECT_EQ(gGameMode, MODE_START);
     EXPECT_EQ(gScenarioSettingsMode, 0);
+}
+
+TEST_F(ScenarioSettingsTest, AScenarioPickedForTheEditorComesBackWithNothingToLose) {
+    std::string image = ReadBytes(DemoScenario("intro.scn"));
+    ASSERT_GT(image.size(), sizeof(ScenarioState));
+    image[offsetof(ScenarioState, userScenario)] = 1;
+    WriteBytes(UserPath("mine.scn"), image);
+    WriteBytes(UserPath("mine.txt"), ReadBytes(DemoScenario("intro.txt")));
+    OpenNew();
+    Click(SS_MONTH_UP);
+    Click(SS_SCENARIO_SELECT);
+    ASSERT_EQ(gGameMode, MODE_EDITOR_SCENARIO_SELECT);
+    ASSERT_EQ(gNumScenarios, 1);
+    gActiveButton = 0;
+    gScenarioListTop = 0;
+    ScenarioListSelectRow();
+    ASSERT_TRUE(StartSelectedScenario());
+    EXPECT_EQ(gGameMode, MODE_SCENARIO_SETTINGS);
+    EXPECT_EQ(gEditorPlayerCount, CountScenarioPlayers());
+    EXPECT_FALSE(ScenarioHasUnsavedChanges());
+    Click(SS_LEAVE);
+    EXPECT_EQ(gGameMode, MODE_START);
 }
 
 TEST_F(ScenarioSettingsTest, TheTableIsWellFormed) {
