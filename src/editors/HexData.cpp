@@ -312,7 +312,12 @@ void EnterHexEditScreen() {
     RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     gHexEditMode = HEX_EDIT_NONE;
     SelectHexEditMode(HEX_EDIT_OWNER);
-    gSavedHexGrid = gHexGrid;
+    // The grid as the person had it, kept across the editor's own screens (which come back
+    // here with the grid the editor switched on).
+    const i32 from = gPrevGameMode;
+    if (from != MODE_EDITOR_PURCHASE && from != MODE_PRESTIGE_EDITOR && from != MODE_UNIT_EDITOR &&
+        from != MODE_HEX_EDITOR_DEPLOY)
+        gSavedHexGrid = gHexGrid;
     ShowGrid(true);
 }
 

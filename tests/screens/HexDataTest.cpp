@@ -34,6 +34,7 @@ protected:
     // (Germany), player 1 allied (the United States).
     void SetUp() override {
         DemoScreens::SetUp();
+        gHexGrid = 0;  // as the person has it: off
         ASSERT_TRUE(LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         gScenario.players[0].country[0] = kGermany;
         gScenario.players[0].side = SIDE_AXIS;
@@ -156,6 +157,8 @@ TEST_F(HexDataTest, FlaggedHexesShowInNormalColoursAndTheOthersShaded) {
     }
     EditAs(HEX_EDIT_SUPPLY, 0);
     Shot("hexdata-supply");
+    EditAs(HEX_EDIT_VICTORY, 1);
+    Shot("hexdata-victory");
 }
 
 TEST_F(HexDataTest, PlayersStepRoundThePresentOnes) {
@@ -198,6 +201,20 @@ TEST_F(HexDataTest, TheButtonColumnLeadsToTheEditorsScreensAndBack) {
     EXPECT_EQ(gGameMode, MODE_HEX_DATA_EDITOR);
     // The game menu puts the grid back as it was and the fog of war on.
     EXPECT_EQ(gFogOfWar, 0);
+}
+
+TEST_F(HexDataTest, TheGameMenuPutsTheGridBackAsThePersonHadIt) {
+    // The fixture entered with the grid off; the screen switched it on.
+    ASSERT_EQ(gHexGrid, 1);
+    Click(HEXED_PRESTIGE);
+    Click(PREST_OK);
+    ASSERT_EQ(gGameMode, MODE_HEX_DATA_EDITOR);
+    EXPECT_EQ(gHexGrid, 1);
+    Click(HEXED_GAME_MENU);
+    EXPECT_EQ(gGameMode, MODE_GAME_MENU);
+    EXPECT_EQ(gHexGrid, 0);
+    EXPECT_EQ(gFogOfWar, 1);
+    EXPECT_EQ(gLoadSaveReturnMode, MODE_HEX_DATA_EDITOR);
 }
 
 TEST_F(HexDataTest, ARightClickOnAButtonDoesNothing) {
