@@ -262,10 +262,11 @@ Canvas PrestigeScreen(const DataSet& set) {
     Plate(c, 16, 204, 624, 398, 403);
     for (int col = 0; col < 5; ++col) {
         const int x = 120 * col;
-        if (col) FillRect(c, 146 + 120 * (col - 1) + 1, 236, 146 + 120 * (col - 1) + 3, 394, Rgba(40, 44, 40, 0.7f));
+        // Between a column's minus button (to x 142) and the next column's turn number (x 148).
+        if (col) FillRect(c, 144 + 120 * (col - 1), 236, 146 + 120 * (col - 1), 394, Rgba(40, 44, 40, 0.7f));
         for (int r = 0; r < 6; ++r) {
             const int y = 27 * r;
-            if (r % 2 == 0) FillRect(c, 22 + x, 238 + y, 144 + x, 260 + y, Rgba(255, 250, 230, 0.05f));
+            if (r % 2 == 0) FillRect(c, 22 + x, 238 + y, 144 + x, 260 + y, Rgba(255, 250, 230, 0.06f));
             Field(c, 80 + x, 245 + y, 112 + x, 253 + y);
         }
     }
