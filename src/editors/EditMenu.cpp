@@ -193,16 +193,28 @@ bool LoadFirstDemoMap() {
 
 }  // namespace
 
+// The seven editor buttons have pictures of their own (the map screen's pictures under these
+// places are its unit commands, which say nothing about the editors).
+enum : i16 {
+    kShapeEquipmentEditor = 325,
+    kShapeMapEditor = 326,
+    kShapeScenarioEditor = 327,
+    kShapeImportText = 328,
+    kShapeCompileCampaign = 329,
+    kShapeSaveCampaign = 330,
+    kShapePlayScenario = 331,
+};
+
 // Right clicks on the editor buttons do nothing: ending the program from a button's right
 // click loses the edits without a question.
 HotspotRecord EditMenuHotspots[kEditMenuRecords + 1] = {
     {HS_GREYED, 40, 35, 599, 438, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
-    EditButton(31, 22, 110, 112),
-    EditButton(61, 25, 116, 114),
-    EditButton(91, 26, 114, 113),
-    EditButton(121, 27, 111, 115),
-    EditButton(151, 28, 112, 116),
-    EditButton(181, 29, 113, 117),
+    EditButton(31, kShapeEquipmentEditor, 110, 112),
+    EditButton(61, kShapeMapEditor, 116, 114),
+    EditButton(91, kShapeScenarioEditor, 114, 113),
+    EditButton(121, kShapeImportText, 111, 115),
+    EditButton(151, kShapeCompileCampaign, 112, 116),
+    EditButton(181, kShapeSaveCampaign, 113, 117),
     GreyedButton(0, 36, 119),
     GreyedButton(1, 46, 120),
     GreyedButton(2, 31, 121),
@@ -210,7 +222,7 @@ HotspotRecord EditMenuHotspots[kEditMenuRecords + 1] = {
     GreyedButton(4, 38, 123),
     GreyedButton(5, 47, 124),
     GreyedButton(6, 41, 125),
-    EditButton(421, 32, -1, 133),
+    EditButton(421, kShapePlayScenario, -1, 133),
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -49,7 +49,7 @@ const ButtonSheet kButtonSheets[] = {
     {234, 240, &gCampaignShapes, 0, 9, 18},  {241, 259, &gMultiplayerShapes, 0, 9, 18},
     {260, 288, &gEditScenShapes, 0, 19, 38}, {289, 290, &gCareerShapes, 0, 0, 0},
     {291, 292, &gNewEquipShapes, 0, 0, 0},   {293, 293, &gHotkeyShapes, 0, 0, 0},
-    {294, 314, &gViewUnitShapes, 0, 1, 1},   {315, 324, &gEditButtonShapes, 0, 10, 20},
+    {294, 314, &gViewUnitShapes, 0, 1, 1},   {315, 331, &gEditButtonShapes, 0, 17, 34},
 };
 
 }  // namespace

@@ -33,8 +33,9 @@ TEST(ButtonShapes, IndexesResolveToTheirSheetFrameAndLooks) {
         {260, &gEditScenShapes, 0, 0, 19, 38},   {288, &gEditScenShapes, 28, 0, 19, 38},
         {289, &gCareerShapes, 0, 0, 0, 0},       {291, &gNewEquipShapes, 0, 0, 0, 0},
         {293, &gHotkeyShapes, 0, 0, 0, 0},       {294, &gViewUnitShapes, 0, 0, 1, 1},
-        {314, &gViewUnitShapes, 20, 0, 1, 1},    {315, &gEditButtonShapes, 0, 0, 10, 20},
-        {324, &gEditButtonShapes, 9, 0, 10, 20},
+        {314, &gViewUnitShapes, 20, 0, 1, 1},    {315, &gEditButtonShapes, 0, 0, 17, 34},
+        {324, &gEditButtonShapes, 9, 0, 17, 34},
+        {331, &gEditButtonShapes, 16, 0, 17, 34},
     };
     for (const Case& k : cases) {
         i16 i = k.index;
@@ -44,7 +45,7 @@ TEST(ButtonShapes, IndexesResolveToTheirSheetFrameAndLooks) {
         EXPECT_EQ(V(gButtonFrameDown), k.down) << k.index;
         EXPECT_EQ(V(gButtonFrameGreyed), k.greyed) << k.index;
     }
-    for (i16 none : {-1, 233, 325, 1000}) {
+    for (i16 none : {-1, 233, 332, 1000}) {
         i16 i = none;
         EXPECT_EQ(GetButtonShape(&i), nullptr) << none;
         EXPECT_EQ(i, none);

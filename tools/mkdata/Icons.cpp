@@ -280,6 +280,39 @@ void DrawEditorIcon(Canvas& c, const std::string& name, const Box& b, const Colo
         Seg(c, b, 0.28f, 0.68f, 0.72f, 0.32f, 2.2f, brown);
         Disc(c, b, 0.28f, 0.68f, 0.06f, ink);
         Disc(c, b, 0.72f, 0.32f, 0.06f, ink);
+    } else if (name == "equip") {  // the equipment editor: a tank under a pencil
+        FillRoundRect(c, int(b.X(0.06f)), int(b.Y(0.66f)), int(b.X(0.78f)), int(b.Y(0.88f)), b.h * 0.1f, ink);
+        Poly(c, b, {0.1f, 0.66f, 0.14f, 0.52f, 0.7f, 0.52f, 0.78f, 0.66f}, ink);
+        Poly(c, b, {0.26f, 0.52f, 0.3f, 0.38f, 0.52f, 0.38f, 0.56f, 0.52f}, ink);
+        Seg(c, b, 0.52f, 0.44f, 0.8f, 0.42f, 1.2f, ink);
+        Seg(c, b, 0.62f, 0.3f, 0.9f, 0.04f, 2.6f, Rgba(246, 206, 100));
+        Poly(c, b, {0.56f, 0.36f, 0.6f, 0.26f, 0.66f, 0.32f}, paper);
+    } else if (name == "mapedit") {  // the map editor: three hexes, one of them forest
+        hex(0.3f, 0.34f, 0.22f, 1.0f, ink);
+        hex(0.7f, 0.34f, 0.22f, 1.0f, ink);
+        hex(0.5f, 0.7f, 0.22f, 1.0f, ink);
+        Disc(c, b, 0.5f, 0.68f, 0.13f, green);
+    } else if (name == "scenedit") {  // the scenario editor: orders with a flag on them
+        Poly(c, b, {0.18f, 0.1f, 0.82f, 0.1f, 0.82f, 0.9f, 0.18f, 0.9f}, paper);
+        for (float v : {0.62f, 0.74f}) Seg(c, b, 0.28f, v, 0.72f, v, 0.9f, Rgba(120, 100, 70));
+        Seg(c, b, 0.34f, 0.5f, 0.34f, 0.18f, 1.0f, Rgba(60, 50, 40));
+        Poly(c, b, {0.35f, 0.18f, 0.66f, 0.26f, 0.35f, 0.34f}, red);
+    } else if (name == "import") {  // the equipment text import: a page, an arrow out of it
+        Poly(c, b, {0.1f, 0.1f, 0.56f, 0.1f, 0.56f, 0.9f, 0.1f, 0.9f}, paper);
+        for (float v : {0.3f, 0.45f, 0.6f, 0.75f}) Seg(c, b, 0.18f, v, 0.48f, v, 0.8f, Rgba(120, 100, 70));
+        Arrow(c, Box{b.X(0.44f), b.Y(0.26f), b.w * 0.56f, b.h * 0.5f}, 0, green);
+    } else if (name == "compile") {  // compile a campaign: a script turning into three stars
+        Poly(c, b, {0.06f, 0.14f, 0.44f, 0.14f, 0.44f, 0.86f, 0.06f, 0.86f}, paper);
+        for (float v : {0.32f, 0.48f, 0.64f}) Seg(c, b, 0.12f, v, 0.38f, v, 0.8f, Rgba(120, 100, 70));
+        const Colour gold = Rgba(246, 206, 100);
+        Star(c, b, 0.72f, 0.26f, 0.16f, gold);
+        Star(c, b, 0.6f, 0.6f, 0.16f, gold);
+        Star(c, b, 0.84f, 0.6f, 0.16f, gold);
+    } else if (name == "savecamp") {  // save the compiled campaign: a disk with a star
+        disk();
+        Star(c, b, 0.68f, 0.68f, 0.26f, Rgba(246, 206, 100));
+    } else if (name == "play") {  // leave the editors and play the scenario
+        Poly(c, b, {0.26f, 0.12f, 0.86f, 0.5f, 0.26f, 0.88f}, green);
     } else if (name == "back") {  // back to the edit mode's menu
         Arrow(c, Box{b.X(0.0f), b.Y(0.2f), b.w * 0.6f, b.h * 0.6f}, 2, ink);
         FillRect(c, int(b.X(0.34f)), int(b.Y(0.42f)), int(b.X(0.86f)), int(b.Y(0.58f)), ink);

@@ -697,11 +697,15 @@ const std::vector<SheetDef>& Sheets() {
           {5, 28, 21, kWell}},
          {{24, 21, 21, "close"}},
          grey},
-        // The map editor's column: its nine commands and a blank for the places it does not use.
-        {"editbutn.shp", 30, 10, 20, {},
+        // The map editor's column: its nine commands and a blank for the places it does not
+        // use; then the edit mode's seven: the equipment, map and scenario editors, the
+        // equipment text import, compiling and saving a campaign, and playing the scenario.
+        {"editbutn.shp", 51, 17, 34, {},
          {{0, 23, 23, "ed_terrain"}, {1, 23, 23, "ed_save"}, {2, 23, 23, "ed_load"}, {3, 23, 23, "ed_tiles"},
           {4, 23, 23, "ed_labels"}, {5, 23, 23, "ed_noroads"}, {6, 23, 23, "ed_fill"}, {7, 23, 23, "ed_road"},
-          {8, 23, 23, "ed_back"}, {9, 23, 23, ""}},
+          {8, 23, 23, "ed_back"}, {9, 23, 23, ""}, {10, 23, 23, "ed_equip"}, {11, 23, 23, "ed_mapedit"},
+          {12, 23, 23, "ed_scenedit"}, {13, 23, 23, "ed_import"}, {14, 23, 23, "ed_compile"},
+          {15, 23, 23, "ed_savecamp"}, {16, 23, 23, "ed_play"}},
          grey},
         {"career.shp", 2, 0, 0, {{0, 640, 480, 0}, {1, 430, 27, kRowBar}}, {}, red},
         {"newequip.shp", 2, 0, 0, {{0, 420, 330, 1}, {1, 92, 52, 2}}, {}, olive},
