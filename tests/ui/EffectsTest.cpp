@@ -34,8 +34,7 @@ TEST(ButtonShapes, IndexesResolveToTheirSheetFrameAndLooks) {
         {289, &gCareerShapes, 0, 0, 0, 0},       {291, &gNewEquipShapes, 0, 0, 0, 0},
         {293, &gHotkeyShapes, 0, 0, 0, 0},       {294, &gViewUnitShapes, 0, 0, 1, 1},
         {314, &gViewUnitShapes, 20, 0, 1, 1},    {315, &gEditButtonShapes, 0, 0, 17, 34},
-        {324, &gEditButtonShapes, 9, 0, 17, 34},
-        {331, &gEditButtonShapes, 16, 0, 17, 34},
+        {324, &gEditButtonShapes, 9, 0, 17, 34}, {331, &gEditButtonShapes, 16, 0, 17, 34},
     };
     for (const Case& k : cases) {
         i16 i = k.index;

@@ -607,6 +607,9 @@ void NetPanelParts(Canvas& c, int frame) {
 const std::vector<SheetDef>& Sheets() {
     const Colour olive = Rgba(110, 124, 70), blue = Rgba(70, 96, 140), red = Rgba(140, 60, 50),
                  brass = Rgba(160, 130, 70), grey = Rgba(100, 106, 110);
+    // A table laid out by hand, one sheet to an entry; the formatter would put every field on
+    // its own line.
+    // clang-format off
     static const std::vector<SheetDef> sheets = {
         {"purchase.shp", 83, 20, 40,
          {{0, 640, 480, 0}, {1, 154, 62, 2}, {2, 112, 58, 2}, {3, 112, 58, 2},
@@ -722,6 +725,7 @@ const std::vector<SheetDef>& Sheets() {
           {17, 25, 25, "cls_tacbomb"}, {18, 25, 25, "stat_hardtarget"}, {19, 25, 25, "stat_naval"}},
          olive},
     };
+    // clang-format on
     return sheets;
 }
 
