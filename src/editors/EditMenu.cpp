@@ -252,6 +252,8 @@ void EditMenuButtonClicked() {
     case 5: CompileChosenCampaignScript(); break;
     case 6: SaveChosenCompiledCampaign(); break;
     case 14:
+        // The map screen writes no title of its own: the edit mode's goes first.
+        ClearTextSlot(kTitleSlot);
         StartGame(0);
         SetGameMode(MODE_MAP, false);
         break;
