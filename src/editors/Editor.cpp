@@ -466,7 +466,7 @@ enum : i16 {
 };
 
 constexpr const char* kLeaveUnsavedText =
-    "This scenario has changes that are not saved. Leave the scenario editor anyway?";
+    "This scenario has changes that are not saved.\nLeave the scenario editor anyway?";
 
 bool HexUnderMouse(u16* x, u16* y) {
     if (!ScreenToHex(static_cast<i16>(gMouseX), static_cast<i16>(gMouseY), x, y)) return false;
