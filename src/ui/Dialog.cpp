@@ -1,6 +1,7 @@
 #include "ui/Dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -911,6 +912,23 @@ void DrawCheckMark(const Rect16& box, u32 state, bool radio, const Colours& c, b
              ink);
 }
 
+// A radio button is round, so that it is not taken for a check box: a sunken ring, lit from
+// the lower right like the square wells, and a dot when it is the group's choice.
+void DrawRadio(const Rect16& box, bool checked, u8 face, u8 ink, const Colours& c) {
+    const float cx = (box.x1 + box.x2) / 2.0f, cy = (box.y1 + box.y2) / 2.0f, r = (box.x2 - box.x1) / 2.0f;
+    for (i16 y = box.y1; y <= box.y2; ++y)
+        for (i16 x = box.x1; x <= box.x2; ++x) {
+            const float dx = x - cx, dy = y - cy, dist = std::sqrt(dx * dx + dy * dy);
+            if (dist > r + 0.5f) continue;
+            u8 colour = face;
+            if (dist > r - 1.0f)
+                colour = dx + dy < 0 ? c.panelDark : c.panelLight;
+            else if (checked && dist < r * 0.5f)
+                colour = ink;
+            Fill({x, y, x, y}, colour);
+        }
+}
+
 void DrawControl(const OpenDialog& d, i16 i, const Colours& c) {
     const DialogControl& def = Def(d, i);
     const ControlState& s = d.controls[i];
@@ -989,9 +1007,14 @@ void DrawControl(const OpenDialog& d, i16 i, const Colours& c) {
         const Rect16 box = {r.x1, by, static_cast<i16>(r.x1 + kCheckBoxSize),
                             static_cast<i16>(by + kCheckBoxSize)};
         const bool held = d.pressed == i && r.Contains(gMouseX, gMouseY);
-        Fill(box, held || !enabled ? c.panel : c.field);
-        Bevel(box, c.panelDark, c.panelLight);
-        DrawCheckMark(box, s.check, def.kind == DialogControlKind::Radio, c, enabled);
+        if (def.kind == DialogControlKind::Radio) {
+            DrawRadio(box, s.check == BST_CHECKED, held || !enabled ? c.panel : c.field,
+                      enabled ? c.focus : c.greyText, c);
+        } else {
+            Fill(box, held || !enabled ? c.panel : c.field);
+            Bevel(box, c.panelDark, c.panelLight);
+            DrawCheckMark(box, s.check, false, c, enabled);
+        }
         const Rect16 label = {static_cast<i16>(box.x2 + 5), r.y1, r.x2, r.y2};
         LabelText(label, label.x1, TextTop(r), enabled, ink, c, s.text.c_str());
         if (focused) {
