@@ -48,8 +48,6 @@ constexpr u32 kAllSupply = 0xFu << 8;
 constexpr u32 kAllVictory = 0x3Fu << 17;
 constexpr u32 SideVictory(u8 side) { return 0x7u << (17 + 3 * side); }
 
-
-
 u8 FirstCountry(u8 player) { return ValidPlayer(player) ? gScenario.players[player].country[0] : 0; }
 u8 PlayerSide(u8 player) { return ValidPlayer(player) && gScenario.players[player].side ? 1 : 0; }
 
@@ -77,14 +75,26 @@ void ShowGrid(bool on) {
 // ---- Tables ----
 
 void HexRecord(i16 record, u16 flags, i16 x1, i16 y1, i16 x2, i16 y2, i16 shape, i16 textId) {
-    HexEditHotspots[record] = {flags, x1,      y1, x2, y2, shape, textId, 0, EraseHexEditButton, DrawHexEditMark,
-                               HexEditButtonClick, nullptr, ShowButtonTooltip};
+    HexEditHotspots[record] = {flags,
+                               x1,
+                               y1,
+                               x2,
+                               y2,
+                               shape,
+                               textId,
+                               0,
+                               EraseHexEditButton,
+                               DrawHexEditMark,
+                               HexEditButtonClick,
+                               nullptr,
+                               ShowButtonTooltip};
 }
 
 bool BuildHexTable() {
     constexpr u16 kButton = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW;
-    HexEditHotspots[HEXED_MAP] = {HS_ENABLED, 40,      35, 599, 438, -1, -1, 0, nullptr, nullptr, HexEditMapClick,
-                                  HexEditMapRightClick, ShowHexInfo};
+    HexEditHotspots[HEXED_MAP] = {
+        HS_ENABLED,           40,         35, 599, 438, -1, -1, 0, nullptr, nullptr, HexEditMapClick,
+        HexEditMapRightClick, ShowHexInfo};
     HexRecord(HEXED_NEXT_PLAYER, kButton, 613, 31, 637, 41, 231, -1);
     HexRecord(HEXED_PREVIOUS_PLAYER, kButton, 613, 63, 637, 76, 232, -1);
     HexRecord(HEXED_PLAYER_MARK, HS_VISIBLE | HS_PRE_DRAW | HS_CUSTOM_DRAW, 608, 43, 635, 63, 265, -1);
@@ -100,13 +110,15 @@ bool BuildHexTable() {
     HexRecord(HEXED_PRESTIGE, kButton, 610, 349, 634, 373, 60, 250);
     HexRecord(HEXED_SETTINGS, kButton, 610, 382, 634, 406, 61, 251);
     HexRecord(HEXED_GAME_MENU, kButton, 610, 415, 634, 439, 38, 43);
-    HexEditHotspots[kHexEditRecords] = {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    HexEditHotspots[kHexEditRecords] = {HS_END, 0,       0,       0,       0,       -1,     -1,
+                                        0,      nullptr, nullptr, nullptr, nullptr, nullptr};
     return true;
 }
 
 void PrestigeRecord(i16 record, u16 flags, i16 x1, i16 y1, i16 x2, i16 y2, i16 shape) {
-    PrestigeHotspots[record] = {flags, x1, y1, x2, y2, shape, -1, 0, ErasePrestigeButton, DrawPrestigeCell,
-                                PrestigeClick, nullptr, nullptr};
+    PrestigeHotspots[record] = {
+        flags,         x1,      y1,     x2, y2, shape, -1, 0, ErasePrestigeButton, DrawPrestigeCell,
+        PrestigeClick, nullptr, nullptr};
 }
 
 bool BuildPrestigeTable() {
@@ -114,18 +126,22 @@ bool BuildPrestigeTable() {
     constexpr u16 kStep = HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW | HS_CUSTOM_DRAW | HS_FIRE_ON_PRESS;
     for (i16 t = 0; t < kPrestigeTurns; ++t) {
         const i16 dx = static_cast<i16>(120 * (t / 6)), dy = static_cast<i16>(27 * (t % 6));
-        PrestigeRecord(static_cast<i16>(PREST_CELL0 + t), kCell, static_cast<i16>(80 + dx), static_cast<i16>(245 + dy),
-                       static_cast<i16>(112 + dx), static_cast<i16>(253 + dy), -1);
-        PrestigeRecord(static_cast<i16>(PREST_PLUS0 + t), kStep, static_cast<i16>(54 + dx), static_cast<i16>(241 + dy),
-                       static_cast<i16>(78 + dx), static_cast<i16>(251 + dy), 231);
+        PrestigeRecord(static_cast<i16>(PREST_CELL0 + t), kCell, static_cast<i16>(80 + dx),
+                       static_cast<i16>(245 + dy), static_cast<i16>(112 + dx), static_cast<i16>(253 + dy),
+                       -1);
+        PrestigeRecord(static_cast<i16>(PREST_PLUS0 + t), kStep, static_cast<i16>(54 + dx),
+                       static_cast<i16>(241 + dy), static_cast<i16>(78 + dx), static_cast<i16>(251 + dy),
+                       231);
         PrestigeRecord(static_cast<i16>(PREST_MINUS0 + t), kStep, static_cast<i16>(118 + dx),
-                       static_cast<i16>(241 + dy), static_cast<i16>(142 + dx), static_cast<i16>(251 + dy), 232);
+                       static_cast<i16>(241 + dy), static_cast<i16>(142 + dx), static_cast<i16>(251 + dy),
+                       232);
     }
     PrestigeRecord(PREST_ALL_CELL, kCell, 440, 423, 472, 431, -1);
     PrestigeRecord(PREST_ALL_PLUS, kStep, 414, 419, 438, 429, 231);
     PrestigeRecord(PREST_ALL_MINUS, kStep, 478, 419, 502, 429, 232);
     PrestigeRecord(PREST_OK, HS_ENABLED | HS_VISIBLE | HS_PRE_DRAW | HS_CUSTOM_DRAW, 596, 412, 620, 436, 63);
-    PrestigeHotspots[kPrestigeRecords] = {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    PrestigeHotspots[kPrestigeRecords] = {HS_END, 0,       0,       0,       0,       -1,     -1,
+                                          0,      nullptr, nullptr, nullptr, nullptr, nullptr};
     return true;
 }
 
@@ -170,9 +186,13 @@ void StepPlayer(i32 delta) {
 
 // ---- Prestige ----
 
-ScenarioPlayer* PrestigePlayer() { return ValidPlayer(gActivePlayer) ? &gScenario.players[gActivePlayer] : nullptr; }
+ScenarioPlayer* PrestigePlayer() {
+    return ValidPlayer(gActivePlayer) ? &gScenario.players[gActivePlayer] : nullptr;
+}
 
-i16 StepPrestige(i32 value, i32 delta) { return static_cast<i16>(std::clamp<i32>(value + delta, 0, kMaxTurnPrestige)); }
+i16 StepPrestige(i32 value, i32 delta) {
+    return static_cast<i16>(std::clamp<i32>(value + delta, 0, kMaxTurnPrestige));
+}
 
 }  // namespace
 
@@ -440,7 +460,8 @@ void PrestigeClick() {
         return;
     }
     if (r == PREST_ALL_PLUS || r == PREST_ALL_MINUS) {
-        gAllTurnsPrestige = StepPrestige(gAllTurnsPrestige, r == PREST_ALL_PLUS ? kPrestigeStep : -kPrestigeStep);
+        gAllTurnsPrestige =
+            StepPrestige(gAllTurnsPrestige, r == PREST_ALL_PLUS ? kPrestigeStep : -kPrestigeStep);
         for (i16 t = 0; t < kPrestigeTurns; ++t) sp->prestigePerTurn[t] = gAllTurnsPrestige;
         InvalidateScreen(true);
         return;

@@ -9,7 +9,13 @@
 struct HotspotRecord;
 
 // The edit modes of gHexEditMode.
-enum : i32 { HEX_EDIT_SUPPLY = 1, HEX_EDIT_VICTORY = 2, HEX_EDIT_OWNER = 3, HEX_EDIT_DEPLOY = 4, HEX_EDIT_NONE = 5 };
+enum : i32 {
+    HEX_EDIT_SUPPLY = 1,
+    HEX_EDIT_VICTORY = 2,
+    HEX_EDIT_OWNER = 3,
+    HEX_EDIT_DEPLOY = 4,
+    HEX_EDIT_NONE = 5
+};
 
 constexpr int kHexEditRecords = 15;
 extern HotspotRecord HexEditHotspots[kHexEditRecords + 1];

@@ -111,8 +111,8 @@ bool BuildTable() {
     const i16 skyX[4] = {42, 96, 150, 204};
     const i16 skyShape[4] = {272, 273, 274, 271};
     for (i16 s = 0; s < 4; ++s)
-        Set(static_cast<i16>(SS_SKY0 + s), kShown, skyX[s], 399, static_cast<i16>(skyX[s] + 32), 423, skyShape[s],
-            static_cast<i16>(179 + s));
+        Set(static_cast<i16>(SS_SKY0 + s), kShown, skyX[s], 399, static_cast<i16>(skyX[s] + 32), 423,
+            skyShape[s], static_cast<i16>(179 + s));
     Set(SS_DESCRIPTION, kShown, 292, 70, 570, 251, -1, 132);
     Set(SS_DESC_UP, repeat, 587, 60, 611, 84, 224, -1);
     Set(SS_DESC_DOWN, repeat, 587, 231, 611, 255, 225, -1);
@@ -147,8 +147,10 @@ bool BuildTable() {
             static_cast<i16>(y1 + 20), 287, static_cast<i16>(kChooserNation[k] - 1));
     }
     Set(SS_CHOOSER_CLOSE, HS_PRE_DRAW | HS_CUSTOM_DRAW, 588, 204, 608, 224, 284, 104);
-    Rec(SS_SCREEN) = {HS_GREYED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, ScenarioSettingsHover};
-    Rec(kScenarioSettingsRecords) = {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Rec(SS_SCREEN) = {
+        HS_GREYED, 0, 0, 640, 480, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, ScenarioSettingsHover};
+    Rec(kScenarioSettingsRecords) = {HS_END, 0,       0,       0,       0,       -1,     -1,
+                                     0,      nullptr, nullptr, nullptr, nullptr, nullptr};
     return true;
 }
 
@@ -201,7 +203,8 @@ void MarkPlayer(i16 p) {
 
 void UncheckCountrySlots() {
     for (i16 p = 0; p < kMaxPlayers; ++p)
-        for (i16 k = 0; k < kScenarioCountries; ++k) SetChecked(PlayerRecord(p, static_cast<i16>(SSP_COUNTRY0 + k)), false);
+        for (i16 k = 0; k < kScenarioCountries; ++k)
+            SetChecked(PlayerRecord(p, static_cast<i16>(SSP_COUNTRY0 + k)), false);
 }
 
 // ---- Values ----
@@ -245,8 +248,8 @@ u16 DescriptionLines() { return CountWrappedLines(gScenarioDescription, &gTextPa
 
 void PlaceDescriptionThumb() {
     gDescLineCount = static_cast<i16>(DescriptionLines());
-    ScrollBarSetThumb(&gDescStep, &gDescPositions, gDescLineCount, kDescLinesShown, kDescTrackTop, kDescTrackBottom,
-                      SS_DESC_THUMB, gDescTopLine, gDescLineCount);
+    ScrollBarSetThumb(&gDescStep, &gDescPositions, gDescLineCount, kDescLinesShown, kDescTrackTop,
+                      kDescTrackBottom, SS_DESC_THUMB, gDescTopLine, gDescLineCount);
 }
 
 void DrawDescriptionText(const char* text, bool caret) {
@@ -677,7 +680,8 @@ bool DrawScenarioSettings() {
     DrawButtons(ScenarioSettingsHotspots);
     for (i16 k = 0; k < 6; ++k) {
         const char* text = GetString(STR_GUI, static_cast<i16>(TEXT_LABEL_FIRST + k));
-        if (text) DrawTextSlot(static_cast<i16>(SLOT_LABEL_FIRST + k), kShadowColour, kTextColour, "%s", text);
+        if (text)
+            DrawTextSlot(static_cast<i16>(SLOT_LABEL_FIRST + k), kShadowColour, kTextColour, "%s", text);
     }
     return true;
 }
@@ -755,7 +759,8 @@ void ScenarioSettingsClick() {
         return;
     case SS_YEAR_UP:
     case SS_YEAR_DOWN:
-        h.year = static_cast<i16>(std::clamp<i32>(h.year + (r == SS_YEAR_UP ? 1 : -1), kFirstYear, kLastYear));
+        h.year =
+            static_cast<i16>(std::clamp<i32>(h.year + (r == SS_YEAR_UP ? 1 : -1), kFirstYear, kLastYear));
         HoldDay();
         RedrawDate();
         return;
@@ -766,7 +771,8 @@ void ScenarioSettingsClick() {
         return;
     case SS_TPD_UP:
     case SS_TPD_DOWN:
-        h.turnsPerDay = static_cast<u8>(StepWrapped(h.turnsPerDay, r == SS_TPD_UP ? 1 : -1, 1, kMaxTurnsPerDay));
+        h.turnsPerDay =
+            static_cast<u8>(StepWrapped(h.turnsPerDay, r == SS_TPD_UP ? 1 : -1, 1, kMaxTurnsPerDay));
         Redraw(SS_TURNS_PER_DAY);
         return;
     case SS_GROUND_DRY:
@@ -784,7 +790,8 @@ void ScenarioSettingsClick() {
         gDescLineCount = static_cast<i16>(DescriptionLines());
         gDescTopLine = ScrollBarTrackClick(&gDescStep, &gDescPositions, gDescLineCount, kDescLinesShown,
                                            kDescTrackTop, kDescTrackBottom, 0, SS_DESC_THUMB, 1);
-        gDescTopLine = static_cast<i16>(std::clamp<i32>(gDescTopLine, 0, std::max(0, gDescLineCount - kDescLinesShown)));
+        gDescTopLine =
+            static_cast<i16>(std::clamp<i32>(gDescTopLine, 0, std::max(0, gDescLineCount - kDescLinesShown)));
         Redraw(SS_DESCRIPTION);
         return;
     case SS_MAP_PICKER: SetGameMode(MODE_MAP_FILE_SELECT, true); return;
@@ -833,8 +840,9 @@ void ScenarioSettingsHover() {
 void ScenarioSettingsDragThumb() {
     if (!gLeftButtonDown || gChooserOpen) return;
     gDescLineCount = static_cast<i16>(DescriptionLines());
-    ScrollBarDragThumb(&gDescTopLine, &gDescStep, &gDescPositions, gDescLineCount, kDescLinesShown, kDescTrackTop,
-                       kDescTrackBottom, SS_DESC_THUMB, 1);
-    gDescTopLine = static_cast<i16>(std::clamp<i32>(gDescTopLine, 0, std::max(0, gDescLineCount - kDescLinesShown)));
+    ScrollBarDragThumb(&gDescTopLine, &gDescStep, &gDescPositions, gDescLineCount, kDescLinesShown,
+                       kDescTrackTop, kDescTrackBottom, SS_DESC_THUMB, 1);
+    gDescTopLine =
+        static_cast<i16>(std::clamp<i32>(gDescTopLine, 0, std::max(0, gDescLineCount - kDescLinesShown)));
     Redraw(SS_DESCRIPTION);
 }

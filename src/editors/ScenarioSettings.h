@@ -56,7 +56,9 @@ enum : i16 {
     SSP_OFFENSIVE = 8,
     SSP_DEFENSIVE = 9,
 };
-constexpr i16 PlayerRecord(i16 player, i16 offset) { return static_cast<i16>(SS_PLAYER0 + 10 * player + offset); }
+constexpr i16 PlayerRecord(i16 player, i16 offset) {
+    return static_cast<i16>(SS_PLAYER0 + 10 * player + offset);
+}
 
 constexpr int kChooserNations = 14;
 // The chooser's nations, by record 72 on.

@@ -35,7 +35,8 @@ protected:
     void SetUp() override {
         DemoScreens::SetUp();
         gHexGrid = 0;  // as the person has it: off
-        ASSERT_TRUE(LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
+        ASSERT_TRUE(
+            LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
         gScenario.players[0].country[0] = kGermany;
         gScenario.players[0].side = SIDE_AXIS;
         gScenario.players[1].country[0] = kUsa;
@@ -98,20 +99,21 @@ TEST_F(HexDataTest, ClicksSetToggleAndClearTheFlagOfTheModeForThePlayer) {
          Supply(0) | Owner(0) | kGermany},
         {"supply toggled off", HEX_EDIT_SUPPLY, 0, Supply(0) | Owner(0) | kGermany, false, 0},
         {"supply cleared", HEX_EDIT_SUPPLY, 0, Supply(0) | Owner(0) | kGermany, true, kGermany},
-        {"supply cleared by another player: not theirs", HEX_EDIT_SUPPLY, 1, Supply(0) | Owner(0) | kGermany, true,
-         Supply(0) | Owner(0) | kGermany},
+        {"supply cleared by another player: not theirs", HEX_EDIT_SUPPLY, 1, Supply(0) | Owner(0) | kGermany,
+         true, Supply(0) | Owner(0) | kGermany},
         {"victory set for the side", HEX_EDIT_VICTORY, 0, 0, false, kAxisVictory},
         {"victory takes the other side's", HEX_EDIT_VICTORY, 0, kAlliedVictory, false, kAxisVictory},
         {"victory toggled off", HEX_EDIT_VICTORY, 0, kAxisVictory | SHEX_AIRFIELD, false, SHEX_AIRFIELD},
-        {"victory cleared for the side only", HEX_EDIT_VICTORY, 1, kAxisVictory | kAlliedVictory, true, kAxisVictory},
+        {"victory cleared for the side only", HEX_EDIT_VICTORY, 1, kAxisVictory | kAlliedVictory, true,
+         kAxisVictory},
         {"owner taken over", HEX_EDIT_OWNER, 1, Owner(0) | kGermany, false, Owner(1) | kUsa},
         {"owner toggled off", HEX_EDIT_OWNER, 1, Owner(1) | kUsa, false, 0},
         {"owner cleared", HEX_EDIT_OWNER, 1, Owner(1) | kUsa | Supply(1), true, Supply(1)},
         {"owner of another player stays", HEX_EDIT_OWNER, 0, Owner(1) | kUsa, true, Owner(1) | kUsa},
         {"deploy set", HEX_EDIT_DEPLOY, 1, 0, false, Deploy(1)},
         {"deploy toggled off with its owner", HEX_EDIT_DEPLOY, 1, Deploy(1) | Owner(1), false, 0},
-        {"deploy toggled off: another owner stays", HEX_EDIT_DEPLOY, 1, Deploy(1) | Deploy(0) | Owner(0), false,
-         Deploy(0) | Owner(0)},
+        {"deploy toggled off: another owner stays", HEX_EDIT_DEPLOY, 1, Deploy(1) | Deploy(0) | Owner(0),
+         false, Deploy(0) | Owner(0)},
         {"deploy cleared for the player only", HEX_EDIT_DEPLOY, 0, Deploy(0) | Deploy(1), true, Deploy(1)},
     };
     const i16 x = 4, y = 3;
@@ -137,8 +139,8 @@ TEST_F(HexDataTest, FlaggedHexesShowInNormalColoursAndTheOthersShaded) {
         u8 player;
         std::pair<int, int> lit[2];
     } cases[] = {
-        {HEX_EDIT_SUPPLY, 0, {{2, 2}, {-1, -1}}}, {HEX_EDIT_SUPPLY, 1, {{3, 2}, {-1, -1}}},
-        {HEX_EDIT_OWNER, 1, {{3, 2}, {-1, -1}}},  {HEX_EDIT_VICTORY, 1, {{5, 4}, {-1, -1}}},
+        {HEX_EDIT_SUPPLY, 0, {{2, 2}, {-1, -1}}},    {HEX_EDIT_SUPPLY, 1, {{3, 2}, {-1, -1}}},
+        {HEX_EDIT_OWNER, 1, {{3, 2}, {-1, -1}}},     {HEX_EDIT_VICTORY, 1, {{5, 4}, {-1, -1}}},
         {HEX_EDIT_VICTORY, 0, {{-1, -1}, {-1, -1}}}, {HEX_EDIT_DEPLOY, 1, {{5, 4}, {-1, -1}}},
     };
     for (const auto& c : cases) {
@@ -279,9 +281,8 @@ TEST_F(HexDataTest, PrestigePerTurnIsEditedWithinItsLimitsAndSaved) {
 
 TEST_F(HexDataTest, TheTablesAreWellFormed) {
     ExpectWellFormedHotspotTable(HexEditHotspots, kHexEditRecords);
-    ExpectWellFormedHotspotTable(PrestigeHotspots, kPrestigeRecords, [](const HotspotRecord& r) {
-        return !(r.flags & HS_ENABLED) || r.click;
-    });
+    ExpectWellFormedHotspotTable(PrestigeHotspots, kPrestigeRecords,
+                                 [](const HotspotRecord& r) { return !(r.flags & HS_ENABLED) || r.click; });
 }
 
 }  // namespace

@@ -43,10 +43,12 @@ protected:
     static void Answer(bool yes) { QueueClick(yes ? kYesX : kNoX, kAnswerY); }
     static void RightClick(i16 record) {
         const HotspotRecord& r = gHotspotTable[record];
-        scanbuttons(platform::WM_RBUTTONDOWN, static_cast<i16>((r.x1 + r.x2) / 2), static_cast<i16>((r.y1 + r.y2) / 2));
+        scanbuttons(platform::WM_RBUTTONDOWN, static_cast<i16>((r.x1 + r.x2) / 2),
+                    static_cast<i16>((r.y1 + r.y2) / 2));
     }
     static const char* Title() {
-        return gScenario.header.titleString >= 0 ? GetString(STR_SCENARIO, gScenario.header.titleString) : nullptr;
+        return gScenario.header.titleString >= 0 ? GetString(STR_SCENARIO, gScenario.header.titleString)
+                                                 : nullptr;
     }
     // Packed fields are copied before a check binds them.
     static u32 Bits(u32 bits) { return bits; }
@@ -284,7 +286,8 @@ TEST_F(ScenarioSettingsTest, FewerPlayersAsksAndThenDropsEverythingOfThePlayersP
     u->index = 7;
     u->object = -1;
     u->nation = 11;
-    gScenario.hexes[3][4].bits = (3u << SHEX_OWNER_SHIFT) | 11 | (SHEX_SUPPLY << 2) | (SHEX_DEPLOY << 2) | SHEX_SUPPLY;
+    gScenario.hexes[3][4].bits =
+        (3u << SHEX_OWNER_SHIFT) | 11 | (SHEX_SUPPLY << 2) | (SHEX_DEPLOY << 2) | SHEX_SUPPLY;
     gScenario.hexes[5][5].bits = (1u << SHEX_OWNER_SHIFT) | SHEX_DEPLOY;
 
     Answer(false);
@@ -425,16 +428,19 @@ TEST_F(ScenarioSettingsTest, AScenarioPickedForTheEditorComesBackWithNothingToLo
 }
 
 TEST_F(ScenarioSettingsTest, TheTableIsWellFormed) {
-    ExpectWellFormedHotspotTable(ScenarioSettingsHotspots, kScenarioSettingsRecords, [](const HotspotRecord& r) {
-        // Every record but the catch-all restores its background and shows its help.
-        return (r.flags & HS_GREYED) || (r.preDraw && r.hover);
-    });
+    ExpectWellFormedHotspotTable(ScenarioSettingsHotspots, kScenarioSettingsRecords,
+                                 [](const HotspotRecord& r) {
+                                     // Every record but the catch-all restores its background and shows its
+                                     // help.
+                                     return (r.flags & HS_GREYED) || (r.preDraw && r.hover);
+                                 });
 }
 
 TEST_F(ScenarioSettingsTest, ShotOfADemoScenarioInTheEditor) {
     OpenDemo("intro.scn");
-    CopyName(gScenarioDescription, "Two battalions hold the crossroads against a probing attack. Keep the "
-                                   "road open until the relief arrives.");
+    CopyName(gScenarioDescription,
+             "Two battalions hold the crossroads against a probing attack. Keep the "
+             "road open until the relief arrives.");
     InvalidateScreen(true);
     Shot("scensettings-demo");
 }

@@ -25,7 +25,8 @@ TEST(ScenarioSettingsWalk, AUserScenarioIsEditedThroughItsScreensAndLeftAfterAsk
     TempDir game;
     const fs::path demo = TOLVAR2_BUILD_DIR "/game";
     for (const auto& e : fs::directory_iterator(demo))
-        if (e.path().filename() != "userscen") fs::create_symlink(e.path(), fs::path(game.path()) / e.path().filename());
+        if (e.path().filename() != "userscen")
+            fs::create_symlink(e.path(), fs::path(game.path()) / e.path().filename());
     fs::create_directories(game.file("userscen"));
     std::string image = ReadBytes((demo / "scenario" / "intro.scn").string());
     ASSERT_GT(image.size(), sizeof(ScenarioState));
@@ -50,7 +51,8 @@ TEST(ScenarioSettingsWalk, AUserScenarioIsEditedThroughItsScreensAndLeftAfterAsk
         "click 608 424\nuntil-mode 36 2000\n"
         "# back to the settings and out: the question first, No stays, Yes leaves\n"
         "click 622 394\nuntil-mode 33 2000\n"
-        "click 556 455\nuntil-mode 27 2000\nwait 100\nshot walk-leave-question\nclick 468 123\nuntil-mode 33 2000\n"
+        "click 556 455\nuntil-mode 27 2000\nwait 100\nshot walk-leave-question\nclick 468 123\nuntil-mode 33 "
+        "2000\n"
         "click 556 455\nuntil-mode 27 2000\nclick 430 123\nuntil-mode 1 2000\n",
         kShots, "", game.path());
     ASSERT_EQ(w.code, 0) << w.out;

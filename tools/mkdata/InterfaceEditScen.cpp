@@ -147,8 +147,9 @@ Canvas StanceButton(bool offensive, ButtonLook look) {
     const float o = look == kDown ? 1.0f : 0.0f;
     const Colour ink = look == kGreyed ? Rgba(70, 72, 68) : offensive ? Rgba(214, 84, 60) : Rgba(120, 164, 220);
     if (offensive) {
-        FillPolygon(c, {4 + o, 8 + o, 11 + o, 8 + o, 11 + o, 4 + o, 18 + o, 10.5f + o, 11 + o, 17 + o, 11 + o, 13 + o, 4 + o,
-                        13 + o},
+        FillPolygon(c,
+                    {4 + o, 8 + o, 11 + o, 8 + o, 11 + o, 4 + o, 18 + o, 10.5f + o, 11 + o, 17 + o, 11 + o, 13 + o,
+                     4 + o, 13 + o},
                     ink);
     } else {
         FillPolygon(c, {5 + o, 4 + o, 16 + o, 4 + o, 16 + o, 10 + o, 10.5f + o, 17 + o, 5 + o, 10 + o}, ink);
