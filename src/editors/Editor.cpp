@@ -523,6 +523,19 @@ void ScenarioEditorButtonClicked() {
     }
 }
 
+// The column's pictures: the editor button sheet's scenario editor, disk, labels, army (a tank
+// under a pencil), blank and back; the map screen's own deploy picture for placing units and
+// its pictures for the two clear buttons.
+enum : i16 {
+    kShapeEditScenario = 327,
+    kShapeSave = 316,
+    kShapeLabels = 319,
+    kShapeArmy = 325,
+    kShapePlaceUnits = 33,
+    kShapeBlank = 324,
+    kShapeBack = 323,
+};
+
 constexpr u16 kEditorButton = HS_PRE_DRAW | HS_VISIBLE | HS_ENABLED;
 constexpr u16 kGreyedButton = HS_PRE_DRAW | HS_VISIBLE | HS_GREYED;
 
@@ -532,27 +545,33 @@ constexpr u16 kGreyedButton = HS_PRE_DRAW | HS_VISIBLE | HS_GREYED;
 HotspotRecord ScenarioEditorHotspots[kScenarioEditorRecords + 1] = {
     {HS_ENABLED, 40, 35, 599, 438, -1, -1, 0, nullptr, nullptr, ScenarioMapClick, ScenarioMapRightClick,
      ShowHexInfo},
-    {kEditorButton, 610, 31, 632, 53, 22, TEXT_EDIT_SCENARIO, 0, EraseButtonBackground, nullptr,
+    {kEditorButton, 610, 31, 632, 53, kShapeEditScenario, TEXT_EDIT_SCENARIO, 0, EraseButtonBackground,
+     nullptr, ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
+    {kEditorButton, 610, 61, 632, 83, kShapeSave, TEXT_SAVE_SCENARIO, 0, EraseButtonBackground, nullptr,
      ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
-    {kEditorButton, 610, 61, 632, 83, 25, TEXT_SAVE_SCENARIO, 0, EraseButtonBackground, nullptr,
+    {kEditorButton, 610, 91, 632, 113, kShapeLabels, TEXT_LABELS, 0, EraseButtonBackground, nullptr,
      ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
-    {kEditorButton, 610, 91, 632, 113, 26, TEXT_LABELS, 0, EraseButtonBackground, nullptr,
+    {kEditorButton, 610, 121, 632, 143, kShapeArmy, TEXT_CREATE_ARMY, 0, EraseButtonBackground, nullptr,
      ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
-    {kEditorButton, 610, 121, 632, 143, 27, TEXT_CREATE_ARMY, 0, EraseButtonBackground, nullptr,
-     ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
-    {kEditorButton, 610, 151, 632, 173, 28, TEXT_PLACE_UNITS, 0, EraseButtonBackground, nullptr,
+    {kEditorButton, 610, 151, 632, 173, kShapePlaceUnits, TEXT_PLACE_UNITS, 0, EraseButtonBackground, nullptr,
      ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
     {kEditorButton, 610, 181, 632, 203, 29, TEXT_CLEAR_VICTORY, 0, EraseButtonBackground, nullptr,
      ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
     {kEditorButton, 610, 211, 632, 233, 36, TEXT_CLEAR_HEX_DATA, 0, EraseButtonBackground, nullptr,
      ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
-    {kGreyedButton, 610, 241, 632, 263, 46, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr, nullptr},
-    {kGreyedButton, 610, 271, 632, 293, 31, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr, nullptr},
-    {kGreyedButton, 610, 301, 632, 323, 30, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr, nullptr},
-    {kGreyedButton, 610, 331, 632, 353, 38, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr, nullptr},
-    {kGreyedButton, 610, 361, 632, 383, 47, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr, nullptr},
-    {kGreyedButton, 610, 391, 632, 413, 41, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr, nullptr},
-    {kEditorButton, 610, 421, 632, 443, 32, TEXT_BACK_TO_EDIT_MODE, 0, EraseButtonBackground, nullptr,
+    {kGreyedButton, 610, 241, 632, 263, kShapeBlank, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr,
+     nullptr},
+    {kGreyedButton, 610, 271, 632, 293, kShapeBlank, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr,
+     nullptr},
+    {kGreyedButton, 610, 301, 632, 323, kShapeBlank, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr,
+     nullptr},
+    {kGreyedButton, 610, 331, 632, 353, kShapeBlank, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr,
+     nullptr},
+    {kGreyedButton, 610, 361, 632, 383, kShapeBlank, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr,
+     nullptr},
+    {kGreyedButton, 610, 391, 632, 413, kShapeBlank, -1, 0, EraseButtonBackground, nullptr, nullptr, nullptr,
+     nullptr},
+    {kEditorButton, 610, 421, 632, 443, kShapeBack, TEXT_BACK_TO_EDIT_MODE, 0, EraseButtonBackground, nullptr,
      ScenarioEditorButtonClicked, nullptr, ShowButtonTooltip},
     {HS_END, 0, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
