@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "DemoScreenFixture.h"
+#include "ScenarioEditorFixture.h"
 #include "editors/Editor.h"
 #include "platform/MessageBox.h"
 #include "ui/Cursor.h"
@@ -62,42 +62,17 @@ enum : u16 {
     PRESTIGE_CANCEL = 1136,
 };
 
-class ScenarioEditorDialogs : public DemoScreens {
+class ScenarioEditorDialogs : public ScenarioEditorScreens {
 protected:
-    void SetUp() override {
-        DemoScreens::SetUp();
-        // A scenario folder of its own (links to the demo's files), so that saving never
-        // writes into the demo data.
+    // A scenario folder of its own (links to the demo's files), so that saving never writes
+    // into the demo data.
+    void PrepareFolders() override {
         namespace fs = std::filesystem;
         const fs::path folder = fs::path(game.path()) / "scenario";
         fs::remove(folder);
         fs::create_directories(folder);
         for (const auto& e : fs::directory_iterator(TOLVAR2_BUILD_DIR "/game/scenario"))
             fs::create_symlink(e.path(), folder / e.path().filename());
-        ASSERT_TRUE(
-            LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
-        gHexClipboard = ScenarioHex{};
-        gHexClipboardValid = 0;
-        gGameMode = MODE_EDIT_MENU;
-        EnterScenarioEditor();
-        MarkScenarioSaved();
-    }
-    void TearDown() override {
-        gHexClipboard = ScenarioHex{};
-        gHexClipboardValid = 0;
-        DemoScreens::TearDown();
-    }
-    static void ClickHex(i16 x, i16 y, bool right) {
-        const i16 sx = static_cast<i16>(HexToPixelX(x) - gScrollX + gViewRect.x1);
-        const i16 sy = static_cast<i16>(HexToPixelY(x, y) - gScrollY + gViewRect.y1);
-        gMouseX = sx;
-        gMouseY = sy;
-        if (right) {
-            scanbuttons(platform::WM_RBUTTONDOWN, sx, sy);
-        } else {
-            scanbuttons(platform::WM_LBUTTONDOWN, sx, sy);
-            scanbuttons(platform::WM_LBUTTONUP, sx, sy);
-        }
     }
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DemoScreenFixture.h"
+#include "ScenarioEditorFixture.h"
 #include "HotspotTableCheck.h"
 #include "editors/Editor.h"
 #include "ui/Cursor.h"
@@ -11,39 +11,7 @@
 
 namespace {
 
-class ScenarioEditorScreen : public DemoScreens {
-protected:
-    void SetUp() override {
-        DemoScreens::SetUp();
-        ASSERT_TRUE(
-            LoadScenario(DemoScenario("intro.scn").c_str(), SCENARIO_FRESH_ARMIES, SCENARIO_LOAD_MAP));
-        gHexClipboard = ScenarioHex{};
-        gHexClipboardValid = 0;
-        gMapLabels = 0;
-        gGameMode = MODE_EDIT_MENU;
-        EnterScenarioEditor();
-        MarkScenarioSaved();
-    }
-    void TearDown() override {
-        gHexClipboard = ScenarioHex{};
-        gHexClipboardValid = 0;
-        gMapLabels = 0;
-        DemoScreens::TearDown();
-    }
-    // A click on the map at a hex's centre.
-    static void ClickHex(i16 x, i16 y, bool right) {
-        const i16 sx = static_cast<i16>(HexToPixelX(x) - gScrollX + gViewRect.x1);
-        const i16 sy = static_cast<i16>(HexToPixelY(x, y) - gScrollY + gViewRect.y1);
-        gMouseX = sx;
-        gMouseY = sy;
-        if (right) {
-            scanbuttons(platform::WM_RBUTTONDOWN, sx, sy);
-        } else {
-            scanbuttons(platform::WM_LBUTTONDOWN, sx, sy);
-            scanbuttons(platform::WM_LBUTTONUP, sx, sy);
-        }
-    }
-};
+using ScenarioEditorScreen = ScenarioEditorScreens;
 
 TEST_F(ScenarioEditorScreen, TheEditorShowsTheShadedMapWithItsButtons) {
     EXPECT_EQ(gGameMode, MODE_SCENARIO_EDITOR);

@@ -17,25 +17,6 @@ constexpr int kDownAt = 19, kGreyAt = 38;
 const Colour kLabel = Rgba(226, 214, 178);
 const Colour kDim = Rgba(150, 146, 126);
 
-Canvas Background(uint32_t seed, const Colour& accent) {
-    Canvas c(640, 480);
-    MetalPanel(c, 0, 0, 640, 480, kSteel, seed);
-    Bevel(c, 3, 2, 637, 19, Rgba(30, 34, 30), 1, true);
-    VGradient(c, 4, 3, 636, 18, Scale(accent, 0.45f), Scale(accent, 0.25f));
-    Bevel(c, 8, 24, 632, 472, Rgba(52, 58, 52), 2, true);
-    for (int y = 26; y < 470; ++y)
-        for (int x = 10; x < 630; ++x) {
-            const float n = ValueNoise(x / 70.0f, y / 70.0f, seed) * 8.0f;
-            const float f = n - std::floor(n);
-            Colour& p = c.At(x, y);
-            const float k = f < 0.06f ? 1.12f : 1.0f;
-            p.r *= k, p.g *= k, p.b *= k;
-        }
-    Noise(c, 10, 26, 630, 470, 0.03f, seed + 3);
-    Rivets(c, 0, 0, 640, 480, kSteel, 5);
-    return c;
-}
-
 // A raised plate that groups fields (rectangle inclusive of x1, y1, exclusive of x2, y2).
 void Plate(Canvas& c, int x1, int y1, int x2, int y2, uint32_t seed) {
     FillRoundRect(c, x1 - 1, y1 - 1, x2 + 1, y2 + 1, 3.0f, kShadow);
@@ -188,7 +169,7 @@ Canvas ChooserPanel() {
 }
 
 Canvas SettingsScreen(const DataSet& set) {
-    Canvas c = Background(301, Rgba(60, 80, 120));
+    Canvas c = ScreenBackground(301, Rgba(60, 80, 120));
     // Left: name, date and turns; ground; sky. Right: description; players.
     Plate(c, 16, 40, 264, 268, 302);
     Plate(c, 16, 280, 264, 358, 303);
@@ -239,7 +220,7 @@ Canvas SettingsScreen(const DataSet& set) {
 }
 
 Canvas PrestigeScreen(const DataSet& set) {
-    Canvas c = Background(401, Rgba(120, 96, 40));
+    Canvas c = ScreenBackground(401, Rgba(120, 96, 40));
     // Above: a plaque with stacks of prestige coins and the word in brass.
     (void)set;
     Plate(c, 120, 52, 520, 180, 402);

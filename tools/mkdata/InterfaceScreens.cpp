@@ -57,6 +57,8 @@ struct SheetDef {
     int originX = 0, originY = 0;  // where frame 0 lies on the screen (the wells are screen places)
 };
 
+}  // namespace
+
 // A full-screen background: a steel frame, a title well across the top (the title is text
 // of the screen), a recessed field with a faint survey-map texture and a help line well.
 Canvas ScreenBackground(uint32_t seed, const Colour& accent) {
@@ -78,6 +80,8 @@ Canvas ScreenBackground(uint32_t seed, const Colour& accent) {
     Rivets(c, 0, 0, 640, 480, kSteel, 5);
     return c;
 }
+
+namespace {
 
 Canvas PanelPicture(int w, int h, uint32_t seed, const Colour& accent) {
     Canvas c(w, h);

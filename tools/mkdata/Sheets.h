@@ -49,6 +49,9 @@ Picture LabelledButton(int w, int h, const std::string& label, ButtonLook look, 
 void StampLabel(Picture& p, const std::string& label, ButtonLook look, int scale = 1);
 // A screen or panel background w x h: metal frame with a recessed field.
 Canvas PanelBackground(int w, int h, uint32_t seed, const std::string& title = "");
+// A full-screen background: steel frame, title well, recessed field with a faint survey-map
+// texture, in the accent of the screen.
+Canvas ScreenBackground(uint32_t seed, const Colour& accent);
 
 // Small pictograms for buttons, drawn into the box x1..x2, y1..y2 (exclusive) in ink;
 // an unknown name draws a dot.
