@@ -341,19 +341,8 @@ void EnterHexEditScreen() {
     ShowGrid(true);
 }
 
-bool DrawHexEditScreen() {
-    DrawScreenFrameIfNeeded();
-    if (gStrategicMap) {
-        DrawStrategicMap();
-    } else if (gNeedRedraw || gPageScrollX[gFlipPage] != gScrollX || gPageScrollY[gFlipPage] != gScrollY) {
-        BltMapView(gScrollX, gScrollY);
-        gPageScrollX[gFlipPage] = gScrollX;
-        gPageScrollY[gFlipPage] = gScrollY;
-    }
-    if (!DrawObjects()) DebugLog("DrawObjects failed \n");
-    if (gFullMap) RedrawButtons();
-    return true;
-}
+// The hex-data screen draws as the map screen does; its shading and buttons make it its own.
+bool DrawHexEditScreen() { return DrawMainScreen(); }
 
 void HexEditMapClick() {
     if (gStrategicMap) {
