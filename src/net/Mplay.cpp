@@ -598,7 +598,7 @@ void EditPrompt() {
     const bool clicked = gEditClickPending != 0;
     if (!gEditCancelled) {
         std::memset(field, 0, static_cast<size_t>(size) + 1);
-        std::strncpy(field, gEditText, static_cast<size_t>(size));
+        std::memcpy(field, gEditText, strnlen(gEditText, static_cast<size_t>(size)));
     }
     Redraw(R_PROMPT_LINE);
     if (clicked) {
