@@ -27,9 +27,9 @@ std::vector<u8> Build(i16 id, const std::vector<u8>& body, u32 serial, u8 sender
     h.checksum = MessageChecksum(h.length, body.data());
     h.serial = serial;
     h.sender = sender;
-    std::vector<u8> out(sizeof h);
+    std::vector<u8> out(sizeof h + body.size());
     std::memcpy(out.data(), &h, sizeof h);
-    out.insert(out.end(), body.begin(), body.end());
+    if (!body.empty()) std::memcpy(out.data() + sizeof h, body.data(), body.size());
     return out;
 }
 
