@@ -54,16 +54,16 @@ const FileType kFileTypes[kEditorFilterCount] = {
 
 i32 ShowFileDialog(char* buffer, i32 type, bool save) {
     const FileType* t = type >= 1 && type <= kEditorFilterCount ? &kFileTypes[type - 1] : nullptr;
-    FileDialogSpec spec;
-    spec.title = t ? (save ? t->saveTitle : t->openTitle) : nullptr;
-    spec.filters = kEditorFilters;
-    spec.filterCount = kEditorFilterCount;
-    spec.filterIndex = type;
-    spec.defaultExtension = t ? t->extension : nullptr;
-    spec.root = gGameDir;
-    spec.startFolder = t ? t->folder : "";
-    spec.save = save;
-    const i32 result = RunFileDialog(spec, buffer, kEditorPathSize);
+    FileDialogSetup setup;
+    setup.title = t ? (save ? t->saveTitle : t->openTitle) : nullptr;
+    setup.filters = kEditorFilters;
+    setup.filterCount = kEditorFilterCount;
+    setup.filterIndex = type;
+    setup.defaultExtension = t ? t->extension : nullptr;
+    setup.root = gGameDir;
+    setup.startFolder = t ? t->folder : "";
+    setup.save = save;
+    const i32 result = RunFileDialog(setup, buffer, kEditorPathSize);
     return result;
 }
 

@@ -41,7 +41,7 @@ struct Entry {
 
 // The dialog open now (file dialogs do not nest in one another).
 struct FileDialogState {
-    const FileDialogSpec* spec = nullptr;
+    const FileDialogSetup* setup = nullptr;
     std::string folder;  // under the root, ending in '/' unless empty
     i32 filter = 0;      // 0-based
     std::vector<Entry> entries;
@@ -52,9 +52,9 @@ FileDialogState gFile;
 
 bool LessNoCase(const Entry& a, const Entry& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; }
 
-std::string FolderPath() { return std::string(gFile.spec->root ? gFile.spec->root : "") + gFile.folder; }
+std::string FolderPath() { return std::string(gFile.setup->root ? gFile.setup->root : "") + gFile.folder; }
 
-const char* Caption() { return gFile.spec->title ? gFile.spec->title : ""; }
+const char* Caption() { return gFile.setup->title ? gFile.setup->title : ""; }
 
 void Tell(const char* text) { platform::ShowMessageBox(text, Caption(), platform::MB_OK); }
 
@@ -62,8 +62,8 @@ void FillList() {
     gFile.entries.clear();
     std::vector<platform::FoundFile> found;
     platform::ListFolder(FolderPath().c_str(), "*", found);
-    const char* pattern = gFile.filter >= 0 && gFile.filter < gFile.spec->filterCount
-                              ? gFile.spec->filters[gFile.filter].pattern
+    const char* pattern = gFile.filter >= 0 && gFile.filter < gFile.setup->filterCount
+                              ? gFile.setup->filters[gFile.filter].pattern
                               : "*";
     std::vector<Entry> folders, files;
     for (const platform::FoundFile& f : found) {
@@ -160,19 +160,19 @@ void Accept(const std::string& typed) {
         return;
     }
     std::string name = typed;
-    const char* ext = gFile.spec->defaultExtension;
+    const char* ext = gFile.setup->defaultExtension;
     if (name.find('.') == std::string::npos && ext && *ext) {
         name += '.';
         for (const char* p = ext; *p; ++p)
             name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     }
     const std::string existing = ExistingFile(name);
-    if (!gFile.spec->save && existing.empty()) {
+    if (!gFile.setup->save && existing.empty()) {
         std::snprintf(message, sizeof message, "\"%s\" was not found in this folder.", name.c_str());
         Tell(message);
         return;
     }
-    if (gFile.spec->save && !existing.empty()) {
+    if (gFile.setup->save && !existing.empty()) {
         std::snprintf(message, sizeof message, "\"%s\" already exists.\nDo you want to replace it?",
                       existing.c_str());
         if (platform::ShowMessageBox(message, Caption(), platform::MB_YESNO) != platform::IDYES) return;
@@ -188,14 +188,14 @@ void Accept(const std::string& typed) {
 
 bool FileDialogProc(uint32_t msg, uint32_t wParam, int32_t) {
     if (msg == WM_INITDIALOG) {
-        for (i32 k = 0; k < gFile.spec->filterCount; ++k) {
+        for (i32 k = 0; k < gFile.setup->filterCount; ++k) {
             char line[kDialogTextSize];
-            std::snprintf(line, sizeof line, "%s (%s)", gFile.spec->filters[k].name,
-                          gFile.spec->filters[k].pattern);
+            std::snprintf(line, sizeof line, "%s (%s)", gFile.setup->filters[k].name,
+                          gFile.setup->filters[k].pattern);
             SendDlgItemMessage(IDC_FILE_TYPE, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(line));
         }
         SendDlgItemMessage(IDC_FILE_TYPE, CB_SETCURSEL, static_cast<u32>(gFile.filter), 0);
-        SetDlgItemText(IDOK, gFile.spec->save ? "Save" : "Open");
+        SetDlgItemText(IDOK, gFile.setup->save ? "Save" : "Open");
         FillList();
         SetDlgFocus(IDC_FILE_NAME);
         return true;
@@ -255,18 +255,18 @@ bool IsTypedFileName(const char* name) {
     return true;
 }
 
-i32 RunFileDialog(const FileDialogSpec& spec, char* buffer, i32 size) {
+i32 RunFileDialog(const FileDialogSetup& setup, char* buffer, i32 size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = '\0';
-    if (gFile.spec) return 0;  // one at a time
+    if (gFile.setup) return 0;  // one at a time
     gFile = FileDialogState{};
-    gFile.spec = &spec;
+    gFile.setup = &setup;
     gFile.size = size;
-    gFile.folder = spec.startFolder ? spec.startFolder : "";
+    gFile.folder = setup.startFolder ? setup.startFolder : "";
     if (!gFile.folder.empty() && gFile.folder.back() != '/') gFile.folder += '/';
     if (!platform::IsDirectory(FolderPath().c_str())) gFile.folder.clear();
-    gFile.filter = spec.filterIndex >= 1 && spec.filterIndex <= spec.filterCount ? spec.filterIndex - 1 : 0;
-    const DialogTemplate dialog = {static_cast<u16>(spec.save ? IDD_FILE_SAVE : IDD_FILE_OPEN),
+    gFile.filter = setup.filterIndex >= 1 && setup.filterIndex <= setup.filterCount ? setup.filterIndex - 1 : 0;
+    const DialogTemplate dialog = {static_cast<u16>(setup.save ? IDD_FILE_SAVE : IDD_FILE_OPEN),
                                    Caption(),
                                    360,
                                    222,

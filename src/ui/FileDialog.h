@@ -23,7 +23,7 @@ struct FileFilter {
     const char* pattern;  // "*.map"
 };
 
-struct FileDialogSpec {
+struct FileDialogSetup {
     const char* title;  // the caption; null for none
     const FileFilter* filters;
     i32 filterCount;
@@ -36,7 +36,7 @@ struct FileDialogSpec {
 
 // Runs the dialog. Non-zero with the chosen file's full path in buffer (size bytes); 0 when
 // cancelled (or when the dialog cannot be shown), the buffer empty.
-i32 RunFileDialog(const FileDialogSpec& spec, char* buffer, i32 size);
+i32 RunFileDialog(const FileDialogSetup& setup, char* buffer, i32 size);
 
 // Whether a typed name may become a file of the folder: a plain name (no folder part), no
 // ".." anywhere, no leading dot or space, no characters the file systems refuse, not too long.
