@@ -265,7 +265,8 @@ i32 RunFileDialog(const FileDialogSetup& setup, char* buffer, i32 size) {
     gFile.folder = setup.startFolder ? setup.startFolder : "";
     if (!gFile.folder.empty() && gFile.folder.back() != '/') gFile.folder += '/';
     if (!platform::IsDirectory(FolderPath().c_str())) gFile.folder.clear();
-    gFile.filter = setup.filterIndex >= 1 && setup.filterIndex <= setup.filterCount ? setup.filterIndex - 1 : 0;
+    gFile.filter =
+        setup.filterIndex >= 1 && setup.filterIndex <= setup.filterCount ? setup.filterIndex - 1 : 0;
     const DialogTemplate dialog = {static_cast<u16>(setup.save ? IDD_FILE_SAVE : IDD_FILE_OPEN),
                                    Caption(),
                                    360,
