@@ -637,11 +637,8 @@ void PromptOk() {
         return;
     default:
         // The address names the host to ask; an empty one asks the local network, as an
-        // empty TCP/IP address does.
-        if (!GetServiceProvider(0)) {
-            DebugLog("create address failed \n");
-            return;
-        }
+        // empty TCP/IP address does. One that cannot be made leaves the prompt up.
+        if (!ConnectToAddress(gJoinAddress)) return;
         MPlayShowSessionList();
         return;
     }

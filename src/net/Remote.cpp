@@ -1,9 +1,11 @@
 #include "net/Remote.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Debug.h"
+#include "base/Memory.h"
 #include "net/Message.h"
 #include "net/Mplay.h"
 #include "platform/Clock.h"
@@ -92,9 +94,8 @@ u32 MessageChecksum(i16 length, const u8* body) {
 }
 
 void SendDPlayMessage(u32 destination, u32 size, const u8* buffer) {
-    platform::SessionService& s = Service();
-    if (!s.IsOpen()) return;
-    if (s.Send(gPlayerID, destination, buffer, size) != platform::SessionResult::Ok) {
+    if (!Service().IsOpen()) return;
+    if (DPlaySend(gPlayerID, destination, DPSEND_GUARANTEED, buffer, size) != DP_OK) {
         i16 id = -1;
         if (buffer && size >= 2) std::memcpy(&id, buffer, 2);
         DebugLog("******* SEND FAILED ******* msg ID = %d \n", id);
@@ -285,35 +286,34 @@ void EvaluateSystemMessage(const u8* message, u32 size, u32 /*sender*/, u32 /*re
 
 void ReceiveMessages() {
     if (gMoveAnimState == 1) return;
-    platform::SessionService& s = Service();
-    if (!s.IsOpen()) return;
+    if (!Service().IsOpen()) return;
     for (int n = 0; n < kMaxMessagesPerPass; ++n) {
         u8 buffer[kReceiveBufferSize];
         u32 sender = 0, receiver = 0, size = sizeof buffer;
-        const platform::SessionResult r = s.Receive(&sender, &receiver, buffer, &size);
+        const u32 r = DPlayReceive(&sender, &receiver, DPRECEIVE_ALL, buffer, &size);
         switch (r) {
-        case platform::SessionResult::Ok:
+        case DP_OK:
             if (sender == 0)
                 EvaluateSystemMessage(buffer, size, sender, receiver);
             else
                 EvaluateGameMessage(buffer, size, sender, receiver);
             if (!Service().IsOpen()) return;
             continue;
-        case platform::SessionResult::NoMessages: return;
-        case platform::SessionResult::BufferTooSmall: {
+        case DPERR_NOMESSAGES: return;
+        case DPERR_BUFFERTOOSMALL: {
             // No game message is this long: take it out whole and drop it, or it would block
             // the queue for ever.
             u8 big[platform::kMaxSessionMessage];
             u32 bigSize = sizeof big;
             DebugLog("buffer is too small \n");
-            if (s.Receive(&sender, &receiver, big, &bigSize) != platform::SessionResult::Ok) return;
+            if (DPlayReceive(&sender, &receiver, DPRECEIVE_ALL, big, &bigSize) != DP_OK) return;
             Drop("longer than any game message", -1, sender);
             continue;
         }
-        case platform::SessionResult::Generic: DebugLog("generic error \n"); return;
-        case platform::SessionResult::InvalidParams: DebugLog("invalid params \n"); return;
-        case platform::SessionResult::InvalidObject: DebugLog("invalid object \n"); return;
-        case platform::SessionResult::InvalidPlayer: DebugLog("invalid player \n"); return;
+        case DPERR_GENERIC: DebugLog("generic error \n"); return;
+        case DPERR_INVALIDPARAMS: DebugLog("invalid params \n"); return;
+        case DPERR_INVALIDOBJECT: DebugLog("invalid object \n"); return;
+        case DPERR_INVALIDPLAYER: DebugLog("invalid player \n"); return;
         default: DebugLog("REMOTE is confused \n"); return;
         }
     }
@@ -336,31 +336,95 @@ void SortChoiceList() {
             }
 }
 
+bool EnumConnectionsCallback(const char* name, const ConnectionBlock* connection, u32 size, bool available,
+                             void* context) {
+    (void)context;
+    // An unavailable type is listed too: choosing it is what answers that it is not here.
+    (void)available;
+    if (gChoiceCount >= kMaxChoices || !name || !connection || size != sizeof(ConnectionBlock)) return false;
+    ChoiceEntry& e = gChoiceList[gChoiceCount++];
+    std::memset(&e, 0, sizeof e);
+    std::snprintf(e.name, 17, "%s", name);
+    e.connection = *connection;
+    return true;
+}
+
+bool GetProviderList() {
+    gChoiceCount = 0;
+    DPlayCreate(nullptr);
+    DPlayEnumConnections(EnumConnectionsCallback, nullptr);
+    return gChoiceCount > 0;
+}
+
 bool GetServiceProvider(u8 kind) {
     if (kind > 2) return false;
-    Service().Close();
+    DPlayRelease();
     ClearChoiceList();
+    GetProviderList();
+    static const char kKeywords[3][20] = {"TCP", "IPX", "Modem"};
+    bool chosen = false, found = false;
+    for (i16 i = 0; i < gChoiceCount && !found; ++i)
+        if (std::strstr(gChoiceList[i].name, kKeywords[kind])) {
+            found = true;
+            chosen = DPlayCreate(&gChoiceList[i].connection) == DP_OK;
+        }
+    ClearChoiceList();
+    return chosen;
+}
+
+bool CreateTcpIpAddress(const char* host, ConnectionBlock** buffer, u32* size) {
+    if (!buffer || !size) return false;
+    *buffer = nullptr;
+    *size = 0;
+    if (CreateDPlayLobby() != DP_OK) return false;
+    if (!host || std::strlen(host) >= sizeof ConnectionBlock::host) return false;
+    // The TCP/IP type, as the service lists it.
     const platform::ConnectionInfo* list = nullptr;
     const int count = Service().Connections(&list);
-    static const char kKeywords[3][20] = {"TCP", "IPX", "Modem"};
-    for (int i = 0; i < count; ++i)
-        if (std::strstr(list[i].name, kKeywords[kind]))
-            return list[i].available && Service().Choose(i) == platform::SessionResult::Ok;
-    return false;
+    int type = -1;
+    for (int i = 0; i < count && type < 0; ++i)
+        if (std::strstr(list[i].name, "TCP")) type = i;
+    if (type < 0) return false;
+    auto* block = static_cast<ConnectionBlock*>(CHECKED_MALLOC(sizeof(ConnectionBlock)));
+    if (!block) return false;
+    std::memset(block, 0, sizeof *block);
+    block->type = static_cast<u8>(type);
+    std::memcpy(block->host, host, std::strlen(host));
+    *buffer = block;
+    *size = sizeof *block;
+    return true;
+}
+
+bool ConnectToAddress(const char* host) {
+    ConnectionBlock* address = nullptr;
+    u32 size = 0;
+    if (!CreateTcpIpAddress(host, &address, &size)) {
+        DebugLog("create address failed \n");
+        return false;
+    }
+    DPlayRelease();
+    const bool made = DPlayCreate(address) == DP_OK;
+    std::free(address);
+    return made;
+}
+
+bool EnumSessionsCallback(const platform::SessionInfo* session, u32* timeout, u32 flags, void* context) {
+    (void)timeout, (void)context;
+    if ((flags & DPESC_TIMEDOUT) || !session) return false;
+    // A session without a name ends the list.
+    if (session->name[0] == 0) return false;
+    if (gChoiceCount >= kMaxChoices) return false;
+    ChoiceEntry& e = gChoiceList[gChoiceCount++];
+    std::memset(&e, 0, sizeof e);
+    std::memcpy(e.name, session->name, sizeof e.name);
+    e.name[sizeof e.name - 1] = 0;
+    e.session = *session;
+    return true;
 }
 
 bool RefreshSessionList() {
     ClearChoiceList();
-    platform::SessionInfo found[kMaxChoices];
-    const int n = Service().Find(gJoinAddress, found, kMaxChoices, 500);
-    for (int i = 0; i < n; ++i) {
-        // A session without a name ends the list.
-        if (found[i].name[0] == 0) break;
-        ChoiceEntry& e = gChoiceList[gChoiceCount++];
-        std::memcpy(e.name, found[i].name, sizeof e.name);
-        e.name[sizeof e.name - 1] = 0;
-        e.session = found[i];
-    }
+    DPlayEnumSessions(0, EnumSessionsCallback, nullptr, 0);
     if (gChoiceCount == 0) return false;
     SortChoiceList();
     return true;
@@ -368,22 +432,22 @@ bool RefreshSessionList() {
 
 bool JoinSessionIx(i16 index) {
     if (index < 0 || index >= gChoiceCount) return false;
-    platform::SessionService& s = Service();
-    if (s.Join(gChoiceList[index].session) != platform::SessionResult::Ok) {
+    if (DPlayJoinSession(&gChoiceList[index].session) != DP_OK) {
         AskYesNo(GetString(STR_GUI, 437), 0);
         InvalidateScreen();
         return false;
     }
-    platform::SessionDesc desc{};
-    if (s.GetDesc(&desc) != platform::SessionResult::Ok) {
-        s.Close();
+    if (DPlayGetSessionDesc() != DP_OK || !DPlaySessionDesc()) {
+        DPlayClose();
         return false;
     }
+    const platform::SessionDesc desc = *DPlaySessionDesc();
+    FreeSessionDesc();
     gNumPlayers = static_cast<u8>(desc.maxPlayers < 1 ? 1 : desc.maxPlayers > 4 ? 4 : desc.maxPlayers);
-    if (s.CreatePlayer(&gPlayerID, gPlayerName) != platform::SessionResult::Ok) {
+    if (DPlayCreatePlayer(&gPlayerID, gPlayerName, nullptr, nullptr, 0) != DP_OK) {
         DebugMessage("DPlayCreatePlayer failed \n");
         // A failed join closes what it opened.
-        s.Close();
+        DPlayClose();
         gPlayerID = 0;
         return false;
     }
@@ -410,10 +474,9 @@ bool JoinSessionString(const char* name) {
 }
 
 bool CreateNewSession() {
-    platform::SessionService& s = Service();
-    if (s.Host(gSessionName, gNumPlayers) != platform::SessionResult::Ok) return false;
-    if (s.CreatePlayer(&gPlayerID, gPlayerName) != platform::SessionResult::Ok) {
-        s.Close();
+    if (DPlayHostSession(gSessionName) != DP_OK) return false;
+    if (DPlayCreatePlayer(&gPlayerID, gPlayerName, nullptr, nullptr, 0) != DP_OK) {
+        DPlayClose();
         return false;
     }
     gSessionHostPlayer = gPlayerID;
@@ -428,12 +491,12 @@ bool CreateNewSession() {
 }
 
 void CloseSession() {
-    platform::SessionService& s = Service();
-    if (gLocalPlayer >= 0 && gLocalPlayer < 4 && gMPlaySlots[gLocalPlayer].id != 0 && s.IsOpen()) {
-        s.DestroyPlayer(gMPlaySlots[gLocalPlayer].id);
+    if (gLocalPlayer >= 0 && gLocalPlayer < 4 && gMPlaySlots[gLocalPlayer].id != 0 && Service().IsOpen()) {
+        DPlayDestroyPlayer(gMPlaySlots[gLocalPlayer].id);
         gMPlaySlots[gLocalPlayer].id = 0;
     }
-    s.Close();
+    DPlayClose();
+    DPlayRelease();
     gSessionHostPlayer = 0;
     // Waits still running for the closed session end.
     for (ReceiptSlot& r : gReceipts) r.inUse = 0;

@@ -3,6 +3,7 @@
 // session service.
 #pragma once
 #include "base/Types.h"
+#include "net/Comm.h"
 #include "platform/Session.h"
 
 constexpr int kMaxReceipts = 20;
@@ -37,9 +38,11 @@ extern char gJoinAddress[31];
 // Messages dropped by the receive checks (bad checksum, length, id or sender), for tests.
 extern u32 gDroppedMessages;
 
-// The connections or the sessions found, sorted by name.
+// The connections or the sessions found (sessions sorted by name): a connection's block, a
+// session's identity.
 struct ChoiceEntry {
     char name[platform::kSessionNameSize];
+    ConnectionBlock connection;
     platform::SessionInfo session;
 };
 extern ChoiceEntry gChoiceList[kMaxChoices];
@@ -59,9 +62,20 @@ void ReceiveMessages();
 void EvaluateGameMessage(const u8* message, u32 size, u32 sender, u32 receiver);
 void EvaluateSystemMessage(const u8* message, u32 size, u32 sender, u32 receiver);
 
+// Builds the connection that asks a typed host (empty: the local network) over TCP/IP, in a
+// block of its own the caller frees.
+bool CreateTcpIpAddress(const char* host, ConnectionBlock** buffer, u32* size);
+// Makes TCP/IP the connection, asking this host for sessions (empty: the local network);
+// false, with a diagnostic, for an address that cannot be made.
+bool ConnectToAddress(const char* host);
+// Lists the connection types into the choice list; false when there is none.
+bool GetProviderList();
+bool EnumConnectionsCallback(const char* name, const ConnectionBlock* connection, u32 size, bool available,
+                             void* context);
+bool EnumSessionsCallback(const platform::SessionInfo* session, u32* timeout, u32 flags, void* context);
 // Chooses the connection type (0 TCP/IP, 1 IPX, 2 modem); false when it is not available.
 bool GetServiceProvider(u8 kind);
-// Lists the sessions on the local network, or at gJoinAddress when one is typed.
+// Lists the sessions on the local network, or at the host the connection names.
 bool RefreshSessionList();
 void SortChoiceList();
 void ClearChoiceList();

@@ -789,12 +789,13 @@ void HostNetworkGame(const Options& o, long wait) {
 void JoinNetworkGame(const Options& o, long wait) {
     CopyName(gJoinAddress, o.joinAddress.c_str());
     CopyName(gPlayerName, "Player");
+    if (!ConnectToAddress(gJoinAddress)) NetworkFailed("the host's address cannot be used: " + o.joinAddress);
     const auto start = std::chrono::steady_clock::now();
     while (!JoinSessionString(gSessionName)) {
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(wait))
             NetworkFailed("no network game \"" + std::string(gSessionName) + "\" to join at " +
                           (o.joinAddress.empty() ? std::string("the local network") : o.joinAddress));
-        GetServiceProvider(0);
+        ConnectToAddress(gJoinAddress);
     }
     gNumPlayers = gNumPlayers ? gNumPlayers : 2;
     InitMPlayScenario();
