@@ -362,6 +362,93 @@ int32_t GfxShape(DrawBuffer* target, const uint8_t* data, uint32_t size, int32_t
     return 0;
 }
 
+namespace {
+
+struct XformCorner {
+    int64_t x, y;  // on the target
+    int64_t u, v;  // in the scratch image
+};
+
+// Turns and scales a point of the scratch image about the pivot (16.16 products, rounded half
+// up); a positive angle turns clockwise on the screen.
+XformCorner GfxTransformPoint(int64_t u, int64_t v, int64_t px, int64_t py, int32_t cs, int32_t sn,
+                              int32_t scaleX, int32_t scaleY) {
+    const int64_t bx = (int64_t(u - px) * scaleX) >> 16, by = (int64_t(v - py) * scaleY) >> 16;
+    auto round = [](int64_t fixed) { return (fixed + 32768) >> 16; };
+    return {round(bx * cs) - round(by * sn) + px, round(by * cs) + round(bx * sn) + py, u, v};
+}
+
+// One side of the quadrilateral from its top corner down to its bottom one, through the
+// corners in between; x, u and v at a row, in 16.16 from each corner's value plus one half.
+struct XformChain {
+    const XformCorner* corners[5];
+    int count = 0;
+    int at = 0;
+    void Values(int64_t row, int64_t& x, int64_t& u, int64_t& v) {
+        // A flat edge is passed at once: the one after it starts on the same row.
+        while (at + 2 < count && (row > corners[at + 1]->y || corners[at]->y == corners[at + 1]->y)) ++at;
+        const XformCorner& a = *corners[at];
+        const XformCorner& b = *corners[at + 1];
+        const int64_t dy = b.y - a.y, k = row - a.y;
+        auto walk = [&](int64_t from, int64_t to) {
+            const int64_t start = (from << 16) + 32768;
+            return dy == 0 ? start : start + ((to - from) << 16) / dy * k;
+        };
+        x = walk(a.x, b.x);
+        u = walk(a.u, b.u);
+        v = walk(a.v, b.v);
+    }
+};
+
+// Draws the scratch image (255 transparent) turned by angle and scaled about the pivot: its
+// quadrilateral scan-converted row by row, each pixel taken from where it falls in the image.
+void DrawTransformed(const Clip& c, const uint8_t* scratch, int64_t w, int64_t h, int64_t px, int64_t py,
+                     int64_t left, int64_t top, int32_t angle, int32_t scaleX, int32_t scaleY) {
+    int32_t cs = 0, sn = 0;
+    GfxSinCos(angle, &cs, &sn);
+    XformCorner q[4] = {GfxTransformPoint(0, 0, px, py, cs, sn, scaleX, scaleY),
+                        GfxTransformPoint(w - 1, 0, px, py, cs, sn, scaleX, scaleY),
+                        GfxTransformPoint(w - 1, h - 1, px, py, cs, sn, scaleX, scaleY),
+                        GfxTransformPoint(0, h - 1, px, py, cs, sn, scaleX, scaleY)};
+    for (XformCorner& k : q) k.x += left, k.y += top;
+    bool allLeft = true, allRight = true, allAbove = true, allBelow = true;
+    int first = 0, last = 0;
+    for (int i = 0; i < 4; ++i) {
+        allLeft &= q[i].x<c.left, allRight &= q[i].x> c.right;
+        allAbove &= q[i].y<c.top, allBelow &= q[i].y> c.bottom;
+        if (q[i].y < q[first].y) first = i;
+        if (q[i].y > q[last].y) last = i;
+    }
+    if (allLeft || allRight || allAbove || allBelow || q[first].y == q[last].y) return;
+    // The two sides from the top corner to the bottom one, one each way round.
+    XformChain sides[2];
+    for (int dir = 0; dir < 2; ++dir) {
+        XformChain& s = sides[dir];
+        for (int i = first;; i = (i + (dir ? 3 : 1)) % 4) {
+            s.corners[s.count++] = &q[i];
+            if (i == last) break;
+        }
+    }
+    const int64_t from = std::max(q[first].y, c.top), to = std::min(q[last].y, c.bottom);
+    for (int64_t row = from; row <= to; ++row) {
+        int64_t x0, u0, v0, x1, u1, v1;
+        sides[0].Values(row, x0, u0, v0);
+        sides[1].Values(row, x1, u1, v1);
+        if (x0 > x1) std::swap(x0, x1), std::swap(u0, u1), std::swap(v0, v1);
+        const int64_t a = x0 >> 16, b = x1 >> 16;
+        const int64_t du = b > a ? (u1 - u0) / (b - a) : 0, dv = b > a ? (v1 - v0) / (b - a) : 0;
+        uint8_t* line = At(c, 0, row);
+        for (int64_t tx = std::max(a, c.left); tx <= std::min(b, c.right); ++tx) {
+            const int64_t su = (u0 + du * (tx - a)) >> 16, sv = (v0 + dv * (tx - a)) >> 16;
+            if (su < 0 || su >= w || sv < 0 || sv >= h) continue;
+            const uint8_t p = scratch[sv * w + su];
+            if (p != 255) line[tx] = p;
+        }
+    }
+}
+
+}  // namespace
+
 int32_t GfxShapeXform(DrawBuffer* target, const uint8_t* data, uint32_t size, int32_t frame,
                       int32_t x, int32_t y, uint8_t* scratch, uint32_t scratchSize, int32_t angle,
                       int32_t scaleX, int32_t scaleY, uint32_t flags) {
@@ -370,9 +457,9 @@ int32_t GfxShapeXform(DrawBuffer* target, const uint8_t* data, uint32_t size, in
     if (int32_t r = ClipOf(target, c)) return r;
     if (angle == 0 && scaleX == kOne && scaleY == kOne && flags == 0)
         return GfxShape(target, data, size, frame, x, y);
-    if (angle != 0 || flags != 0 || (scaleX != kOne && scaleX != kMinusOne) ||
-        (scaleY != kOne && scaleY != kMinusOne))
-        return kGfxUnsupported;
+    if (flags != 0) return kGfxUnsupported;
+    const bool mirror =
+        angle == 0 && (scaleX == kOne || scaleX == kMinusOne) && (scaleY == kOne || scaleY == kMinusOne);
 
     FrameRef f;
     if (!FindFrame(data, size, frame, f)) return kGfxBadData;
@@ -387,10 +474,15 @@ int32_t GfxShapeXform(DrawBuffer* target, const uint8_t* data, uint32_t size, in
     if (int32_t r = GfxShape(&box, data, size, frame, int32_t(-f.x1), int32_t(-f.y1)); r < 0)
         return r;
 
-    // Map it about the hot spot: box column u lies u - px right of the hot spot, and a
-    // mirrored one lands as far left of it.
     const int64_t hx = int64_t(x) + target->x1, hy = int64_t(y) + target->y1;
     const int64_t px = -f.x1, py = -f.y1;
+    if (!mirror) {
+        DrawTransformed(c, scratch, w, h, px, py, hx + f.x1, hy + f.y1, angle, scaleX, scaleY);
+        return 0;
+    }
+    // A mirror is mapped pixel for pixel about the hot spot (what the scan conversion gives
+    // too): box column u lies u - px right of the hot spot, and a mirrored one lands as far
+    // left of it.
     const int64_t sx = scaleX == kOne ? 1 : -1, sy = scaleY == kOne ? 1 : -1;
     for (int64_t v = 0; v < h; ++v) {
         const int64_t ty = hy + sy * (v - py);

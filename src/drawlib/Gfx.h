@@ -28,13 +28,13 @@ struct DrawBuffer {
 
 // Result codes of the routines that take a DrawBuffer.
 enum : int32_t {
-    kGfxEmptyBitmap = -1,   // the target's bitmap is empty (or missing)
-    kGfxEmptyClip = -2,     // the target's clip rectangle is empty
-    kGfxOutside = -3,       // what was to be drawn lies wholly outside the clip rectangle
-    kGfxEmptyBox = -4,      // the shape frame's box is empty
-    kGfxBadData = -5,       // the shape or font data is broken or the frame is not in it
-    kGfxBadArgument = -6,   // a missing table, routine or scratch area, or a bad fill value
-    kGfxUnsupported = -7,   // a transformation other than the mirrors
+    kGfxEmptyBitmap = -1,  // the target's bitmap is empty (or missing)
+    kGfxEmptyClip = -2,    // the target's clip rectangle is empty
+    kGfxOutside = -3,      // what was to be drawn lies wholly outside the clip rectangle
+    kGfxEmptyBox = -4,     // the shape frame's box is empty
+    kGfxBadData = -5,      // the shape or font data is broken or the frame is not in it
+    kGfxBadArgument = -6,  // a missing table, routine or scratch area, or a bad fill value
+    kGfxUnsupported = -7,  // transformation flags the library does not know
 };
 
 // Results of GfxLine besides -1 / -2.
@@ -83,11 +83,12 @@ int32_t GfxLine(DrawBuffer* target, int32_t x1, int32_t y1, int32_t x2, int32_t 
 int32_t GfxShape(DrawBuffer* target, const uint8_t* data, uint32_t size, int32_t frame, int32_t x,
                  int32_t y);
 
-// Draws a shape frame transformed about its hot spot at (x, y). Only the identity and the
-// mirrors are built: angle 0 and scales of +-1.0 (16.16 fixed point, -1.0 is 0xFFFF0000);
-// anything else answers kGfxUnsupported. The frame is built in the scratch area first
-// (at least box width x height bytes), where 255 means transparent, so colour 255 of a
-// transformed frame is not drawn. Scale x -1.0 mirrors the frame about the hot spot's column.
+// Draws a shape frame turned (angle in tenths of a degree, clockwise on the screen) and
+// scaled (16.16 fixed point, -1.0 is 0xFFFF0000) about its hot spot at (x, y). The frame is
+// built in the scratch area first (at least box width x height bytes), where 255 means
+// transparent, so colour 255 of a transformed frame is not drawn. Scale x -1.0 mirrors the
+// frame about the hot spot's column, pixel for pixel. A turned frame of one row has no
+// height and draws nothing. Flags other than 0 answer kGfxUnsupported.
 int32_t GfxShapeXform(DrawBuffer* target, const uint8_t* data, uint32_t size, int32_t frame,
                       int32_t x, int32_t y, uint8_t* scratch, uint32_t scratchSize, int32_t angle,
                       int32_t scaleX, int32_t scaleY, uint32_t flags);

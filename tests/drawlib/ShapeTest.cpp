@@ -510,10 +510,92 @@ TEST(GfxShapeXform, MirroredFrameCoversTheColumnsLeftOfItsHotSpot) {
               kGfxBadArgument);
     EXPECT_EQ(GfxShapeXform(&b, file.data(), size, 0, 20, 4, nullptr, 0, 0, -65536, 65536, 0),
               kGfxBadArgument);
-    EXPECT_EQ(GfxShapeXform(&b, file.data(), size, 0, 20, 4, scratch, 60, 450, 65536, 65536, 0),
+    EXPECT_EQ(GfxShapeXform(&b, file.data(), size, 0, 20, 4, scratch, 60, 450, 65536, 65536, 1),
               kGfxUnsupported);
-    EXPECT_EQ(GfxShapeXform(&b, file.data(), size, 0, 20, 4, scratch, 60, 0, 131072, 65536, 0),
-              kGfxUnsupported);
+}
+
+// ---- Turning and scaling ----
+
+// Where a pixel d = (dx, dy) from the hot spot lands after a whole number of quarter turns.
+std::pair<int32_t, int32_t> Turned(int quarters, std::pair<int32_t, int32_t> d) {
+    for (int i = 0; i < quarters; ++i) d = {-d.second, d.first};
+    return d;
+}
+
+TEST(GfxShapeXform, QuarterTurnsMoveEveryPixelRoundTheHotSpot) {
+    TestRandom rnd(33);
+    std::vector<uint8_t> scratch(640 * 480);
+    for (int i = 0; i < 30; ++i) {
+        Picture p = RandomPicture(rnd, 24);
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(EncodeShapeFile({SourceOf(p)}, file));
+        const uint32_t size = uint32_t(file.size());
+        const PixelMap drawn = DrawnPixels(p);
+        if (drawn.empty()) continue;
+        const uint32_t box = GfxShapeBoxSize(file.data(), size, 0);
+        // A full turn is the identity; its scan conversion draws what the frame holds. A box
+        // that comes out one row high has no height and draws nothing.
+        for (int quarters : {1, 2, 3, 4}) {
+            const bool flat = (quarters % 2 ? box >> 16 : box & 0xFFFF) <= 1;
+            PixelMap turned;
+            if (!flat)
+                for (auto& [at, colour] : drawn)
+                    if (colour != 255) turned[Turned(quarters, at)] = colour;
+            for (int j = 0; j < 6; ++j) {
+                Canvas canvas(64, 48, 3), expected(64, 48, 3);
+                DrawBuffer b = canvas.Buffer(-2, 6, 50, 40);
+                const int32_t x = rnd.In(-30, 80), y = rnd.In(-30, 70);
+                ExpectDrawn(expected, b, turned, x, y);
+                ASSERT_EQ(GfxShapeXform(&b, file.data(), size, 0, x, y, scratch.data(),
+                                        uint32_t(scratch.size()), 900 * quarters, 65536, 65536, 0),
+                          0);
+                ASSERT_EQ(canvas.pixels, expected.pixels)
+                    << "picture " << i << " turned " << quarters << " quarters at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(GfxShapeXform, ScalingAndTurningStayInsideTheTurnedBox) {
+    // A solid 8 x 4 block, hot spot at its top left corner.
+    Picture p{8, 4, 0, 0, -1, std::vector<uint8_t>(32, 9)};
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(EncodeShapeFile({SourceOf(p)}, file));
+    const uint32_t size = uint32_t(file.size());
+    std::vector<uint8_t> scratch(64);
+    struct Case {
+        int32_t angle, scaleX, scaleY;
+        int32_t x1, y1, x2, y2;  // the covered box, from the hot spot
+        int32_t count;           // pixels drawn
+    };
+    const Case cases[] = {
+        {0, 131072, 131072, 0, 0, 14, 6, 15 * 7},  // twice the size: corners at 2 x (7, 3)
+        {0, 32768, 65536, 0, 0, 3, 3, 4 * 4},      // half as wide
+        {0, 65536, 196608, 0, 0, 7, 9, 8 * 10},    // three times as high
+        {900, 65536, 65536, -3, 0, 0, 7, 4 * 8},   // a quarter turn: the block stands up
+        {450, 65536, 65536, -2, 0, 5, 7, -1},      // an eighth: a diamond inside that box
+    };
+    for (const Case& k : cases) {
+        Canvas canvas(64, 48, 0);
+        DrawBuffer b = canvas.Buffer(0, 0, 63, 47);
+        ASSERT_EQ(GfxShapeXform(&b, file.data(), size, 0, 30, 20, scratch.data(), 64, k.angle, k.scaleX,
+                                k.scaleY, 0),
+                  0);
+        int32_t x1 = 99, y1 = 99, x2 = -99, y2 = -99, count = 0;
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x)
+                if (canvas.at(x, y)) {
+                    EXPECT_EQ(canvas.at(x, y), 9);
+                    x1 = std::min(x1, x - 30), y1 = std::min(y1, y - 20);
+                    x2 = std::max(x2, x - 30), y2 = std::max(y2, y - 20);
+                    ++count;
+                }
+        EXPECT_EQ(std::vector<int32_t>({x1, y1, x2, y2}), std::vector<int32_t>({k.x1, k.y1, k.x2, k.y2}))
+            << "angle " << k.angle << " scale " << k.scaleX << "," << k.scaleY;
+        if (k.count >= 0) {
+            EXPECT_EQ(count, k.count) << "angle " << k.angle;
+        }
+    }
 }
 
 }  // namespace
