@@ -297,12 +297,12 @@ bool InitPalette() {
 
 // The settings file ----------------------------------------------------------------------
 
-GameSettings gSettings = {100, 100, 127, 127, 1, 1, {}};
+SettingsRecord gSettings = {100, 100, 127, 127, 1, 1, {}};
 
 namespace {
 constexpr const char* kSettingsFile = "kq2.int";
 
-bool SettingsInRange(const GameSettings& s) {
+bool SettingsInRange(const SettingsRecord& s) {
     return s.musicVolume >= 0 && s.musicVolume <= 100 && s.effectsVolume >= 0 && s.effectsVolume <= 100 &&
            s.musicOn <= 1 && s.soundOn <= 1;
 }
@@ -316,7 +316,7 @@ bool LoadSettings() {
     MakeGamePath(kSettingsFile, path);
     platform::File* f = platform::OpenFile(path, platform::OpenMode::Read);
     if (!f) return false;
-    GameSettings read{};
+    SettingsRecord read{};
     u32 got = 0;
     const bool whole = platform::ReadFile(f, &read, sizeof read, &got) && got == sizeof read;
     platform::CloseFile(f);
@@ -339,7 +339,7 @@ bool SaveSettings() {
     MakeGamePath(kSettingsFile, path);
     platform::File* f = CreateFileOrComplain(path);
     if (!f) return false;
-    GameSettings out = gSettings;
+    SettingsRecord out = gSettings;
     std::memset(out.reserved, 0, sizeof out.reserved);
     if (!platform::WriteFile(f, &out, sizeof out)) {
         platform::AbandonFile(f);

@@ -67,7 +67,7 @@ void FreeTextFile();
 // ---- Start-up and shutdown (screens/Init) ----
 // The settings file "kq2.int": volumes and the music and sound switches. Stored: packed.
 #pragma pack(push, 1)
-struct GameSettings {
+struct SettingsRecord {
     i16 musicVolume;     // percent 0..100
     i16 effectsVolume;   // percent 0..100
     i16 musicLibVolume;  // for the sound library 0..127, from the percent
@@ -77,8 +77,8 @@ struct GameSettings {
     u8 reserved[30];
 };
 #pragma pack(pop)
-static_assert(sizeof(GameSettings) == 40);
-extern GameSettings gSettings;
+static_assert(sizeof(SettingsRecord) == 40);
+extern SettingsRecord gSettings;
 // Frees the loaded icon shapes, rebuilds the icon-name index and reads every icon's shape
 // file from the data archive (a missing one leaves its slot empty), then gives the
 // equipment its shape slots.
