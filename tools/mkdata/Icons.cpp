@@ -280,13 +280,23 @@ void DrawEditorIcon(Canvas& c, const std::string& name, const Box& b, const Colo
         Seg(c, b, 0.28f, 0.68f, 0.72f, 0.32f, 2.2f, brown);
         Disc(c, b, 0.28f, 0.68f, 0.06f, ink);
         Disc(c, b, 0.72f, 0.32f, 0.06f, ink);
-    } else if (name == "equip") {  // the equipment editor: a tank under a pencil
-        FillRoundRect(c, int(b.X(0.06f)), int(b.Y(0.66f)), int(b.X(0.78f)), int(b.Y(0.88f)), b.h * 0.1f, ink);
-        Poly(c, b, {0.1f, 0.66f, 0.14f, 0.52f, 0.7f, 0.52f, 0.78f, 0.66f}, ink);
-        Poly(c, b, {0.26f, 0.52f, 0.3f, 0.38f, 0.52f, 0.38f, 0.56f, 0.52f}, ink);
-        Seg(c, b, 0.52f, 0.44f, 0.8f, 0.42f, 1.2f, ink);
-        Seg(c, b, 0.62f, 0.3f, 0.9f, 0.04f, 2.6f, Rgba(246, 206, 100));
-        Poly(c, b, {0.56f, 0.36f, 0.6f, 0.26f, 0.66f, 0.32f}, paper);
+    } else if (name == "equip") {  // the equipment editor: a spanner over a tank
+        const Colour steel = Rgba(54, 58, 54), olive = Rgba(176, 184, 116), gold = Rgba(246, 206, 100);
+        // The spanner lying above the tank, its open jaw to the right.
+        Seg(c, b, 0.1f, 0.2f, 0.62f, 0.2f, 2.0f, gold);
+        Disc(c, b, 0.1f, 0.2f, 0.1f, gold);
+        Disc(c, b, 0.78f, 0.2f, 0.2f, gold);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const float u = (x + 0.5f - b.x) / b.w - 0.8f, v = (y + 0.5f - b.y) / b.h - 0.2f;
+                if (u > -0.02f && std::fabs(v) < 0.07f + 0.5f * u) c.At(x, y).a = 0;
+            }
+        // Tracks with their road wheels, the hull, the turret and its gun.
+        FillRoundRect(c, int(b.X(0.02f)), int(b.Y(0.74f)), int(b.X(0.8f)), int(b.Y(0.98f)), b.h * 0.12f, steel);
+        for (float u : {0.16f, 0.34f, 0.52f, 0.68f}) Disc(c, b, u, 0.86f, 0.06f, ink);
+        Poly(c, b, {0.0f, 0.74f, 0.08f, 0.6f, 0.7f, 0.6f, 0.84f, 0.74f}, olive);
+        Poly(c, b, {0.18f, 0.6f, 0.22f, 0.44f, 0.5f, 0.44f, 0.56f, 0.6f}, olive);
+        Seg(c, b, 0.5f, 0.51f, 0.98f, 0.51f, 1.3f, olive);
     } else if (name == "mapedit") {  // the map editor: three hexes, one of them forest
         hex(0.3f, 0.34f, 0.22f, 1.0f, ink);
         hex(0.7f, 0.34f, 0.22f, 1.0f, ink);

@@ -84,6 +84,7 @@ struct Painter {
     std::vector<uint8_t> water;    // per pixel, river water
     std::vector<float> wet;        // per pixel, how much marsh lies around it (0 .. 1)
     std::vector<float> hedgeland;  // per pixel, how much bocage lies around it (0 .. 1)
+    std::vector<uint8_t> hedgerow; // per pixel, on a hedge of small fields (1) or of bocage (2)
     // Desert maps: per pixel, the soft shares of hill and rough ground among the hexes around
     // it, so that rocky ground fades into the sand instead of ending at a hex edge.
     std::vector<float> hillShare, roughShare, clearShare;
@@ -92,7 +93,7 @@ struct Painter {
 
     Painter(const GameMap& m, int w, int h)
         : map(m), cols(m.width), rows(m.height), W(w), H(h), c(w, h), terrain(size_t(w) * h),
-          coast(size_t(w) * h), height(size_t(w) * h, 0.0f), water(size_t(w) * h, 0), seed(uint32_t(m.mapNumber) * 7919u + 17) {}
+          coast(size_t(w) * h), height(size_t(w) * h, 0.0f), water(size_t(w) * h, 0), hedgerow(size_t(w) * h, 0), seed(uint32_t(m.mapNumber) * 7919u + 17) {}
 
     int T(int x, int y) const {
         x = std::clamp(x, 0, cols - 1), y = std::clamp(y, 0, rows - 1);
@@ -124,10 +125,18 @@ struct Painter {
     void MarshEdges();
     // Marsh lies where this is above one half.
     float MarshLevel(int x, int y) const {
-        return wet[I(x, y)] + 0.55f * (Fbm(x / 11.0f, y / 11.0f, seed + 61) - 0.5f);
+        return wet[I(x, y)] + 0.8f * (Fbm(x / 13.0f, y / 13.0f, seed + 61) - 0.5f);
     }
     void Distances();
     void HedgeCountry();
+    // One field of the patchwork at a pixel: which field, how far the pixel lies from its
+    // edge, the way its furrows run and where its middle is.
+    struct Field {
+        uint32_t id;
+        float edge, angle;
+        Pt middle;
+    };
+    Field FieldAt(float x, float y, float size) const;
     // Per pixel, the Gaussian-weighted share (0 .. 1) of the hexes around it whose terrain is t.
     std::vector<float> SoftShare(int t, float sigma) const;
     void Shoreline();
@@ -276,7 +285,7 @@ void Painter::MarshEdges() {
     // Wobbled hex outlines still show on flat ground: marsh spreads into the open ground
     // around it and recedes from its own edge along a noisy threshold of how much marsh
     // lies near each pixel, so its outline turns ragged but stays with its hexes.
-    const int r = 12;
+    const int r = 14;
     std::vector<float> row(size_t(W) * H), box(size_t(W) * H);
     for (int y = 0; y < H; ++y) {
         float sum = 0;
@@ -294,7 +303,16 @@ void Painter::MarshEdges() {
             if (y >= 0) box[I(x, y)] = sum / float((2 * r + 1) * (2 * r + 1));
         }
     }
-    wet = std::move(box);
+    // Read through a slow warp, so that the outline meanders in bays and tongues instead of
+    // following the rounded outline of its hexes.
+    wet.assign(size_t(W) * H, 0.0f);
+    if (std::none_of(box.begin(), box.end(), [](float v) { return v > 0; })) return;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float wx = (ValueNoise(x / 26.0f, y / 26.0f, seed + 62) - 0.5f) * 34;
+            const float wy = (ValueNoise(x / 26.0f, y / 26.0f, seed + 63) - 0.5f) * 34;
+            wet[I(x, y)] = box[I(std::clamp(int(x + wx), 0, W - 1), std::clamp(int(y + wy), 0, H - 1))];
+        }
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             uint8_t& t = terrain[I(x, y)];
@@ -368,6 +386,57 @@ void Painter::HedgeCountry() {
                 }
             hedgeland[I(x, y)] = all > 0 ? sum / all : 0;
         }
+}
+
+// The patchwork of fields: the country cut into districts of their own lie, each district
+// into rows of blocks laid like bricks, each block into one to three strips. Its fields have
+// four sides; the cells of a Voronoi pattern of about a hex's size have six and read as hexes.
+Painter::Field Painter::FieldAt(float x, float y, float size) const {
+    // A slight warp, so that no hedge runs ruler-straight.
+    const float wx = x + (ValueNoise(x / 23.0f, y / 23.0f, seed + 43) - 0.5f) * size * 0.4f;
+    const float wy = y + (ValueNoise(x / 23.0f, y / 23.0f, seed + 44) - 0.5f) * size * 0.4f;
+    const float district = size * 7.0f;
+    const int ix = int(std::floor(wx / district)), iy = int(std::floor(wy / district));
+    float d1 = 1e9f, d2 = 1e9f;
+    int dx = 0, dy = 0;
+    Pt origin{0, 0};
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) {
+            const float sx = (ix + i + 0.2f + 0.6f * Rand(ix + i, iy + j, seed + 45)) * district;
+            const float sy = (iy + j + 0.2f + 0.6f * Rand(ix + i, iy + j, seed + 46)) * district;
+            const float d = std::hypot(sx - wx, sy - wy);
+            if (d < d1) d2 = d1, d1 = d, dx = ix + i, dy = iy + j, origin = {sx, sy};
+            else if (d < d2) d2 = d;
+        }
+    const uint32_t key = Hash(uint32_t(dx), uint32_t(dy), seed + 47);
+    const float angle = (key & 0xFFFF) / 65536.0f * kPi, ca = std::cos(angle), sa = std::sin(angle);
+    const float u = (wx - origin.x) * ca + (wy - origin.y) * sa, v = (wy - origin.y) * ca - (wx - origin.x) * sa;
+    const float rowH = size * 1.4f;
+    const int row = int(std::floor(v / rowH));
+    const uint32_t rh = Hash(key, uint32_t(row), seed + 48);
+    const float blockW = size * (1.5f + 1.6f * float(rh & 0xFF) / 255.0f);
+    const float shift = float((rh >> 8) & 0xFF) / 255.0f * blockW;
+    const int block = int(std::floor((u + shift) / blockW));
+    const float fu = u + shift - block * blockW, fv = v - row * rowH;
+    const uint32_t bh = Hash(rh, uint32_t(block), seed + 49);
+    const int strips = 1 + int(bh % 3);
+    const bool across = (bh >> 4) & 1;  // strips side by side along the row, else stacked
+    const float span = across ? blockW : rowH, at = across ? fu : fv;
+    float lo = 0, hi = span;
+    int strip = 0;
+    for (int k = 1; k < strips; ++k) {
+        const float cut = span * (k + 0.5f * (Rand(bh, uint32_t(k), seed + 50) - 0.5f)) / strips;
+        if (at >= cut) lo = cut, strip = k;
+        else if (cut < hi) hi = cut;
+    }
+    const float other = across ? fv : fu, otherSpan = across ? rowH : blockW;
+    const float edge = std::min({at - lo, hi - at, other, otherSpan - other, (d2 - d1) * 0.5f});
+    const float mu = across ? (lo + hi) / 2 : blockW / 2, mv = across ? rowH / 2 : (lo + hi) / 2;
+    const float lu = block * blockW - shift + mu, lv = row * rowH + mv;
+    const Pt middle{origin.x + lu * ca - lv * sa, origin.y + lu * sa + lv * ca};
+    // Furrows run along a strip's long side.
+    const bool tall = (hi - lo) < otherSpan;
+    return {Hash(bh, uint32_t(strip), seed + 42), edge, angle + ((across == tall) ? 0.0f : kPi / 2), middle};
 }
 
 std::vector<float> Painter::SoftShare(int t, float sigma) const {
@@ -495,28 +564,36 @@ void Painter::Ground() {
             const float n = Fbm(x / 22.0f, y / 22.0f, seed + 30);
             const float fine = ValueNoise(x / 3.0f, y / 3.0f, seed + 31);
             Colour k;
-            auto fields = [&](float cell, float hedge, const Colour& hedgeCol) {
-                // Field patchwork: the nearest of jittered seeds, its edges darkened.
-                const float fx = x / cell, fy = y / cell;
-                const int ix = int(std::floor(fx)), iy = int(std::floor(fy));
-                float d1 = 1e9f, d2 = 1e9f;
-                uint32_t id = 0;
-                for (int j = -1; j <= 1; ++j)
-                    for (int i = -1; i <= 1; ++i) {
-                        const float sx = ix + i + 0.15f + 0.7f * Rand(ix + i, iy + j, seed + 40);
-                        const float sy = iy + j + 0.15f + 0.7f * Rand(ix + i, iy + j, seed + 41);
-                        const float d = (sx - fx) * (sx - fx) + (sy - fy) * (sy - fy);
-                        if (d < d1) d2 = d1, d1 = d, id = Hash(ix + i, iy + j, seed + 42);
-                        else if (d < d2) d2 = d;
+            auto paint = [&](const Field& f, float hedge, const Colour& hedgeCol) {
+                Colour k = FieldColour(f.id);
+                // Furrows in the ploughed and wheat fields, along the field.
+                const float stripe = std::sin((x * std::cos(f.angle) + y * std::sin(f.angle)) * 1.3f);
+                k = Scale(k, 1.0f + 0.05f * stripe + 0.1f * (n - 0.5f));
+                if (f.edge < hedge) k = Mix(k, hedgeCol, 0.8f * (1 - f.edge / hedge));
+                return k;
+            };
+            auto fields = [&](float size, float hedge, const Colour& hedgeCol) {
+                return paint(FieldAt(float(x), float(y), size), hedge, hedgeCol);
+            };
+            // Farmland: in bocage country small fields, each hedged heavily when its middle
+            // lies in a bocage hex, so that the bocage's outline runs along hedges; lightly
+            // when it lies among bocage hexes; open fields elsewhere.
+            auto farmland = [&] {
+                if (hedgeland[I(x, y)] > 0.01f) {
+                    const Field f = FieldAt(float(x), float(y), 13);
+                    int hx, hy;
+                    Nearest(f.middle.x, f.middle.y, hx, hy);
+                    if (OnMap(hx, hy) && map.hexes[hy][hx].terrain == TERRAIN_BOCAGE) {
+                        if (f.edge < 2.6f) hedgerow[I(x, y)] = 2;
+                        return paint(f, 2.6f, Scale(col::kHedge, 0.72f));
                     }
-                Colour f = FieldColour(id);
-                // Furrows in the ploughed and wheat fields.
-                const float a = (id >> 8) % 180 * kPi / 180;
-                const float stripe = std::sin((x * std::cos(a) + y * std::sin(a)) * 1.3f);
-                f = Scale(f, 1.0f + 0.05f * stripe + 0.1f * (n - 0.5f));
-                const float edge = (std::sqrt(d2) - std::sqrt(d1)) * cell;
-                if (edge < hedge) f = Mix(f, hedgeCol, 0.8f * (1 - edge / hedge));
-                return f;
+                    const int mx = std::clamp(int(f.middle.x), 0, W - 1), my = std::clamp(int(f.middle.y), 0, H - 1);
+                    if (hedgeland[I(mx, my)] + 0.3f * (Rand(f.id, 1, seed) - 0.5f) > 0.22f) {
+                        if (f.edge < 1.6f) hedgerow[I(x, y)] = 1;
+                        return paint(f, 1.6f, Scale(col::kHedge, 0.9f));
+                    }
+                }
+                return fields(24, 1.3f, Scale(col::kHedge, 1.05f));
             };
             // Dunes: long crests bent by the wind, a lit windward slope and a short shaded
             // lee, broken up so that no stripe repeats.
@@ -532,12 +609,10 @@ void Painter::Ground() {
                 case TERRAIN_CLEAR:  // in the desert, open ground is hard sand and scrub, not meadow
                     if (desert)
                         k = Mix(Mix(col::kDesert, col::kScrub, 0.45f), col::kKhaki, n * 0.6f);
-                    else if (hedgeland[I(x, y)] + 0.25f * (n - 0.5f) > 0.22f)  // open fields of bocage country
-                        k = fields(17, 1.5f, Scale(col::kHedge, 0.92f));
                     else
-                        k = fields(30, 1.3f, Scale(col::kHedge, 1.05f));
+                        k = farmland();
                     break;
-                case TERRAIN_BOCAGE: k = fields(17, 2.5f, Scale(col::kHedge, 0.78f)); break;
+                case TERRAIN_BOCAGE: k = farmland(); break;
                 case TERRAIN_FOREST: k = Mix(col::kDeepForest, col::kWood, n * 0.6f); break;
                 case TERRAIN_HILL: k = Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n); break;
                 case TERRAIN_MOUNTAIN: {
@@ -550,6 +625,12 @@ void Painter::Ground() {
                                               : Mix(Mix(col::kHeath, col::kGrass, 0.45f), col::kScrub, 0.5f * n);
                     const float r = std::clamp((height[I(x, y)] + 20 * (n - 0.5f) - 55) / 50, 0.0f, 1.0f);
                     k = Mix(low, bare, 0.15f + 0.85f * r * r * (3 - 2 * r));
+                    if (desert) {
+                        // Layered sandstone: bands of paler and redder rock by height, so
+                        // that the massif shows its terraces and ledges.
+                        const float band = std::sin((height[I(x, y)] + 9 * (n - 0.5f)) * 0.42f);
+                        k = band > 0.55f ? Mix(k, Rgba(196, 120, 80), 0.35f) : band < -0.7f ? Mix(k, col::kBeach, 0.3f) : k;
+                    }
                     break;
                 }
                 case TERRAIN_SAND: {
@@ -575,7 +656,7 @@ void Painter::Ground() {
                     else if (pool > open - 0.035f)
                         k = Scale(col::kMarsh, 0.8f);
                     else
-                        k = Mix(fields(30, 1.3f, Scale(col::kHedge, 1.05f)),
+                        k = Mix(fields(24, 1.3f, Scale(col::kHedge, 1.05f)),
                                 Mix(Mix(col::kMarsh, col::kGrass, 0.35f), col::kHeath, n * 0.6f),
                                 0.15f + 0.85f * inside);
                     break;
@@ -590,7 +671,7 @@ void Painter::Ground() {
                 case TERRAIN_CITY:
                 case TERRAIN_PORT:
                     k = desert ? Mix(Mix(col::kDesert, col::kBeach, 0.4f), col::kKhaki, 0.3f * n)
-                               : Mix(fields(14, 1.0f, col::kHedge), col::kStone, 0.15f);
+                               : Mix(fields(12, 1.0f, col::kHedge), col::kStone, 0.15f);
                     break;
                 case TERRAIN_AIRFIELD:  // mown grass, in the desert a graded field of packed sand
                     k = desert ? Mix(Mix(col::kDesert, col::kKhaki, 0.55f), col::kBeach, 0.35f * n)
@@ -599,11 +680,28 @@ void Painter::Ground() {
                     break;
                 case TERRAIN_FORTIFICATION:  // the fields the line was dug through, trampled
                     k = desert ? Mix(Mix(col::kDesert, col::kScrub, 0.45f), col::kEarth, 0.25f * n)
-                               : Mix(fields(30, 1.3f, Scale(col::kHedge, 1.05f)), col::kHeath, 0.2f + 0.2f * n);
+                               : Mix(fields(24, 1.3f, Scale(col::kHedge, 1.05f)), col::kHeath, 0.2f + 0.2f * n);
                     break;
                 case TERRAIN_ESCARPMENT: k = Mix(col::kDesert, col::kEarth, 0.3f + 0.5f * n); break;
                 case TERRAIN_ROUGH: k = Mix(Mix(col::kEarth, col::kHeath, n), col::kScrub, fine * 0.5f); break;
                 default: k = col::kMeadow; break;
+            }
+            // Hills rise out of the fields around them: their heath and bare earth fade into
+            // the farmland over the edge of their hexes, as in the desert.
+            if (!desert && !hillShare.empty() && (t == TERRAIN_CLEAR || t == TERRAIN_BOCAGE || t == TERRAIN_HILL)) {
+                const float hs = hillShare[I(x, y)];
+                if (hs > 0 && hs < 1) {
+                    float w = std::clamp((hs + 0.3f * (n - 0.5f) - 0.15f) / 0.55f, 0.0f, 1.0f);
+                    w = w * w * (3 - 2 * w);
+                    const Colour ground = t == TERRAIN_HILL ? farmland() : k;
+                    const Colour hill = t == TERRAIN_HILL ? k : Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n);
+                    k = Mix(ground, hill, w);
+                }
+            }
+            // Around a marsh the meadow turns damp and sedgy before the marsh begins.
+            if (t == TERRAIN_CLEAR && !desert && wet[I(x, y)] > 0) {
+                const float damp = std::clamp((MarshLevel(x, y) - 0.3f) / 0.2f, 0.0f, 1.0f);
+                if (damp > 0) k = Mix(k, Mix(Mix(col::kMarsh, col::kGrass, 0.35f), col::kHeath, n * 0.6f), 0.5f * damp);
             }
             // Desert hills and rough ground: rock and stones over the sand, fading out over
             // the last part of a hex instead of ending at its edge.
@@ -650,7 +748,8 @@ void Painter::Ground() {
             const float h = height[I(x, y)];
             if (h <= 0.01f) continue;
             const float gx = height[I(x + 1, y)] - height[I(x - 1, y)], gy = height[I(x, y + 1)] - height[I(x, y - 1)];
-            const float shade = std::clamp(1.0f - 0.55f * (gx + gy), 0.55f, 1.35f);
+            // Slopes that face the light (rising towards the lower right) are lit.
+            const float shade = std::clamp(1.0f + 0.55f * (gx + gy), 0.6f, 1.3f);
             Colour& p = c.At(x, y);
             p = Scale(p, shade);
             // Snow only on the high tops, its line ragged.
@@ -909,7 +1008,9 @@ void Painter::Mountains() {
             const Pt ct = Centre(x, y);
             // A few large peaks read as a range; many small ones read as gravel. The relief
             // shading carries the rest of the mountain.
-            const int count = t != TERRAIN_MOUNTAIN ? 0 : desert ? 1 : 2;
+            // In the desert the relief and the rock's strata make the massif; symbols there
+            // read as pyramids.
+            const int count = t != TERRAIN_MOUNTAIN || desert ? 0 : 2;
             for (int i = 0; i < count; ++i) {
                 const float ox = (Rand(x, y, seed + 100 + i) - 0.5f) * 26, oy = (Rand(x, y, seed + 110 + i) - 0.5f) * 18;
                 const float s = (desert ? 1.25f : 0.95f) + 0.45f * Rand(x, y, seed + 120 + i);
@@ -1151,9 +1252,8 @@ void Painter::Trees() {
             const float pick = Rand(gx, gy, seed + 802);
             float chance = 0;
             if (t == TERRAIN_FOREST) chance = 0.93f;
-            else if (t == TERRAIN_BOCAGE) chance = 0.16f;
-            else if (t == TERRAIN_CLEAR && hedgeland[I(ix, iy)] > 0.3f)
-                chance = 0.04f;
+            else if (hedgerow[I(ix, iy)] == 2) chance = 0.6f;  // hedgerow trees of the bocage
+            else if (hedgerow[I(ix, iy)] == 1) chance = 0.1f;
             else if (t == TERRAIN_HILL || t == TERRAIN_ROUGH) chance = 0.06f;
             else if (t == TERRAIN_SWAMP) chance = 0.05f;
             if (pick >= chance || water[I(ix, iy)] || coast[I(ix, iy)] < 4) continue;
@@ -1178,7 +1278,12 @@ void Painter::Reeds() {
         for (int gx = 0; gx * cell < W; ++gx) {
             const float x = (gx + Rand(gx, gy, seed + 820)) * cell, y = (gy + Rand(gx, gy, seed + 821)) * cell;
             const int ix = std::clamp(int(x), 0, W - 1), iy = std::clamp(int(y), 0, H - 1);
-            if (terrain[I(ix, iy)] != TERRAIN_SWAMP || water[I(ix, iy)] || Rand(gx, gy, seed + 822) > 0.35f) continue;
+            if (water[I(ix, iy)] || wet[I(ix, iy)] <= 0) continue;
+            // Reed beds stray out of the marsh into the damp meadow around it.
+            const int t = terrain[I(ix, iy)];
+            const float chance = t == TERRAIN_SWAMP ? 0.35f
+                                 : t == TERRAIN_CLEAR && MarshLevel(ix, iy) > 0.38f ? 0.12f : 0.0f;
+            if (Rand(gx, gy, seed + 822) >= chance) continue;
             const Colour blade = Rand(gx, gy, seed + 823) < 0.5f ? col::kHeath : col::kHedge;
             for (int b = -1; b <= 1; ++b) {
                 const float tx = x + b * 1.6f + (Rand(gx, gy, seed + 824 + b) - 0.5f),
@@ -1331,8 +1436,8 @@ void Painter::Paint() {
     Shoreline();
     Distances();
     HedgeCountry();
+    hillShare = SoftShare(TERRAIN_HILL, 19.0f);
     if (desert) {
-        hillShare = SoftShare(TERRAIN_HILL, 19.0f);
         roughShare = SoftShare(TERRAIN_ROUGH, 17.0f);
         clearShare = SoftShare(TERRAIN_CLEAR, 19.0f);
     }
