@@ -84,7 +84,7 @@ struct Painter {
     std::vector<uint8_t> water;    // per pixel, river water
     std::vector<float> wet;        // per pixel, how much marsh lies around it (0 .. 1)
     std::vector<float> hedgeland;  // per pixel, how much bocage lies around it (0 .. 1)
-    std::vector<uint8_t> hedgerow; // per pixel, on a hedge of small fields (1) or of bocage (2)
+    std::vector<uint8_t> hedgerow;  // per pixel, on a hedge of small fields (1) or of bocage (2)
     // Desert maps: per pixel, the soft shares of hill and rough ground among the hexes around
     // it, so that rocky ground fades into the sand instead of ending at a hex edge.
     std::vector<float> hillShare, roughShare, clearShare;
@@ -93,7 +93,7 @@ struct Painter {
 
     Painter(const GameMap& m, int w, int h)
         : map(m), cols(m.width), rows(m.height), W(w), H(h), c(w, h), terrain(size_t(w) * h),
-          coast(size_t(w) * h), height(size_t(w) * h, 0.0f), water(size_t(w) * h, 0), hedgerow(size_t(w) * h, 0), seed(uint32_t(m.mapNumber) * 7919u + 17) {}
+          coast(size_t(w) * h), height(size_t(w) * h, 0.0f), water(size_t(w) * h, 0), seed(uint32_t(m.mapNumber) * 7919u + 17) {}
 
     int T(int x, int y) const {
         x = std::clamp(x, 0, cols - 1), y = std::clamp(y, 0, rows - 1);
@@ -124,9 +124,7 @@ struct Painter {
     void Classify();
     void MarshEdges();
     // Marsh lies where this is above one half.
-    float MarshLevel(int x, int y) const {
-        return wet[I(x, y)] + 0.8f * (Fbm(x / 13.0f, y / 13.0f, seed + 61) - 0.5f);
-    }
+    float MarshLevel(int x, int y) const { return wet[I(x, y)] + 0.8f * (Fbm(x / 13.0f, y / 13.0f, seed + 61) - 0.5f); }
     void Distances();
     void HedgeCountry();
     // One field of the patchwork at a pixel: which field, how far the pixel lies from its
@@ -405,8 +403,10 @@ Painter::Field Painter::FieldAt(float x, float y, float size) const {
             const float sx = (ix + i + 0.2f + 0.6f * Rand(ix + i, iy + j, seed + 45)) * district;
             const float sy = (iy + j + 0.2f + 0.6f * Rand(ix + i, iy + j, seed + 46)) * district;
             const float d = std::hypot(sx - wx, sy - wy);
-            if (d < d1) d2 = d1, d1 = d, dx = ix + i, dy = iy + j, origin = {sx, sy};
-            else if (d < d2) d2 = d;
+            if (d < d1)
+                d2 = d1, d1 = d, dx = ix + i, dy = iy + j, origin = {sx, sy};
+            else if (d < d2)
+                d2 = d;
         }
     const uint32_t key = Hash(uint32_t(dx), uint32_t(dy), seed + 47);
     const float angle = (key & 0xFFFF) / 65536.0f * kPi, ca = std::cos(angle), sa = std::sin(angle);
@@ -426,8 +426,10 @@ Painter::Field Painter::FieldAt(float x, float y, float size) const {
     int strip = 0;
     for (int k = 1; k < strips; ++k) {
         const float cut = span * (k + 0.5f * (Rand(bh, uint32_t(k), seed + 50) - 0.5f)) / strips;
-        if (at >= cut) lo = cut, strip = k;
-        else if (cut < hi) hi = cut;
+        if (at >= cut)
+            lo = cut, strip = k;
+        else if (cut < hi)
+            hi = cut;
     }
     const float other = across ? fv : fu, otherSpan = across ? rowH : blockW;
     const float edge = std::min({at - lo, hi - at, other, otherSpan - other, (d2 - d1) * 0.5f});
@@ -558,6 +560,7 @@ Colour FieldColour(uint32_t h) {
 }
 
 void Painter::Ground() {
+    hedgerow.assign(size_t(W) * H, 0);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const int t = terrain[I(x, y)];
@@ -629,7 +632,9 @@ void Painter::Ground() {
                         // Layered sandstone: bands of paler and redder rock by height, so
                         // that the massif shows its terraces and ledges.
                         const float band = std::sin((height[I(x, y)] + 9 * (n - 0.5f)) * 0.42f);
-                        k = band > 0.55f ? Mix(k, Rgba(196, 120, 80), 0.35f) : band < -0.7f ? Mix(k, col::kBeach, 0.3f) : k;
+                        k = band > 0.55f   ? Mix(k, Rgba(196, 120, 80), 0.35f)
+                            : band < -0.7f ? Mix(k, col::kBeach, 0.3f)
+                                           : k;
                     }
                     break;
                 }
@@ -694,7 +699,8 @@ void Painter::Ground() {
                     float w = std::clamp((hs + 0.3f * (n - 0.5f) - 0.15f) / 0.55f, 0.0f, 1.0f);
                     w = w * w * (3 - 2 * w);
                     const Colour ground = t == TERRAIN_HILL ? farmland() : k;
-                    const Colour hill = t == TERRAIN_HILL ? k : Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n);
+                    const Colour hill =
+                        t == TERRAIN_HILL ? k : Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n);
                     k = Mix(ground, hill, w);
                 }
             }
@@ -1252,8 +1258,10 @@ void Painter::Trees() {
             const float pick = Rand(gx, gy, seed + 802);
             float chance = 0;
             if (t == TERRAIN_FOREST) chance = 0.93f;
-            else if (hedgerow[I(ix, iy)] == 2) chance = 0.6f;  // hedgerow trees of the bocage
-            else if (hedgerow[I(ix, iy)] == 1) chance = 0.1f;
+            else if (hedgerow[I(ix, iy)] == 2)
+                chance = 0.6f;  // hedgerow trees of the bocage
+            else if (hedgerow[I(ix, iy)] == 1)
+                chance = 0.1f;
             else if (t == TERRAIN_HILL || t == TERRAIN_ROUGH) chance = 0.06f;
             else if (t == TERRAIN_SWAMP) chance = 0.05f;
             if (pick >= chance || water[I(ix, iy)] || coast[I(ix, iy)] < 4) continue;
@@ -1281,8 +1289,9 @@ void Painter::Reeds() {
             if (water[I(ix, iy)] || wet[I(ix, iy)] <= 0) continue;
             // Reed beds stray out of the marsh into the damp meadow around it.
             const int t = terrain[I(ix, iy)];
-            const float chance = t == TERRAIN_SWAMP ? 0.35f
-                                 : t == TERRAIN_CLEAR && MarshLevel(ix, iy) > 0.38f ? 0.12f : 0.0f;
+            const float chance = t == TERRAIN_SWAMP                                 ? 0.35f
+                                 : t == TERRAIN_CLEAR && MarshLevel(ix, iy) > 0.38f ? 0.12f
+                                                                                    : 0.0f;
             if (Rand(gx, gy, seed + 822) >= chance) continue;
             const Colour blade = Rand(gx, gy, seed + 823) < 0.5f ? col::kHeath : col::kHedge;
             for (int b = -1; b <= 1; ++b) {
