@@ -507,10 +507,18 @@ void DrawShown(const Shown* shown, int count, const Box* box, const Box* reach) 
         ox = box->x1;
         oy = box->y1;
     }
+    // With a box, the few objects that reach into it, in their order.
+    static Shown inBox[kMaxMapObjects];
+    if (box) {
+        int n = 0;
+        for (int k = 0; k < count; ++k)
+            if (reach[k].Meets(*box)) inBox[n++] = shown[k];
+        shown = inBox;
+        count = n;
+    }
     for (u8 pass = 0; pass < 2; ++pass)
         for (int k = 0; k < count; ++k) {
             const i16 i = shown[k].slot;
-            if (box && !reach[k].Meets(*box)) continue;
             if (shown[k].medium == kNotUnit)
                 DrawStaticObjectOn(target, ox, oy, i);
             else if (shown[k].medium == pass)
@@ -554,25 +562,39 @@ void RestoreUnderWithin(i16 i, const Box& box) {
     GfxCopyRect(&from.buffer, part.x1 - o.saveX, part.y1 - o.saveY, &to, 0, 0, -1);
 }
 
+// A unit object's slot that holds nothing: not in use and without a saved background. It is
+// never shown and puts nothing back, whatever its other fields say (a slot never used names
+// unit 0 of player 0).
+constexpr u32 kHoldsSomething = OBJ_IN_USE | OBJ_SAVED;
+bool IdleSlot(const MapObject& o) { return o.kind == OBJECT_UNIT && !(o.flags & kHoldsSomething); }
+bool IdleLook(const ObjectLook& l) { return l.kind == OBJECT_UNIT && !(l.flags & kHoldsSomething); }
+
 // Only the boxes the changed objects covered before and cover now are drawn again: each is
 // cleaned from the saved backgrounds that reach into it, the changed objects save what lies
 // under them now, and every object that reaches into a box is drawn into it, clipped, in the
-// full refresh's order. False when it is not worth it.
+// full refresh's order. A slot idle then and now draws nothing either time and is passed
+// over. False when it is not worth it.
 bool RedrawChangedBoxes() {
     static Box dirty[2 * kMaxMapObjects];
     static i16 changed[kMaxMapObjects];
-    // Whether an object's look changed: the look to draw with is then its new one, else the
-    // one kept, which is the same.
+    // The slots that are not idle, in slot order; for each, whether its look changed: the look
+    // to draw with is then its new one, else the one kept, which is the same.
+    static i16 live[kMaxMapObjects];
     static bool isChanged[kMaxMapObjects];
-    int boxes = 0, count = 0;
+    int boxes = 0, count = 0, liveCount = 0;
     ObjectLook now;
     for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        MapObject& o = gMapObjects[i];
+        if (IdleSlot(o) && IdleLook(gDrawnLooks[i])) {
+            o.flags &= ~OBJ_DRAWN;
+            continue;
+        }
+        live[liveCount++] = i;
         TakeLook(i, &now);
         isChanged[i] = std::memcmp(&gDrawnLooks[i], &now, sizeof(ObjectLook)) != 0;
         if (!isChanged[i]) continue;
         gNewLooks[i] = now;
         changed[count++] = i;
-        const MapObject& o = gMapObjects[i];
         Box was = BoxOf(gDrawnLooks[i]);
         if (o.saveW > 0 && o.saveH > 0) was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
         dirty[boxes++] = was;
@@ -589,7 +611,8 @@ bool RedrawChangedBoxes() {
     // Only objects holding a saved background that meets a box have anything to put back.
     static i16 saved[kMaxMapObjects];
     int savedCount = 0;
-    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+    for (int k = 0; k < liveCount; ++k) {
+        const i16 i = live[k];
         const MapObject& o = gMapObjects[i];
         if (!(o.flags & OBJ_SAVED) || !o.image || o.saveW <= 0 || o.saveH <= 0) continue;
         const Box part = {o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH};
@@ -607,7 +630,8 @@ bool RedrawChangedBoxes() {
     static Shown shown[kMaxMapObjects];
     static Box reach[kMaxMapObjects];
     int n = 0;
-    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+    for (int k = 0; k < liveCount; ++k) {
+        const i16 i = live[k];
         MapObject& o = gMapObjects[i];
         const ObjectLook& l = isChanged[i] ? gNewLooks[i] : gDrawnLooks[i];
         o.flags |= OBJ_DRAWN;

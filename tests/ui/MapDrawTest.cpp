@@ -9,6 +9,7 @@
 #include "drawlib/DrawTestSupport.h"
 #include "ui/Hex.h"
 #include "world/Move.h"
+#include "world/Upkeep.h"
 #include "world/ShapeNames.h"
 
 namespace {
@@ -338,7 +339,9 @@ TEST_F(SpriteTest, AnActiveSpriteDrawnAndTakenOffLeavesTheViewAsItWas) {
 
 // A refresh that redraws only the objects that changed (and those overlapping them) leaves
 // the map image exactly as a full refresh does, and every saved background clean, through a
-// long run of moves, turns, selections, losses, hidden and removed units on crowded hexes.
+// long run of moves, turns, selections, losses, hidden and removed units on crowded hexes,
+// units destroyed and others placed in the slots they freed (the slots never used name unit
+// 0 of player 0, which changes with the rest).
 TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
     PatternMapImage();
     const std::vector<u8> clean = MapImage();
@@ -355,9 +358,10 @@ TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
         return (seed >> 16) % n;
     };
     for (int step = 0; step < 280; ++step) {
-        MapObject& o = gMapObjects[objects[next(static_cast<u32>(objects.size()))]];
+        const u32 pick = next(static_cast<u32>(objects.size()));
+        MapObject& o = gMapObjects[objects[pick]];
         Unit& u = gUnits[o.player][o.unit];
-        switch (next(6)) {
+        switch (next(7)) {
         case 0: {  // a move to another hex
             u.x = static_cast<u16>(2 + next(9));
             u.y = static_cast<u16>(2 + next(6));
@@ -372,6 +376,13 @@ TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
         case 2: gActiveUnit = static_cast<i16>(o.unit); break;
         case 3: u.strength = static_cast<u8>(1 + next(10)); break;
         case 4: o.flags ^= OBJ_ACTIVE; break;
+        case 5:  // placed first, the new unit takes a slot unused so far or freed before
+            objects[pick] = PlaceTank(static_cast<u16>(2 + next(9)), static_cast<u16>(2 + next(6)),
+                                      static_cast<i16>(next(16)));
+            ASSERT_GE(objects[pick], 0);
+            DestroyUnit(&u, 0);
+            RebuildUnitMap();
+            break;
         default: u.state = u.state == UNIT_ON_MAP ? UNIT_IN_RESERVE : UNIT_ON_MAP; break;
         }
         RefreshObjectVisibility(false, false);
