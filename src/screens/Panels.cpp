@@ -389,7 +389,8 @@ void AddGameChatLine(const char* text, u8 senderSlot, bool redraw) {
     ChatLine& line = gChatLog[gChatIx];
     std::memset(&line, 0, sizeof line);
     line.sender = senderSlot;
-    std::strncpy(line.text, text, kChatTextSize - 1);
+    // Cut to 99 characters; the cleared line ends it.
+    std::memcpy(line.text, text, strnlen(text, kChatTextSize - 1));
     // The last two lines show.
     gChatOffset = static_cast<i16>(std::max(gChatIx - 1, 0));
     ++gChatIx;
@@ -428,6 +429,8 @@ void MainMenuGetChat() {
             ReplayDeferredClick();
             break;
         }
+        // Escape, or the panel closing under the entry, takes the line back: it is not sent.
+        if (gEditCancelled) break;
         for (i16 i = PANEL_REC_RECIPIENT_FIRST; i <= PANEL_REC_RECIPIENT_LAST; ++i) {
             const HotspotRecord& r = Rec(i);
             const i32 p = r.shape - kRecipientShapeBase;
@@ -436,7 +439,6 @@ void MainMenuGetChat() {
             MessageChat(gEditText, static_cast<u8>(gLocalPlayer), MODE_MAP, gMPlaySlots[p].id);
         }
         AddGameChatLine(gEditText, static_cast<u8>(gLocalPlayer), true);
-        if (gEditCancelled && !gEditClickPending) break;
     }
     DebugLog("Out of While Loop \n");
     if (gEditCancelled) {

@@ -336,18 +336,18 @@ protected:
     }
 };
 
-TEST_F(ChatEntryTest, EnterAndEscapeBothSendTheLineToTheCheckedPlayers) {
+TEST_F(ChatEntryTest, EnterSendsTheLineToTheCheckedPlayersAndEscapeTakesItBack) {
     // Player 2's button is unchecked: only player 1 gets the lines.
     ToggleButtonChecked(30);
     Type("hello");
     platform::InjectKeyDown(platform::VK_RETURN, 0);
+    Type("not sent");
     platform::InjectKeyDown(platform::VK_ESCAPE, 0);
     MainMenuGetChat();
-    ASSERT_EQ(gChatIx, 2);
+    ASSERT_EQ(gChatIx, 1);
     EXPECT_STREQ(gChatLog[0].text, "hello");
-    EXPECT_STREQ(gChatLog[1].text, "");
     EXPECT_EQ(gChatLog[0].sender, 0);
-    ASSERT_EQ(CountSent(MSG_CHAT), 2u);
+    ASSERT_EQ(CountSent(MSG_CHAT), 1u);
     MsgChat m;
     std::memcpy(&m, gSent[0].body.data(), sizeof m);
     EXPECT_STREQ(m.text, "hello");
