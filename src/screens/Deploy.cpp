@@ -956,7 +956,7 @@ bool PlaceChosenUnitAt(u16 x, u16 y) {
     }
     // Sent only now that the unit will stand there: first its transport, then the place.
     if (transport >= 0) MessageChangeMount(unit, EQUIP_SLOT_CARRIER, transport);
-    if (!PlaceUnit(x, y, unit, PLACE_CHECKED, PLACE_SENT, PLACE_NO_SPOTTING)) {
+    if (!PlaceUnitUnder(x, y, unit, PLACE_CHECKED, PLACE_SENT, PLACE_NO_SPOTTING, ScreenPlaceRules())) {
         undo();
         return false;
     }

@@ -112,16 +112,26 @@ bool IsHexEnterable(i16 x, i16 y, const Unit* unit) {
     return passable;
 }
 
+PlaceRules ScreenPlaceRules() {
+    if (IsEditorPlacement()) return PLACE_RULES_EDITOR;
+    if (gGameMode == MODE_DEPLOY && gInitialDeployment) return PLACE_RULES_FIRST_DEPLOYMENT;
+    return PLACE_RULES_PLAY;
+}
+
 bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit) {
+    return CanPlaceUnitUnder(x, y, unit, ScreenPlaceRules());
+}
+
+bool CanPlaceUnitUnder(i16 x, i16 y, const Unit* unit, PlaceRules rules) {
     if (!IsHexEnterable(x, y, unit)) return false;
-    if (IsEditorPlacement()) return true;
+    if (rules == PLACE_RULES_EDITOR) return true;
     if (unit->player >= kMaxPlayers) return false;
     const u8 player = unit->player;
     const EquipmentRecord* e = UnitEquipment(unit);
     // Aircraft on their own wings land only on their side's airfields.
     if (e && IsAirClass(e->eqClass) && unit->current == unit->base)
         return GetHexTerrain(x, y) == TERRAIN_AIRFIELD && IsAirfieldOfSide(x, y, player);
-    if (gGameMode == MODE_DEPLOY && gInitialDeployment && IsDeployHex(x, y, player)) return true;
+    if (rules == PLACE_RULES_FIRST_DEPLOYMENT && IsDeployHex(x, y, player)) return true;
     if (IsOwnedSupplyHex(x, y, player)) return true;
     for (u8 d : kHexDirections) {
         u16 nx = static_cast<u16>(x), ny = static_cast<u16>(y);
@@ -138,8 +148,12 @@ void ReadyPlacedUnit(Unit* unit) {
 }
 
 bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot) {
+    return PlaceUnitUnder(x, y, unit, force, record, spot, PLACE_RULES_PLAY);
+}
+
+bool PlaceUnitUnder(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot, PlaceRules rules) {
     if (!unit) return false;
-    if (!force && !CanPlaceUnitAt(static_cast<i16>(x), static_cast<i16>(y), unit)) {
+    if (!force && !CanPlaceUnitUnder(static_cast<i16>(x), static_cast<i16>(y), unit, rules)) {
         DebugLog("ERROR PlaceUnit Failed \n");
         return false;
     }

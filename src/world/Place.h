@@ -39,7 +39,16 @@ void BuildPlaceList(i16 player);
 // Inside the map's inner area, free of a unit of the same medium, and passable (or at sea
 // for a unit that can be carried).
 bool IsHexEnterable(i16 x, i16 y, const Unit* unit);
-// Enterable and allowed by the deployment rules of the current mode.
+// The hexes a placement may use: in play a supply hex of the player or one beside it (an
+// aircraft its side's airfield); the first deployment also the player's deploy hexes; an
+// editor every enterable hex.
+enum PlaceRules : u8 { PLACE_RULES_PLAY, PLACE_RULES_FIRST_DEPLOYMENT, PLACE_RULES_EDITOR };
+// Enterable and allowed by those rules.
+bool CanPlaceUnitUnder(i16 x, i16 y, const Unit* unit, PlaceRules rules);
+// The rules of the placement this machine's screen shows: the deployment panel (the first
+// deployment or reinforcements) or an editor's; play on any other screen.
+PlaceRules ScreenPlaceRules();
+// Enterable and allowed by the rules of the placement screen shown (its shading, its clicks).
 bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit);
 // Puts the unit on the hex; without force the hex must be placeable. Even forced, the hex
 // must lie inside the map and hold no other unit of the unit's medium. With record the
@@ -48,7 +57,11 @@ bool CanPlaceUnitAt(i16 x, i16 y, const Unit* unit);
 // move and attack, with its equipment's full move. Every placement that sends its message
 // does this first, as every machine that applies the message does.
 void ReadyPlacedUnit(Unit* unit);
+// Arrivals, the computer's purchases and the place message go by the rules of play, whatever
+// screen a machine shows, so that every machine places alike; a placement screen's click
+// gives its own rules.
 bool PlaceUnit(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot);
+bool PlaceUnitUnder(u16 x, u16 y, Unit* unit, u8 force, i8 record, i8 spot, PlaceRules rules);
 // PlaceUnit's flags, named at the call.
 enum : u8 { PLACE_CHECKED = 0, PLACE_FORCED = 1 };
 enum : i8 { PLACE_UNSENT = 0, PLACE_SENT = 1 };

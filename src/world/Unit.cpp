@@ -326,7 +326,9 @@ static i16 FacingOfDirection(u8 direction) {
 
 // Puts an arriving unit on its own hex, else on the first neighbour that takes it.
 static bool PlaceArrival(Unit& u) {
-    if (PlaceUnit(u.x, u.y, &u, PLACE_CHECKED, PLACE_UNSENT, PLACE_SPOTS)) return true;
+    // Arrivals follow the editor's rules: any enterable hex, not only the supply hexes.
+    if (PlaceUnitUnder(u.x, u.y, &u, PLACE_CHECKED, PLACE_UNSENT, PLACE_SPOTS, PLACE_RULES_EDITOR))
+        return true;
     static const u8 kNeighbours[] = {DIR_N, DIR_NE, DIR_SE, DIR_S, DIR_SW, DIR_NW};
     for (u8 d : kNeighbours) {
         u16 x = u.x, y = u.y;
@@ -334,7 +336,8 @@ static bool PlaceArrival(Unit& u) {
         // placement sent from the machine that began it first would reach the others before
         // their turn had begun.
         if (HexNeighbour(d, &x, &y) &&
-            PlaceUnit(x, y, &u, PLACE_CHECKED, gMultiplayer ? PLACE_UNSENT : PLACE_SENT, PLACE_SPOTS))
+            PlaceUnitUnder(x, y, &u, PLACE_CHECKED, gMultiplayer ? PLACE_UNSENT : PLACE_SENT, PLACE_SPOTS,
+                           PLACE_RULES_EDITOR))
             return true;
     }
     return false;
@@ -345,9 +348,6 @@ void ArriveReinforcements(u8 player) {
     ArrivalList& list = gArrivedReinforcements[player];
     list.arrived = 0;
     for (int i = 0; i < kArrivalListSize; ++i) list.units[i] = 0xFFFF;
-    // Placement follows the editor's rules for arrivals.
-    const i32 savedMode = gGameMode;
-    gGameMode = MODE_SCENARIO_EDITOR_DEPLOY;
     const i16 cx = static_cast<i16>(gGameMap.width / 2), cy = static_cast<i16>(gGameMap.height / 2);
     for (i16 slot = 0; slot < kMaxUnits; ++slot) {
         Unit& u = gUnits[player][slot];
@@ -367,7 +367,6 @@ void ArriveReinforcements(u8 player) {
             }
         }
     }
-    gGameMode = savedMode;
 }
 
 void ToggleAirLayer() {

@@ -449,7 +449,7 @@ std::vector<RoundTrip> RoundTrips() {
              u->flags &= ~(UNIT_ACTED | UNIT_MOVED | UNIT_ATTACKED);
              u->flags |= UNIT_CAN_ATTACK | UNIT_CAN_MOVE;
              u->moves = gEquipmentTable[u->current].maxMove;
-             ASSERT_TRUE(PlaceUnit(7, 7, u, 0, 1, 1));
+             ASSERT_TRUE(PlaceUnitUnder(7, 7, u, 0, 1, 1, ScreenPlaceRules()));  // the panel's click
              RebuildUnitMap();
          }},
         {"pick up unit", MSG_PICKUP_UNIT, [] { gGameMode = MODE_SCENARIO_EDITOR_DEPLOY; },

@@ -113,6 +113,37 @@ TEST_F(PlaceTest, PlaceableHexesByModeMediumAndHex) {
     EXPECT_FALSE(IsHexEnterable(3, 3, nullptr));
 }
 
+// Arrivals and the computer's purchases are placed on every machine of a network game (and
+// in a replay) by the same rule, whichever screen each machine shows.
+TEST_F(PlaceTest, ArrivalsAndPurchasesAreNotPlacedByTheScreenShown) {
+    const struct {
+        const char* screen;
+        i32 mode;
+        u8 initial;
+    } screens[] = {
+        {"first deployment", MODE_DEPLOY, 1},
+        {"scenario editor", MODE_SCENARIO_EDITOR_DEPLOY, 0},
+        {"hex editor", MODE_HEX_EDITOR_DEPLOY, 0},
+        {"map", MODE_MAP, 1},
+    };
+    for (const auto& s : screens) {
+        gGameMode = s.mode;
+        gInitialDeployment = s.initial;
+        Unit* u = Wait(0, 0, RIFLES);
+        EXPECT_FALSE(PlaceUnit(2, 2, u, PLACE_CHECKED, PLACE_UNSENT, PLACE_NO_SPOTTING))
+            << s.screen << ": deploy hex";
+        EXPECT_FALSE(PlaceUnit(7, 3, u, PLACE_CHECKED, PLACE_UNSENT, PLACE_NO_SPOTTING))
+            << s.screen << ": inner hex";
+        EXPECT_TRUE(PlaceUnit(3, 5, u, PLACE_CHECKED, PLACE_UNSENT, PLACE_NO_SPOTTING))
+            << s.screen << ": by supply";
+    }
+    // The deployment panel's own click still has its deploy hexes.
+    gGameMode = MODE_DEPLOY;
+    gInitialDeployment = 1;
+    Unit* u = Wait(0, 0, RIFLES);
+    EXPECT_TRUE(PlaceUnitUnder(2, 2, u, PLACE_CHECKED, PLACE_UNSENT, PLACE_NO_SPOTTING, ScreenPlaceRules()));
+}
+
 TEST_F(PlaceTest, PlacingPutsTheUnitOnTheMoveMapAndSendsWhenAsked) {
     Unit* u = Wait(0, 0, RIFLES);
     gGameMode = MODE_DEPLOY;
@@ -150,7 +181,7 @@ TEST_F(PlaceTest, PickingUpGivesTheTransportBackAndOnlyForPlacedUnits) {
     // The deployment took a freighter from the allowance for a unit that may sail or fly.
     gScenario.players[0].seaTransMax = 0;
     rifles->carrier = rifles->current = FREIGHTER;
-    ASSERT_TRUE(PlaceUnit(5, 5, rifles, 0, 0, 0));
+    ASSERT_TRUE(PlaceUnitUnder(5, 5, rifles, 0, 0, 0, PLACE_RULES_EDITOR));
     EXPECT_TRUE(ReturnUnitToPlaceList(rifles, 0));
     EXPECT_EQ(V(gScenario.players[0].seaTransMax), 1);
     EXPECT_EQ(V(rifles->current), RIFLES);
@@ -165,14 +196,14 @@ TEST_F(PlaceTest, PickingUpGivesTheTransportBackAndOnlyForPlacedUnits) {
     // A sea transport a gun got for nothing goes back to nothing.
     Unit* guns = Wait(0, 1, GUNS);
     guns->carrier = guns->current = FREIGHTER;
-    ASSERT_TRUE(PlaceUnit(5, 5, guns, 0, 0, 0));
+    ASSERT_TRUE(PlaceUnitUnder(5, 5, guns, 0, 0, 0, PLACE_RULES_EDITOR));
     EXPECT_TRUE(ReturnUnitToPlaceList(guns, 1));
     EXPECT_EQ(V(gScenario.players[0].seaTransMax), 1);
     // An air transport is always given back.
     rifles->carrier = rifles->current = AIRLIFT;
     gScenario.players[0].airTransMax = 0;
     RemoveFromPlaceList(0);
-    ASSERT_TRUE(PlaceUnit(6, 6, rifles, 0, 0, 0));
+    ASSERT_TRUE(PlaceUnitUnder(6, 6, rifles, 0, 0, 0, PLACE_RULES_EDITOR));
     EXPECT_TRUE(ReturnUnitToPlaceList(rifles, 1));
     EXPECT_EQ(V(gScenario.players[0].airTransMax), 1);
     EXPECT_EQ(gSentIds.size(), 1u);  // quiet pick-ups send nothing
@@ -197,7 +228,7 @@ TEST_F(PlaceTest, TheListNeverGrowsPastItsSize) {
     for (u16 i = 0; i < kPlaceListSize; ++i) gPlaceTable[i] = {static_cast<u16>(50 + i % 50), 0};
     gPlaceCount = kPlaceListSize;
     Unit* u = Wait(0, 0, RIFLES);
-    ASSERT_TRUE(PlaceUnit(3, 3, u, 0, 0, 0));
+    ASSERT_TRUE(PlaceUnitUnder(3, 3, u, 0, 0, 0, PLACE_RULES_EDITOR));
     EXPECT_FALSE(ReturnUnitToPlaceList(u, 1));
     EXPECT_EQ(gPlaceCount, kPlaceListSize);
     EXPECT_EQ(V(u->state), UNIT_ON_MAP);
