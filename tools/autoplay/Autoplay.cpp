@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -681,6 +682,10 @@ public:
     }
     platform::SessionResult Receive(uint32_t* from, uint32_t* to, void* buffer, uint32_t* size) override {
         using platform::SessionResult;
+        if (turnEnded_ && gApplyingMessage == 0) {
+            turnEnded_ = false;
+            TakeTurnDigest();
+        }
         if (armed && held) return inner_->IsOpen() ? SessionResult::NoMessages : SessionResult::InvalidObject;
         if (!ownTurnEnd && !kept_.empty()) {
             Kept& k = kept_.front();
@@ -709,6 +714,27 @@ public:
     }
     void Close() override { inner_->Close(); }
     bool IsOpen() const override { return inner_->IsOpen(); }
+
+    // The digest of each turn as it began here, taken before anything more is applied. The
+    // round's end may reach a machine that still waits on its own end of turn, and the next
+    // player's moves follow it inside that wait; a turn this machine began is taken after.
+    void TakeTurnDigest() {
+        if (gTurn == digestTurn_) return;
+        digestTurn_ = gTurn;
+        char line[64];
+        std::snprintf(line, sizeof line, "turn %d begins: digest %016llx\n", gTurn,
+                      static_cast<unsigned long long>(WorldDigest()));
+        begun_.emplace_back(line);
+    }
+    // Prints the digests taken since the last call; how many turns began.
+    int PrintTurnDigests() {
+        TakeTurnDigest();
+        for (const std::string& line : begun_) std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+        const int n = static_cast<int>(begun_.size());
+        begun_.clear();
+        return n;
+    }
     void Wait(uint32_t ms) override {
         if (kept_.empty() || ownTurnEnd) inner_->Wait(ms);
     }
@@ -726,11 +752,14 @@ private:
     void Note(const void* buffer, uint32_t size) {
         const i16 id = Id(buffer, size);
         if (armed && (id == MSG_END_OF_TURN || id == MSG_START)) held = true;
-        if (id == MSG_END_OF_TURN || id == MSG_START) endSeen = true, selectionSeen = false;
+        if (id == MSG_END_OF_TURN || id == MSG_START) endSeen = true, selectionSeen = false, turnEnded_ = true;
         if (id == MSG_SET_ACTIVE_UNIT && endSeen) selectionSeen = true;
     }
     std::unique_ptr<platform::SessionService> inner_;
     std::deque<Kept> kept_;
+    bool turnEnded_ = false;  // an end of turn (or the start) was handed out to be applied
+    i16 digestTurn_ = 0;
+    std::vector<std::string> begun_;
 };
 
 TurnGate* gGate = nullptr;
@@ -765,11 +794,6 @@ bool WaitFor(long seconds, Done done) {
     std::fflush(stdout);
     CloseSession();
     std::exit(kExitFailed);
-}
-
-void PrintTurnDigest() {
-    std::printf("turn %d begins: digest %016llx\n", gTurn, static_cast<unsigned long long>(WorldDigest()));
-    std::fflush(stdout);
 }
 
 // Hosts the session, waits for every seat to be taken and starts the game.
@@ -818,9 +842,8 @@ int PlayNetworkGame(const Options& o) {
     else
         JoinNetworkGame(o, wait);
     std::printf("network: seat %d of %d\n", gLocalPlayer, gNumPlayers);
-    PrintTurnDigest();
+    gGate->PrintTurnDigests();
     int played = 0;
-    i16 turn = gTurn;
     bool left = false;
     while (!Decided() && (o.turns < 0 || played < o.turns)) {
         if (!SessionOpen()) {
@@ -855,11 +878,7 @@ int PlayNetworkGame(const Options& o) {
         } else {
             ReceiveTurn();
         }
-        if (gTurn != turn && SessionOpen()) {
-            turn = gTurn;
-            ++played;
-            PrintTurnDigest();
-        }
+        if (SessionOpen()) played += gGate->PrintTurnDigests();
     }
     if (left) {
         std::printf("network: the game ended: %s (turn %d)\n", gSessionLost ? "the session was lost" : "a player left",
