@@ -655,6 +655,13 @@ bool PlaySetActive(i32 length, const u8* body, i8 /*show*/) {
     if (!Unpack(MSG_SET_ACTIVE_UNIT, length, body, &m)) return false;
     if (!BodyUnit(MSG_SET_ACTIVE_UNIT, m.player, m.unit, Need::Any)) return false;
     if (!ActivePlayerIs(m.player)) return Refuse(MSG_SET_ACTIVE_UNIT, "player (not active)");
+    // The machine of the player on the move makes its own selections. Another machine's
+    // announcement of that player's first unit may reach it in the middle of a move (inside
+    // the move's wait for receipts), and would replace the move range the move ends with.
+    if (gMultiplayer && gLocalPlayer == m.player) {
+        DebugLog("%s: our own player's selection stays \n", GetMessageName(MSG_SET_ACTIVE_UNIT));
+        return true;
+    }
     ApplyScope scope;
     SetUnitActive(m.player, static_cast<u16>(m.unit), 1);
     return true;

@@ -226,10 +226,13 @@ i16 EndPlayerTurn(i8 fromMessage) {
 
     ShowTurnPanelThenDeploy(static_cast<u8>(fromMessage));
     // The others apply the end of turn before the selection, which then names their active
-    // player too.
+    // player too. While we wait on their receipts the next player may end its turn as well
+    // (a player with nothing to do): its machine announces the selection then, and ours
+    // would come after the new player's first moves.
     if (!fromMessage) {
+        const i16 turn = gTurn;
         MessageEndTurn();
-        AnnounceSelection();
+        if (gActivePlayer == next && gTurn == turn) AnnounceSelection();
     }
     StartTurnClock(gTurnTimeLimit);
     UpdateMainButtons();

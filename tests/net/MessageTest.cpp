@@ -429,6 +429,34 @@ TEST_F(MessageTest, ChatAndQuitMustComeFromTheSlotTheyName) {
     EXPECT_EQ(gGotChatMessage, 1);
 }
 
+// The first unit's selection, announced by the machine that ended the turn, may arrive after
+// the new player began to move: the machine playing that player keeps its own selection and
+// move range; every other machine, and a replay, follows the announcement.
+TEST_F(MessageTest, AnnouncedSelectionLeavesTheMovingMachinesOwn) {
+    const struct {
+        const char* where;
+        u8 multiplayer;
+        i8 local;
+        i16 selected;
+    } cases[] = {
+        {"the machine on the move", 1, 0, 0},
+        {"another machine", 1, 1, 1},
+        {"a replay", 0, -1, 1},
+    };
+    for (const auto& c : cases) {
+        gMultiplayer = c.multiplayer;
+        gLocalPlayer = c.local;
+        ASSERT_TRUE(SetUnitActive(0, 0, 1));
+        static MoveMapCell range[kMoveMapRows][kMoveMapColumns];
+        std::memcpy(range, gMoveMap, sizeof range);
+        EXPECT_TRUE(Apply(MSG_SET_ACTIVE_UNIT, {0, 1, 0})) << c.where;
+        EXPECT_EQ(gActiveUnit, c.selected) << c.where;
+        EXPECT_EQ(std::memcmp(range, gMoveMap, sizeof range) == 0, c.selected == 0) << c.where;
+    }
+    gMultiplayer = 0;
+    gLocalPlayer = -1;
+}
+
 // ---- Round trips: a local action's message repeats it on a copy of the world ----
 
 struct RoundTrip {

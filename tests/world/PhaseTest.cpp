@@ -328,6 +328,28 @@ TEST_F(TurnTest, MachinesStayInStepThroughEndsOfTurn) {
     EXPECT_EQ(gPrestige[1], 20);
 }
 
+// The next player ends its turn while this machine still waits on the receipts of its own
+// end of turn (the other machine's end of turn is applied inside that wait): the selection
+// of the turn we handed on would arrive after the new turn began, so it is not sent.
+TEST_F(TurnTest, NoSelectionIsAnnouncedForATurnThatEndedMeanwhile) {
+    static bool ended;
+    ended = false;
+    gGameMessageTap = [](u8 id, i32 length, const u8* body) {
+        TapMessage(id, length, body);
+        if (id == MSG_END_OF_TURN && !ended) {
+            ended = true;
+            ApplyGameMessage(MSG_END_OF_TURN, 0, nullptr, 1);
+        }
+    };
+    gActivePlayer = 0;
+    gTurn = 4;
+    ASSERT_EQ(EndPlayerTurn(0), 1);
+    EXPECT_EQ(gTurn, 5);
+    EXPECT_EQ(gActivePlayer, 0);
+    EXPECT_EQ(CountSent(MSG_END_OF_TURN), 1u);
+    EXPECT_EQ(CountSent(MSG_SET_ACTIVE_UNIT), 0u);
+}
+
 TEST_F(TurnTest, NoUnitToSelectSendsNoSelection) {
     std::memset(gUnits[1], 0, sizeof gUnits[1]);
     gActivePlayer = 0;
