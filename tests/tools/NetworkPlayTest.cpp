@@ -1,7 +1,7 @@
 // Network games of separate game processes on loopback, through the built autoplay: host and
-// joiner play the introduction to its end with the same digest as every turn begins, and a
-// joiner killed in the middle of a game ends the host's game cleanly within ten seconds. The
-// checks are in tools/autoplay/netplay.sh.
+// joiner play the introduction to its end with the same digest as every turn begins, four
+// machines play the four-player game likewise, and a joiner killed in the middle of a game
+// ends the host's game cleanly within ten seconds. The checks are in tools/autoplay/netplay.sh.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +18,7 @@ int RunCheck(const std::string& check) {
 }
 
 TEST(NetworkPlay, HostAndJoinerPlayTheIntroductionInStep) { EXPECT_EQ(RunCheck("intro"), 0); }
+TEST(NetworkPlay, FourMachinesPlayTheFourPlayerGameInStep) { EXPECT_EQ(RunCheck("four"), 0); }
 TEST(NetworkPlay, AKilledJoinerEndsTheHostsGameSoon) { EXPECT_EQ(RunCheck("killed"), 0); }
 
 }  // namespace

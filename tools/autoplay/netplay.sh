@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Network games of separate autoplay processes on loopback (run by ctest).
-#   netplay.sh intro|killed AUTOPLAY
+#   netplay.sh intro|four|killed AUTOPLAY
 # Each run takes a port and a session name of its own, so that runs side by side never meet,
 # and every process has a hard time limit.
 set -uo pipefail
@@ -50,6 +50,26 @@ intro)
   cmp -s "$work/host.game" "$work/join.game" ||
     fail "host and joiner parted: $(diff "$work/host.game" "$work/join.game" | head -4)"
   [ -s "$work/host.rpy" ] && [ -s "$work/join.rpy" ] || fail "a machine recorded no replay"
+  ;;
+four)
+  # Four machines play the four-player game to its end, all in step to the last digest.
+  timeout 120 "$autoplay" "${net[@]}" --host 4 ridge.scn > "$work/p0.out" 2> "$work/p0.err" &
+  pids+=($!)
+  for k in 1 2 3; do
+    timeout 120 "$autoplay" "${net[@]}" --join 127.0.0.1 > "$work/p$k.out" 2> "$work/p$k.err" &
+    pids+=($!)
+  done
+  for k in 0 1 2 3; do
+    wait "${pids[$k]}" || fail "machine $k exited with $?: $(tail -2 "$work/p$k.err")"
+    grep -v '^network: seat' "$work/p$k.out" > "$work/p$k.game"
+  done
+  grep -q '^result: .* (side=[01] level=[0-3] turns=[0-9]*)$' "$work/p0.game" ||
+    fail "no decided result: $(tail -2 "$work/p0.game")"
+  for k in 1 2 3; do
+    cmp -s "$work/p0.game" "$work/p$k.game" ||
+      fail "machine $k parted from the host: $(diff "$work/p0.game" "$work/p$k.game" | head -4)"
+  done
+  [ "$(cat "$work"/p*.out | grep -c '^network: seat [0-3] of 4$')" = 4 ] || fail "not four seats"
   ;;
 killed)
   # A joiner killed in the middle of the game: the host ends its game cleanly, soon.
