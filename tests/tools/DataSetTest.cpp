@@ -180,7 +180,8 @@ TEST_F(DataSetTest, ListArrowsMatchAndClassButtonsDiffer) {
         const char* sheet;
         int up, down;
     };
-    for (const Arrows& a : {Arrows{"purchase.shp", 28, 29}, Arrows{"scenario.shp", 1, 2}, Arrows{"scenario.shp", 8, 9}}) {
+    for (const Arrows& a : {Arrows{"purchase.shp", 28, 29}, Arrows{"scenario.shp", 1, 2}, Arrows{"scenario.shp", 8, 9},
+                            Arrows{"mainbutn.shp", 75, 76}, Arrows{"mainbutn.shp", 81, 82}, Arrows{"mainbutn.shp", 77, 78}}) {
         SCOPED_TRACE(std::string(a.sheet) + " " + std::to_string(a.up));
         const Entry e = Read(a.sheet);
         ASSERT_TRUE(e.found);
@@ -189,14 +190,17 @@ TEST_F(DataSetTest, ListArrowsMatchAndClassButtonsDiffer) {
         EXPECT_EQ(up.h, down.h);
     }
     // Pictures a player tells apart at a glance each show their own: the purchase screen's
-    // eight class buttons in the up, pressed and greyed looks alike, and the five
-    // experience badges of the unit cards.
+    // eight class buttons in the up, pressed and greyed looks alike, the five experience
+    // badges of the unit cards, the class pictures of the roster and the inspect screen, and
+    // the edit mode's seven commands in their up and greyed looks.
     struct Group {
         const char* sheet;
         int first, last, minDiffer;
     };
     for (const Group& g : {Group{"purchase.shp", 35, 42, 60}, Group{"purchase.shp", 55, 62, 60},
-                           Group{"purchase.shp", 75, 82, 60}, Group{"viewunit.shp", 1, 5, 12}}) {
+                           Group{"purchase.shp", 75, 82, 60}, Group{"viewunit.shp", 1, 5, 12},
+                           Group{"viewunit.shp", 10, 19, 40}, Group{"editbutn.shp", 10, 16, 40},
+                           Group{"editbutn.shp", 44, 50, 40}}) {
         const Entry e = Read(g.sheet);
         ASSERT_TRUE(e.found) << g.sheet;
         std::vector<std::vector<uint8_t>> pictures;
@@ -211,6 +215,40 @@ TEST_F(DataSetTest, ListArrowsMatchAndClassButtonsDiffer) {
                 for (size_t k = 0; k < pictures[i].size(); ++k) differ += pictures[i][k] != pictures[j][k];
                 EXPECT_GT(differ, g.minDiffer) << g.sheet << " frames " << g.first + i << " and " << g.first + j;
             }
+    }
+}
+
+// Every command button of the map editor's and the edit mode's column carries a pictogram
+// (it differs from the column's blank face in the same look), and its greyed look keeps the
+// pictogram's shape: most of what marks the up look still marks the greyed one.
+TEST_F(DataSetTest, EditorButtonsShowTheirPictogramInEveryLook) {
+    const Entry e = Read("editbutn.shp");
+    ASSERT_TRUE(e.found);
+    constexpr int kBlank = 9, kDown = 17, kGrey = 34;
+    auto picture = [&](int f) {
+        const Size s = FrameSizeOf(e, f);
+        return DrawFrame(e, f, s.w, s.h, 0, 0, 7);
+    };
+    auto marks = [&](int f, int blank) {
+        const std::vector<uint8_t> a = picture(f), b = picture(blank);
+        std::vector<bool> m(a.size());
+        for (size_t k = 0; k < a.size() && k < b.size(); ++k) m[k] = a[k] != b[k];
+        return m;
+    };
+    for (int f = 0; f <= 16; ++f) {
+        if (f == kBlank) continue;
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const std::vector<bool> up = marks(f, kBlank), down = marks(f + kDown, kBlank + kDown),
+                                grey = marks(f + kGrey, kBlank + kGrey);
+        int nUp = 0, nDown = 0, nGrey = 0, kept = 0;
+        for (size_t k = 0; k < up.size(); ++k) {
+            nUp += up[k], nDown += down[k], nGrey += grey[k];
+            kept += up[k] && grey[k];
+        }
+        EXPECT_GT(nUp, 40);
+        EXPECT_GT(nDown, 40);
+        EXPECT_GT(nGrey, 40);
+        EXPECT_GT(kept * 10, nUp * 6) << "the greyed look keeps " << kept << " of " << nUp;
     }
 }
 

@@ -302,8 +302,17 @@ Canvas StartScreen() {
     VGradient(c, 0, 300, 640, 480, Rgba(70, 64, 48), Rgba(34, 32, 26));
     // Sun and clouds.
     FillEllipse(c, 470, 262, 34, 34, Rgba(255, 214, 140, 0.9f));
-    for (int k = 0; k < 7; ++k)
-        FillEllipse(c, 60 + k * 95.0f, 120 + (k % 3) * 30.0f, 70, 9, Colour{236, 170, 130, 0.35f});
+    // Long evening clouds, each a few puffs along a streak, lit from below by the low sun.
+    for (int k = 0; k < 9; ++k) {
+        const float cx = 30 + k * 72.0f + 40 * ValueNoise(k * 1.7f, 1, 61), cy = 92 + 118 * ValueNoise(k * 2.3f, 2, 62);
+        const float len = 50 + 70 * ValueNoise(k * 3.1f, 3, 63), lit = std::clamp((cy - 80) / 140.0f, 0.0f, 1.0f);
+        for (int p = 0; p < 5; ++p) {
+            const float px = cx + (p - 2) * len * 0.28f, rx = len * (0.22f + 0.12f * ValueNoise(k, p * 1.9f, 64));
+            const float ry = 5 + 7 * ValueNoise(k * 0.7f, p * 2.3f, 65) * (1 - 0.5f * std::fabs(p - 2.0f) / 2);
+            FillEllipse(c, px, cy - ry * 0.3f, rx, ry, Mix(Rgba(84, 70, 100, 0.7f), Rgba(150, 96, 100, 0.7f), lit));
+            FillEllipse(c, px + 2, cy + ry * 0.4f, rx * 0.8f, ry * 0.4f, Mix(Rgba(226, 150, 120, 0.6f), Rgba(255, 200, 130, 0.7f), lit));
+        }
+    }
     // Far ridge, near ridge.
     std::vector<float> far = {0, 480, 0, 280};
     for (int x = 0; x <= 640; x += 16) far.push_back(float(x)), far.push_back(280 - 30 * ValueNoise(x / 90.0f, 1, 5));
@@ -343,12 +352,13 @@ Canvas StartScreen() {
             c.Blend(x, y, dust, std::clamp((1.08f - d) * half * 0.5f, 0.0f, 1.0f));
         }
     }
-    auto poleX = [&](float t) { return roadX(t) + roadHalf(t) + 8 + 40 * t; };
-    for (int k = 0; k < 6; ++k) {
+    // Telegraph poles along the road, clear of the column on it.
+    auto poleX = [&](float t) { return roadX(t) + roadHalf(t) + 12 + 90 * t; };
+    auto pole = [&](int k) {
         const float t = 0.08f + k * 0.17f, x = poleX(t), y = roadY(t), h = 8 + 70 * t;
         Line(c, x, y, x, y - h, 0.8f + 2.2f * t, Rgba(34, 28, 22));
         Line(c, x - h * 0.16f, y - h * 0.9f, x + h * 0.16f, y - h * 0.9f, 0.6f + 1.4f * t, Rgba(34, 28, 22));
-        if (k == 0) continue;
+        if (k == 0) return;
         // The wire sagging back to the pole before.
         const float tp = t - 0.17f, xp = poleX(tp), yp = roadY(tp) - (8 + 70 * tp) * 0.9f, ye = y - h * 0.9f;
         const float sag = 2 + 8 * t;
@@ -357,7 +367,7 @@ Canvas StartScreen() {
             Line(c, xp + (x - xp) * a, yp + (ye - yp) * a + sag * 4 * a * (1 - a), xp + (x - xp) * b,
                  yp + (ye - yp) * b + sag * 4 * b * (1 - b), 0.6f, Rgba(30, 26, 22, 0.7f));
         }
-    }
+    };
     // Trees along the ridge and a copse by the road, dark against the sky.
     for (int k = 0; k < 26; ++k) {
         const float x = 10 + k * 25.0f + 14 * ValueNoise(k * 0.7f, 3, 17);
@@ -371,13 +381,15 @@ Canvas StartScreen() {
         FillEllipse(c, x, y - r, r, r * 1.3f, Rgba(28, 30, 22));
     }
     // A column of armour coming down the road towards the viewer: smaller and hazier with
-    // distance, each standing on the road with its shadow thrown away from the sun.
+    // distance, each standing on the road with its shadow thrown away from the sun. Poles
+    // and vehicles are drawn from the farthest to the nearest, so that nothing near is
+    // hidden by something behind it.
     struct Vehicle {
         const char* family;
         float t, facing;
     };
     const Vehicle column[] = {{"truck", 0.1f, 13.6f}, {"htrak", 0.24f, 13.8f}, {"gtk2", 0.44f, 14.2f}, {"gtk3", 0.72f, 14.6f}};
-    for (const Vehicle& v : column) {
+    auto vehicle = [&](const Vehicle& v) {
         const float scale = 0.6f + 3.8f * v.t, x = roadX(v.t), y = roadY(v.t);
         const int w = int(64 * scale) + 8, h = int(48 * scale) + 8;
         Canvas unit = RenderUnitPicture(v.family, v.facing, scale, w, h);
@@ -386,6 +398,12 @@ Canvas StartScreen() {
             if (p.a > 0) p = Colour{p.r + (150 - p.r) * haze, p.g + (118 - p.g) * haze, p.b + (104 - p.b) * haze, p.a};
         FillEllipse(c, x - 5 * scale, y + 1.5f * scale, 17 * scale, 5 * scale, Colour{16, 14, 10, 0.45f});
         Paste(c, unit, int(x - w / 2.0f), int(y - h * 0.6f));
+    };
+    for (int k = 0, v = 0; k < 6 || v < int(std::size(column));) {
+        if (k < 6 && (v == int(std::size(column)) || 0.08f + k * 0.17f < column[v].t))
+            pole(k++);
+        else
+            vehicle(column[v++]);
     }
     // The name.
     const std::string title = "TOLVAR II";
