@@ -180,8 +180,9 @@ TEST_F(DataSetTest, ListArrowsMatchAndClassButtonsDiffer) {
         const char* sheet;
         int up, down;
     };
-    for (const Arrows& a : {Arrows{"purchase.shp", 28, 29}, Arrows{"scenario.shp", 1, 2}, Arrows{"scenario.shp", 8, 9},
-                            Arrows{"mainbutn.shp", 75, 76}, Arrows{"mainbutn.shp", 81, 82}, Arrows{"mainbutn.shp", 77, 78}}) {
+    for (const Arrows& a :
+         {Arrows{"purchase.shp", 28, 29}, Arrows{"scenario.shp", 1, 2}, Arrows{"scenario.shp", 8, 9},
+          Arrows{"mainbutn.shp", 75, 76}, Arrows{"mainbutn.shp", 81, 82}, Arrows{"mainbutn.shp", 77, 78}}) {
         SCOPED_TRACE(std::string(a.sheet) + " " + std::to_string(a.up));
         const Entry e = Read(a.sheet);
         ASSERT_TRUE(e.found);

@@ -310,7 +310,8 @@ Canvas StartScreen() {
             const float px = cx + (p - 2) * len * 0.28f, rx = len * (0.22f + 0.12f * ValueNoise(k, p * 1.9f, 64));
             const float ry = 5 + 7 * ValueNoise(k * 0.7f, p * 2.3f, 65) * (1 - 0.5f * std::fabs(p - 2.0f) / 2);
             FillEllipse(c, px, cy - ry * 0.3f, rx, ry, Mix(Rgba(84, 70, 100, 0.7f), Rgba(150, 96, 100, 0.7f), lit));
-            FillEllipse(c, px + 2, cy + ry * 0.4f, rx * 0.8f, ry * 0.4f, Mix(Rgba(226, 150, 120, 0.6f), Rgba(255, 200, 130, 0.7f), lit));
+            FillEllipse(c, px + 2, cy + ry * 0.4f, rx * 0.8f, ry * 0.4f,
+                        Mix(Rgba(226, 150, 120, 0.6f), Rgba(255, 200, 130, 0.7f), lit));
         }
     }
     // Far ridge, near ridge.
