@@ -13,6 +13,8 @@ namespace {
 // The host that session searches ask; empty for the local network.
 char gEnumHost[sizeof ConnectionBlock::host] = "";
 platform::SessionDesc* gDesc = nullptr;
+// An asynchronous search runs.
+bool gEnumRunning = false;
 
 // Searches last this long when the caller leaves the time to the service.
 constexpr u32 kDefaultEnumMs = 500;
@@ -44,6 +46,7 @@ void FreeSessionDesc() {
 
 u32 DPlayCreate(const ConnectionBlock* connection) {
     gEnumHost[0] = 0;
+    gEnumRunning = false;
     if (!connection) return DP_OK;
     const u32 r = Code(Service().Choose(connection->type));
     if (r != DP_OK) return r;
@@ -54,6 +57,7 @@ u32 DPlayCreate(const ConnectionBlock* connection) {
 
 u32 DPlayRelease() {
     FreeSessionDesc();
+    gEnumRunning = false;
     Service().Close();
     gEnumHost[0] = 0;
     return DP_OK;
@@ -80,12 +84,27 @@ u32 DPlayJoinSession(const platform::SessionInfo* instance) {
 }
 
 u32 DPlayEnumSessions(u32 timeoutMs, EnumSessionsFn callback, void* context, u32 flags) {
-    (void)flags;
     if (!callback) return DPERR_INVALIDPARAMS;
     constexpr int kMaxFound = 16;
     platform::SessionInfo found[kMaxFound];
     u32 timeout = timeoutMs ? timeoutMs : kDefaultEnumMs;
-    const int n = Service().Find(gEnumHost, found, kMaxFound, timeout);
+    int n = 0;
+    if (flags & DPENUMSESSIONS_STOPASYNC) {
+        gEnumRunning = false;
+        return DP_OK;
+    }
+    if (flags & DPENUMSESSIONS_ASYNC) {
+        if (!gEnumRunning) {
+            if (!Service().StartFind(gEnumHost, timeout)) return DPERR_GENERIC;
+            gEnumRunning = true;
+        }
+        if (!Service().PollFind(found, kMaxFound, &n)) return DPERR_PENDING;
+        gEnumRunning = false;
+    } else {
+        // A waiting search replaces one that runs.
+        gEnumRunning = false;
+        n = Service().Find(gEnumHost, found, kMaxFound, timeout);
+    }
     for (int i = 0; i < n; ++i)
         if (!callback(&found[i], &timeout, 0, context)) return DP_OK;
     callback(nullptr, &timeout, DPESC_TIMEDOUT, context);

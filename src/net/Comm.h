@@ -14,6 +14,8 @@ constexpr u32 DPERR_INVALIDPARAMS = 0x88770103u;
 constexpr u32 DPERR_INVALIDOBJECT = 0x88770104u;
 constexpr u32 DPERR_INVALIDPLAYER = 0x88770105u;
 constexpr u32 DPERR_UNAVAILABLE = 0x88770106u;
+// An asynchronous session search is still under way.
+constexpr u32 DPERR_PENDING = 0x88770107u;
 
 // A guaranteed send, the only kind the game makes.
 constexpr u32 DPSEND_GUARANTEED = 1;
@@ -21,6 +23,12 @@ constexpr u32 DPSEND_GUARANTEED = 1;
 constexpr u32 DPRECEIVE_ALL = 1;
 // The session enumeration's last call: the search time is over.
 constexpr u32 DPESC_TIMEDOUT = 1;
+// A session enumeration that does not wait: the first call starts the search and each call
+// returns DPERR_PENDING while it runs; the call that finds it over hands its sessions to the
+// callback as a waiting enumeration does, and the next call starts a new search.
+constexpr u32 DPENUMSESSIONS_ASYNC = 1;
+// Drops the asynchronous search under way; nothing is handed to the callback.
+constexpr u32 DPENUMSESSIONS_STOPASYNC = 2;
 
 // A connection: which of the service's connection types, and for TCP/IP the host to ask for
 // sessions (empty: the local network). Connection lists and typed addresses hand these out.

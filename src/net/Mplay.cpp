@@ -202,8 +202,10 @@ i16 gListStep = 0, gListPositions = 0;
 i16 gChatStep = 0, gChatPositions = 0;
 i16 gSessionStep = 0, gSessionPositions = 0;
 
-// The session list was last refreshed then.
+// The session list's search last started then; one runs (its answers come over the main
+// loop's passes, so that the screen keeps taking input meanwhile).
 u32 gLastPoll = 0;
+bool gSearching = false;
 
 platform::SessionService& Service() { return platform::Sessions(); }
 
@@ -950,8 +952,12 @@ void MPlayShowSessionList() {
     gChosenSession = -1;
     gChosenSessionName[0] = 0;
     gSessionListTop = 0;
-    RefreshSessionList();
+    // The list fills when the search is over; a search left running by an earlier visit is
+    // dropped.
+    StopSessionSearch();
+    ClearChoiceList();
     gLastPoll = platform::Milliseconds();
+    gSearching = !PollSessionList();
     MPlayShowSubScreen(kMPlaySessionList, true);
 }
 
@@ -1294,20 +1300,27 @@ bool MPlayStartGame() {
 void MPlayPollSessions() {
     if (!OnScreen() || TopSubScreen() != kMPlaySessionList) return;
     const u32 now = platform::Milliseconds();
-    if (now - gLastPoll < kSessionPollMs) return;
-    gLastPoll = now;
-    const i16 before = gChoiceCount;
-    RefreshSessionList();
-    if (gChoiceCount != before) {
-        // The chosen session keeps its place by name, or is no longer chosen.
-        gChosenSession = -1;
-        for (i16 i = 0; i < gChoiceCount; ++i)
-            if (gChosenSessionName[0] && std::strcmp(gChoiceList[i].name, gChosenSessionName) == 0)
-                gChosenSession = i;
-        if (gChosenSession < 0) gChosenSessionName[0] = 0;
-        ClampSessionTop();
-        InvalidateScreen();
+    if (!gSearching) {
+        if (now - gLastPoll < kSessionPollMs) return;
+        gLastPoll = now;
+        gSearching = true;
     }
+    char shown[kMaxChoices][platform::kSessionNameSize];
+    const i16 before = gChoiceCount;
+    for (i16 i = 0; i < before; ++i) std::memcpy(shown[i], gChoiceList[i].name, sizeof shown[i]);
+    // The shown list stays until the search is over.
+    if (!PollSessionList()) return;
+    gSearching = false;
+    bool changed = gChoiceCount != before;
+    for (i16 i = 0; i < gChoiceCount && !changed; ++i) changed = std::strcmp(shown[i], gChoiceList[i].name) != 0;
+    if (!changed) return;
+    // The chosen session keeps its place by name, or is no longer chosen.
+    gChosenSession = -1;
+    for (i16 i = 0; i < gChoiceCount; ++i)
+        if (gChosenSessionName[0] && std::strcmp(gChoiceList[i].name, gChosenSessionName) == 0) gChosenSession = i;
+    if (gChosenSession < 0) gChosenSessionName[0] = 0;
+    ClampSessionTop();
+    InvalidateScreen();
 }
 
 i8 MPlayFirstFreeSlot() {

@@ -430,6 +430,29 @@ bool RefreshSessionList() {
     return true;
 }
 
+namespace {
+// A session of a search that is over: the first call (or the last, which says the search is
+// over) starts the list afresh.
+bool EnumFreshSession(const platform::SessionInfo* session, u32* timeout, u32 flags, void* context) {
+    bool* fresh = static_cast<bool*>(context);
+    if (!*fresh) {
+        ClearChoiceList();
+        *fresh = true;
+    }
+    return EnumSessionsCallback(session, timeout, flags, nullptr);
+}
+}  // namespace
+
+bool PollSessionList() {
+    bool fresh = false;
+    if (DPlayEnumSessions(0, EnumFreshSession, &fresh, DPENUMSESSIONS_ASYNC) == DPERR_PENDING) return false;
+    if (!fresh) ClearChoiceList();
+    SortChoiceList();
+    return true;
+}
+
+void StopSessionSearch() { DPlayEnumSessions(0, EnumFreshSession, nullptr, DPENUMSESSIONS_STOPASYNC); }
+
 bool JoinSessionIx(i16 index) {
     if (index < 0 || index >= gChoiceCount) return false;
     if (DPlayJoinSession(&gChoiceList[index].session) != DP_OK) {

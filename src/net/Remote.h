@@ -77,6 +77,12 @@ bool EnumSessionsCallback(const platform::SessionInfo* session, u32* timeout, u3
 bool GetServiceProvider(u8 kind);
 // Lists the sessions on the local network, or at the host the connection names.
 bool RefreshSessionList();
+// The same without waiting, a pass at a time: the first call starts the search, and the call
+// that finds it over (or finds that it could not start) fills the choice list, sorted, and is
+// true; until then the list stays as it was. The call after that starts a new search.
+bool PollSessionList();
+// Drops a search PollSessionList started, so that the next call starts afresh.
+void StopSessionSearch();
 void SortChoiceList();
 void ClearChoiceList();
 bool CreateNewSession();

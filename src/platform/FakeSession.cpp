@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Clock.h"
+
 namespace platform {
 
 namespace {
@@ -58,6 +60,23 @@ int FakeSession::Find(const char* /*host*/, SessionInfo* out, int max, uint32_t 
         info.maxPlayers = s.desc.maxPlayers;
     }
     return found;
+}
+
+bool FakeSession::StartFind(const char* host, uint32_t timeoutMs) {
+    ++searches;
+    searching_ = true;
+    typedSearch_ = host && *host;
+    searchStart_ = Milliseconds();
+    searchMs_ = timeoutMs;
+    return true;
+}
+
+bool FakeSession::PollFind(SessionInfo* out, int max, int* count) {
+    const int n = out && max > 0 ? Find(nullptr, out, max, 0) : 0;
+    if (count) *count = n;
+    if (searching_ && ((typedSearch_ && n > 0) || n >= max || Milliseconds() - searchStart_ >= searchMs_))
+        searching_ = false;
+    return !searching_;
 }
 
 SessionResult FakeSession::Join(const SessionInfo& session) {

@@ -22,6 +22,12 @@ public:
     SessionResult Choose(int connection) override;
     SessionResult Host(const char* sessionName, uint8_t maxPlayers) override;
     int Find(const char* host, SessionInfo* out, int max, uint32_t timeoutMs) override;
+    // Sessions answer at once; a search of the local network lasts its whole time on the
+    // platform clock (virtual in tests), one at a typed host until the first answer.
+    bool StartFind(const char* host, uint32_t timeoutMs) override;
+    bool PollFind(SessionInfo* out, int max, int* count) override;
+    // Searches started, for tests.
+    int searches = 0;
     SessionResult Join(const SessionInfo& session) override;
     SessionResult GetDesc(SessionDesc* desc) override;
     SessionResult CreatePlayer(uint32_t* id, const char* name) override;
@@ -60,6 +66,10 @@ private:
     bool host_ = false;
     int session_ = -1;
     int lose_ = 0;
+    bool searching_ = false;
+    bool typedSearch_ = false;
+    uint32_t searchStart_ = 0;
+    uint32_t searchMs_ = 0;
     std::vector<uint32_t> players_;
     std::deque<Item> queue_;
 };

@@ -6,6 +6,7 @@
 #include "platform/Session.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,10 +22,18 @@ constexpr uint32_t kConnectMagic = 0x54563252;  // "TV2R": the game's own sessio
 constexpr char kQuery[8] = {'T', 'V', '2', 'Q', 'u', 'e', 'r', 'y'};
 constexpr char kAnswer[4] = {'T', 'V', '2', 'A'};
 constexpr uint32_t kJoinWaitMs = 5000;
+// How long a machine that leaves waits for its peers to confirm what it sent last.
+constexpr uint32_t kLeaveWaitMs = 250;
 // A peer cannot fill the memory: past this many waiting messages the newest are dropped (the
 // game's receipts bring back what a fair peer sent).
 constexpr size_t kMaxQueued = 4096;
 constexpr size_t kMaxPeers = 8;
+// A search asks again after 20 ms, then after twice as long each time: a host that was not
+// listening yet when the first query went (a query is one datagram, nothing re-sends it)
+// is found as soon as it is.
+constexpr uint32_t kFirstQueryGapMs = 20;
+// Answers a search keeps (different sessions; the caller takes at most its max).
+constexpr size_t kMaxAnswers = 64;
 
 uint16_t gDiscoveryPort = kDefaultDiscoveryPort;
 SessionWaitHook gWaitHook = nullptr;
@@ -82,7 +91,10 @@ void CopyText(char* out, const char* in, size_t size) {
 
 class EnetSessions final : public SessionService {
 public:
-    ~EnetSessions() override { Close(); }
+    ~EnetSessions() override {
+        Close();
+        StopFind();
+    }
 
     int Connections(const ConnectionInfo** list) override {
         static const ConnectionInfo kList[] = {{"TCP/IP", true}, {"IPX", false}};
@@ -138,54 +150,62 @@ public:
     }
 
     int Find(const char* hostName, SessionInfo* out, int max, uint32_t timeoutMs) override {
-        if (!chosen_ || !out || max <= 0) return 0;
-        ENetSocket s = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-        if (s == ENET_SOCKET_NULL) return 0;
-        enet_socket_set_option(s, ENET_SOCKOPT_NONBLOCK, 1);
-        enet_socket_set_option(s, ENET_SOCKOPT_BROADCAST, 1);
+        if (!out || max <= 0 || !StartFind(hostName, timeoutMs)) return 0;
+        int count = 0;
+        while (!PollFind(out, max, &count)) {
+            if (open_) Service();  // a host looking for sessions still answers its own players
+            WaitStep();
+            if (find_.socket == ENET_SOCKET_NULL) continue;  // the session closed meanwhile
+            const uint32_t waited = enet_time_get() - find_.lastQuery;
+            uint32_t wait = ENET_SOCKET_WAIT_RECEIVE;
+            enet_socket_wait(find_.socket, &wait, waited < find_.gap ? std::min<uint32_t>(10, find_.gap - waited) : 0);
+        }
+        return count;
+    }
+
+    bool StartFind(const char* hostName, uint32_t timeoutMs) override {
+        StopFind();
+        if (!chosen_) return false;
         ENetAddress to{};
         to.port = gDiscoveryPort;
-        if (hostName && *hostName) {
-            if (enet_address_set_host(&to, hostName) != 0) {
-                enet_socket_destroy(s);
-                return 0;
-            }
+        const bool typed = hostName && *hostName;
+        if (typed) {
+            if (enet_address_set_host(&to, hostName) != 0) return false;
         } else {
             to.host = ENET_HOST_BROADCAST;
         }
-        ENetBuffer query{const_cast<char*>(kQuery), sizeof kQuery};
-        enet_socket_send(s, &to, &query, 1);
-        int found = 0;
-        const uint32_t start = enet_time_get();
-        while (found < max && enet_time_get() - start < timeoutMs) {
-            if (open_) Service();  // a host looking for sessions still answers its own players
-            WaitStep();
-            uint32_t wait = ENET_SOCKET_WAIT_RECEIVE;
-            if (enet_socket_wait(s, &wait, 10) != 0 || !(wait & ENET_SOCKET_WAIT_RECEIVE)) continue;
-            AnswerBody answer{};
-            ENetAddress from{};
-            ENetBuffer buf{&answer, sizeof answer};
-            const int got = enet_socket_receive(s, &from, &buf, 1);
-            if (got != static_cast<int>(sizeof answer) || std::memcmp(answer.magic, kAnswer, 4) != 0)
-                continue;
-            bool seen = false;
-            for (int i = 0; i < found; ++i)
-                if (std::memcmp(out[i].instance, answer.instance, 16) == 0) seen = true;
-            if (seen) continue;
-            SessionInfo& info = out[found++];
-            std::memset(&info, 0, sizeof info);
-            std::memcpy(info.name, answer.name, sizeof info.name);
-            info.name[kSessionNameSize - 1] = 0;
-            std::memcpy(info.instance, answer.instance, 16);
-            info.address = from.host;
-            info.port = answer.port;
-            info.players = answer.players;
-            info.maxPlayers = answer.maxPlayers;
-            // A typed host answers for itself alone: no need to wait out the search.
-            if (hostName && *hostName) break;
+        ENetSocket s = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        if (s == ENET_SOCKET_NULL) return false;
+        enet_socket_set_option(s, ENET_SOCKOPT_NONBLOCK, 1);
+        enet_socket_set_option(s, ENET_SOCKOPT_BROADCAST, 1);
+        find_.socket = s;
+        find_.to = to;
+        find_.typed = typed;
+        find_.start = enet_time_get();
+        find_.timeout = timeoutMs;
+        find_.gap = kFirstQueryGapMs;
+        find_.answers.clear();
+        SendQuery();
+        return true;
+    }
+
+    bool PollFind(SessionInfo* out, int max, int* count) override {
+        if (count) *count = 0;
+        if (!out || max <= 0 || !count) return true;
+        if (find_.socket != ENET_SOCKET_NULL) {
+            TakeAnswers();
+            const uint32_t now = enet_time_get();
+            if ((find_.typed && !find_.answers.empty()) || find_.answers.size() >= static_cast<size_t>(max) ||
+                now - find_.start >= find_.timeout) {
+                CloseFindSocket();
+            } else if (now - find_.lastQuery >= find_.gap) {
+                SendQuery();
+                find_.gap *= 2;
+            }
         }
-        enet_socket_destroy(s);
-        return found;
+        *count = static_cast<int>(std::min(find_.answers.size(), static_cast<size_t>(max)));
+        std::copy_n(find_.answers.begin(), *count, out);
+        return find_.socket == ENET_SOCKET_NULL;
     }
 
     SessionResult Join(const SessionInfo& session) override {
@@ -311,6 +331,59 @@ public:
     }
 
     void Close() override {
+        Leave();
+        Shut();
+        // What was left unread belonged to the session.
+        queue_.clear();
+    }
+
+    // A session that ended stays open to its reader until its last messages, the notice of
+    // the end among them, are read: otherwise a machine that takes the host's last moves and
+    // its going in one service would never apply them or hear that the session is gone.
+    bool IsOpen() const override { return open_ || !queue_.empty(); }
+
+    void Wait(uint32_t ms) override {
+        if (!open_ || !host_) return;
+        // Messages already taken in wait in the queue: nothing to wait for.
+        if (!queue_.empty()) return;
+        if (discovery_ == ENET_SOCKET_NULL) {
+            Service(ms);
+            return;
+        }
+        // A host wakes for a session query too.
+        enet_host_flush(host_);
+        pollfd fds[2] = {{host_->socket, POLLIN, 0}, {discovery_, POLLIN, 0}};
+        ::poll(fds, 2, static_cast<int>(ms));
+        Service();
+    }
+
+private:
+    // Lets the peers take in what this machine sent before it goes: ENet drops whatever a
+    // peer had received but not yet handed on when the disconnect arrives with it (the last
+    // receipts, say), so each peer is disconnected only once it confirmed everything, and
+    // this machine waits for that a little while.
+    void Leave() {
+        if (!host_) return;
+        bool any = false;
+        for (size_t i = 0; i < host_->peerCount; ++i)
+            if (host_->peers[i].state == ENET_PEER_STATE_CONNECTED) {
+                enet_peer_disconnect_later(&host_->peers[i], 0);
+                any = true;
+            }
+        const uint32_t start = enet_time_get();
+        while (any && enet_time_get() - start < kLeaveWaitMs) {
+            ENetEvent ev;
+            const int r = enet_host_service(host_, &ev, 5);
+            if (r < 0) return;
+            if (r > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+            any = false;
+            for (size_t i = 0; i < host_->peerCount; ++i)
+                if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) any = true;
+        }
+    }
+
+    // Ends the session; messages already received stay readable.
+    void Shut() {
         if (host_) {
             for (size_t i = 0; i < host_->peerCount; ++i) {
                 ENetPeer* p = &host_->peers[i];
@@ -324,25 +397,69 @@ public:
             enet_socket_destroy(discovery_);
             discovery_ = ENET_SOCKET_NULL;
         }
+        StopFind();
         server_ = nullptr;
         players_.clear();
         own_.clear();
         open_ = false;
         isHost_ = false;
         haveDesc_ = false;
-        // Messages already received stay readable: the session-lost notice among them.
     }
 
-    bool IsOpen() const override { return open_; }
+    // A session search under way (socket open) or over (its answers kept).
+    struct Search {
+        ENetSocket socket = ENET_SOCKET_NULL;
+        ENetAddress to{};
+        bool typed = false;
+        uint32_t start = 0;
+        uint32_t timeout = 0;
+        uint32_t lastQuery = 0;
+        uint32_t gap = 0;
+        std::vector<SessionInfo> answers;
+    };
 
-    void Wait(uint32_t ms) override {
-        if (!open_ || !host_) return;
-        // Messages already taken in wait in the queue: nothing to wait for.
-        if (!queue_.empty()) return;
-        Service(ms);
+    void SendQuery() {
+        ENetBuffer query{const_cast<char*>(kQuery), sizeof kQuery};
+        enet_socket_send(find_.socket, &find_.to, &query, 1);
+        find_.lastQuery = enet_time_get();
     }
 
-private:
+    void TakeAnswers() {
+        for (;;) {
+            AnswerBody answer{};
+            ENetAddress from{};
+            ENetBuffer buf{&answer, sizeof answer};
+            const int got = enet_socket_receive(find_.socket, &from, &buf, 1);
+            if (got <= 0) return;
+            if (got != static_cast<int>(sizeof answer) || std::memcmp(answer.magic, kAnswer, 4) != 0) continue;
+            // Every query is answered: a host is listed once.
+            bool seen = false;
+            for (const SessionInfo& s : find_.answers)
+                if (std::memcmp(s.instance, answer.instance, 16) == 0) seen = true;
+            if (seen || find_.answers.size() >= kMaxAnswers) continue;
+            SessionInfo info{};
+            std::memcpy(info.name, answer.name, sizeof info.name);
+            info.name[kSessionNameSize - 1] = 0;
+            std::memcpy(info.instance, answer.instance, 16);
+            info.address = from.host;
+            info.port = answer.port;
+            info.players = answer.players;
+            info.maxPlayers = answer.maxPlayers;
+            find_.answers.push_back(info);
+        }
+    }
+
+    void CloseFindSocket() {
+        if (find_.socket == ENET_SOCKET_NULL) return;
+        enet_socket_destroy(find_.socket);
+        find_.socket = ENET_SOCKET_NULL;
+    }
+
+    void StopFind() {
+        CloseFindSocket();
+        find_.answers.clear();
+    }
+
     uint32_t HostPlayer() const {
         for (const Player& p : players_)
             if (!p.peer) return p.id;
@@ -562,7 +679,7 @@ private:
                 } else {
                     const SystemMessage m = System(kSysSessionLost, 0, "");
                     Enqueue(0, 0, reinterpret_cast<const uint8_t*>(&m), sizeof m);
-                    Close();
+                    Shut();
                     return;
                 }
                 break;
@@ -588,6 +705,7 @@ private:
     std::vector<Player> players_;
     std::vector<uint32_t> own_;
     std::deque<Queued> queue_;
+    Search find_;
 };
 
 EnetSessions& Real() {
@@ -598,6 +716,18 @@ EnetSessions& Real() {
 SessionService* gInstalled = nullptr;
 
 }  // namespace
+
+bool SessionService::StartFind(const char* host, uint32_t timeoutMs) {
+    CopyText(findHost_, host, sizeof findHost_);
+    findMs_ = timeoutMs;
+    return true;
+}
+
+bool SessionService::PollFind(SessionInfo* out, int max, int* count) {
+    const int n = Find(findHost_, out, max, findMs_);
+    if (count) *count = n < 0 ? 0 : n;
+    return true;
+}
 
 std::unique_ptr<SessionService> MakeEnetSessions() { return std::make_unique<EnetSessions>(); }
 SessionService& Sessions() { return gInstalled ? *gInstalled : Real(); }

@@ -80,6 +80,14 @@ public:
     // empty) or at a typed host name or address (whose answer ends the search). The count
     // found, at most max.
     virtual int Find(const char* host, SessionInfo* out, int max, uint32_t timeoutMs) = 0;
+    // The same search without waiting: StartFind sends the query (ending a search that
+    // runs; false when it cannot be sent), and each PollFind takes in the answers that came
+    // since, copies the sessions found so far (at most max) to out and their number to
+    // *count. PollFind is true once the search is over: its time is up, max sessions
+    // answered, or the typed host did. A service that has no search of its own runs Find
+    // in the first PollFind.
+    virtual bool StartFind(const char* host, uint32_t timeoutMs);
+    virtual bool PollFind(SessionInfo* out, int max, int* count);
     virtual SessionResult Join(const SessionInfo& session) = 0;
     virtual SessionResult GetDesc(SessionDesc* desc) = 0;
     virtual SessionResult CreatePlayer(uint32_t* id, const char* name) = 0;
@@ -94,6 +102,10 @@ public:
     // Waits up to ms on the real clock for traffic of the session (returns early when some
     // came), so that a machine waiting for its peers sleeps instead of spinning.
     virtual void Wait(uint32_t ms) { (void)ms; }
+
+private:
+    char findHost_[64] = {};
+    uint32_t findMs_ = 0;
 };
 
 // The service in use: the ENet one unless a test installed another.

@@ -161,10 +161,14 @@ TEST(SessionService, JoinerLosesTheSessionWhenTheHostGoes) {
     auto host = MakeEnetSessions();
     ASSERT_EQ(host->Choose(0), SessionResult::Ok);
     ASSERT_EQ(host->Host("Short", 2), SessionResult::Ok);
+    uint32_t hostId = 0;
+    ASSERT_EQ(host->CreatePlayer(&hostId, "H"), SessionResult::Ok);
     std::atomic<bool> stop{false}, closeNow{false};
     std::thread hostThread([&] {
         std::vector<Got> got;
         ReceiveUntil(*host, got, [&] { return stop.load() || closeNow.load(); });
+        // A last word and the going at once: the joiner still gets the word, first.
+        host->Send(hostId, kAllPlayers, "last", 4);
         host->Close();
         while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
@@ -179,6 +183,8 @@ TEST(SessionService, JoinerLosesTheSessionWhenTheHostGoes) {
     std::vector<Got> got;
     EXPECT_TRUE(
         ReceiveUntil(*joiner, got, [&] { return !got.empty() && SysType(got.back()) == kSysSessionLost; }));
+    const Got* word = got.size() >= 2 ? &got[got.size() - 2] : nullptr;
+    EXPECT_TRUE(word && word->from == hostId && std::string(word->bytes.begin(), word->bytes.end()) == "last");
     EXPECT_FALSE(joiner->IsOpen());
     stop = true;
     hostThread.join();
@@ -193,6 +199,38 @@ TEST(SessionService, JoiningNothingFailsAndClosesWhatItOpened) {
     EXPECT_EQ(joiner->Join(none), SessionResult::Generic);
     EXPECT_FALSE(joiner->IsOpen());
     EXPECT_EQ(joiner->Find("127.0.0.1", &none, 1, 50), 0);
+}
+
+// The search that does not wait: its polls return at once, and a host that starts listening
+// after the first query went is still found (the query is sent again).
+TEST(SessionService, ASearchStartedBeforeTheHostListensFindsItLater) {
+    SetDiscoveryPort(static_cast<uint16_t>(TestPort() + 2));
+    auto joiner = MakeEnetSessions();
+    ASSERT_EQ(joiner->Choose(0), SessionResult::Ok);
+    ASSERT_TRUE(joiner->StartFind("127.0.0.1", 5000));
+    SessionInfo found[4];
+    int count = -1;
+    EXPECT_FALSE(joiner->PollFind(found, 4, &count));
+    EXPECT_EQ(count, 0);
+
+    auto host = MakeEnetSessions();
+    ASSERT_EQ(host->Choose(0), SessionResult::Ok);
+    ASSERT_EQ(host->Host("Late", 2), SessionResult::Ok);
+    bool over = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!over && std::chrono::steady_clock::now() < end) {
+        uint8_t buf[64];
+        uint32_t from = 0, to = 0, size = sizeof buf;
+        host->Receive(&from, &to, buf, &size);  // the host answers queries as it is serviced
+        over = joiner->PollFind(found, 4, &count);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(over);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(found[0].name, "Late");
+    // The answers stay readable until the next search.
+    EXPECT_TRUE(joiner->PollFind(found, 4, &count));
+    EXPECT_EQ(count, 1);
 }
 
 TEST(FakeSessionService, PlayersSystemMessagesAndRouting) {

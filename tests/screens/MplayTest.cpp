@@ -171,6 +171,11 @@ protected:
         Click(R_SETTINGS_OK);
         ASSERT_EQ(Top(), kMPlayStaging);
     }
+    // The session list's search lasts its time on the clock; the passes after it take the answers.
+    static void SearchRunsOut() {
+        platform::AdvanceVirtualClock(500);
+        MPlayPollSessions();
+    }
     // The peer joins the session this machine hosts.
     void PeerJoins() {
         platform::SessionInfo info[2];
@@ -331,6 +336,7 @@ TEST_F(MplayScreen, JoinerFollowsTheHostAndCannotStart) {
     // No address: the local network is asked.
     Enter(R_PROMPT_LINE, "");
     ASSERT_EQ(Top(), kMPlaySessionList);
+    SearchRunsOut();
     ASSERT_EQ(gChoiceCount, 1);
     Click(R_SESSION0);
     EXPECT_STREQ(gChosenSessionName, "Ridge Battle");
@@ -387,6 +393,71 @@ TEST_F(MplayScreen, JoinerFollowsTheHostAndCannotStart) {
     EXPECT_GE(gTurn, 1);
     EXPECT_LT(gPrestige[1], 999);
     EXPECT_TRUE(gReplayRecording);
+}
+
+TEST_F(MplayScreen, TheSessionListSearchesWithoutHoldingTheScreen) {
+    ASSERT_EQ(peer->Choose(0), platform::SessionResult::Ok);
+    ASSERT_EQ(peer->Host("Ridge Battle", 2), platform::SessionResult::Ok);
+    Click(R_TCPIP);
+    Click(R_CONN_OK);
+    Click(R_JOIN);
+    Click(R_HJ_OK);
+    Enter(R_PROMPT_LINE, "Bert");
+    Enter(R_PROMPT_LINE, "");
+    ASSERT_EQ(Top(), kMPlaySessionList);
+
+    // While the search runs, the passes return at once (the clock does not move) and the
+    // screen takes input; the list fills when the search is over.
+    const u32 shown = platform::Milliseconds();
+    for (int pass = 0; pass < 3; ++pass) MPlayPollSessions();
+    EXPECT_EQ(platform::Milliseconds(), shown);
+    EXPECT_EQ(gChoiceCount, 0);
+    Click(R_SESSION0);  // an empty row: nothing to choose
+    EXPECT_EQ(gChosenSession, -1);
+    SearchRunsOut();
+    ASSERT_EQ(gChoiceCount, 1);
+    Click(R_SESSION0);
+    EXPECT_STREQ(gChosenSessionName, "Ridge Battle");
+    EXPECT_EQ(me->searches, 1);
+
+    // Every ten seconds a new search; the list stays as it is until that one is over, and the
+    // chosen session keeps its place by name when another one sorts before it.
+    platform::FakeSession other(net);
+    ASSERT_EQ(other.Choose(0), platform::SessionResult::Ok);
+    ASSERT_EQ(other.Host("Alpine Pass", 2), platform::SessionResult::Ok);
+    platform::AdvanceVirtualClock(9000);
+    MPlayPollSessions();
+    EXPECT_EQ(me->searches, 1);
+    platform::AdvanceVirtualClock(1000);
+    MPlayPollSessions();
+    EXPECT_EQ(me->searches, 2);
+    EXPECT_EQ(gChoiceCount, 1);
+    SearchRunsOut();
+    ASSERT_EQ(gChoiceCount, 2);
+    EXPECT_STREQ(gChoiceList[0].name, "Alpine Pass");
+    EXPECT_EQ(gChosenSession, 1);
+    EXPECT_STREQ(gChosenSessionName, "Ridge Battle");
+
+    // The same count with another session in the chosen one's place: it is no longer chosen.
+    peer->Close();
+    platform::FakeSession third(net);
+    ASSERT_EQ(third.Choose(0), platform::SessionResult::Ok);
+    ASSERT_EQ(third.Host("Zuider Zee", 2), platform::SessionResult::Ok);
+    platform::AdvanceVirtualClock(10000);
+    MPlayPollSessions();
+    SearchRunsOut();
+    ASSERT_EQ(gChoiceCount, 2);
+    EXPECT_STREQ(gChoiceList[1].name, "Zuider Zee");
+    EXPECT_EQ(gChosenSession, -1);
+    EXPECT_STREQ(gChosenSessionName, "");
+
+    // Back and in again: a search of its own, the list empty until it is over.
+    MPlayBack();
+    MPlayShowSessionList();
+    EXPECT_EQ(me->searches, 4);
+    EXPECT_EQ(gChoiceCount, 0);
+    SearchRunsOut();
+    EXPECT_EQ(gChoiceCount, 2);
 }
 
 TEST_F(MplayScreen, LeavingTheScreenLeavesTheSession) {

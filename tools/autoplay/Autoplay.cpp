@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/Session.h"
 #include "sound/Sound.h"
+#include "ui/Modes.h"
 #include "soundlib/Snq.h"
 #include "world/Hex.h"
 #include "world/Ai.h"
@@ -648,6 +649,9 @@ int PlayBack(const Options& o) {
 
 // ---- network play ------------------------------------------------------------------------
 
+// The chat line each machine sends when its game is over.
+constexpr char kDoneLine[] = "autoplay: this machine's game is over";
+
 // The session service of a network game as this tool reads it. A machine waiting for the
 // others stops after an end of turn (or the start), so that it takes the new turn's digest
 // before it applies what the next player already sent; and while this machine begins a new
@@ -664,6 +668,13 @@ public:
     // unit came (the turn's first unit, which every machine chose alike).
     bool endSeen = false;
     bool selectionSeen = false;
+    // Messages handed to the game so far.
+    unsigned long delivered = 0;
+    // The game is over here: another machine's leaving is not handed to the game (which
+    // would go to the start screen), and the others' lines saying they are done are counted.
+    bool finishing = false;
+    int doneSeen = 0;
+    int leftSeen = 0;
 
     int Connections(const platform::ConnectionInfo** list) override { return inner_->Connections(list); }
     platform::SessionResult Choose(int c) override { return inner_->Choose(c); }
@@ -701,6 +712,15 @@ public:
         }
         for (;;) {
             const SessionResult r = inner_->Receive(from, to, buffer, size);
+            if (r == SessionResult::Ok && *from == 0 && finishing && *size >= 4) {
+                uint32_t type = 0;
+                std::memcpy(&type, buffer, 4);
+                if (type == platform::kSysDestroyPlayer || type == platform::kSysSessionLost) {
+                    ++leftSeen;
+                    *size = kReceiveBufferSize;
+                    continue;
+                }
+            }
             if (r != SessionResult::Ok || *from == 0) return r;
             if (ownTurnEnd && Id(buffer, *size) != MSG_RECEIPT) {
                 const auto* b = static_cast<const uint8_t*>(buffer);
@@ -750,7 +770,13 @@ private:
         return id;
     }
     void Note(const void* buffer, uint32_t size) {
+        ++delivered;
         const i16 id = Id(buffer, size);
+        if (id == MSG_CHAT && size == sizeof(MessageHeader) + sizeof(MsgChat)) {
+            MsgChat m;
+            std::memcpy(&m, static_cast<const uint8_t*>(buffer) + sizeof(MessageHeader), sizeof m);
+            if (std::memcmp(m.text, kDoneLine, sizeof kDoneLine) == 0) ++doneSeen;
+        }
         if (armed && (id == MSG_END_OF_TURN || id == MSG_START)) held = true;
         if (id == MSG_END_OF_TURN || id == MSG_START) endSeen = true, selectionSeen = false, turnEnded_ = true;
         if (id == MSG_SET_ACTIVE_UNIT && endSeen) selectionSeen = true;
@@ -766,15 +792,16 @@ TurnGate* gGate = nullptr;
 
 bool SessionOpen() { return platform::Sessions().IsOpen(); }
 
-// Applies what the others sent, up to the end of a turn, waiting a little on the network
-// when nothing came.
+// Applies what the others sent, up to the end of a turn; when nothing came, waits on the
+// network until something does (or a little while).
 void ReceiveTurn() {
+    const unsigned long before = gGate->delivered;
     gGate->armed = true;
     ReceiveMessages();
     gGate->armed = false;
     const bool stopped = gGate->held;
     gGate->held = false;
-    if (!stopped) platform::Sessions().Wait(5);
+    if (!stopped && gGate->delivered == before) platform::Sessions().Wait(5);
 }
 
 // Waits on the real clock until done() holds, the session ends or the seconds pass.
@@ -884,11 +911,16 @@ int PlayNetworkGame(const Options& o) {
         std::printf("network: the game ended: %s (turn %d)\n", gSessionLost ? "the session was lost" : "a player left",
                     gTurn);
     } else {
-        // What the deciding machine sent after the decision reaches the others, and they
-        // confirm it, before anybody takes the final digest and leaves.
-        const auto start = std::chrono::steady_clock::now();
-        while (SessionOpen() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
-            ReceiveTurn();
+        // Every machine says that its game is over (a chat line the others confirm) and takes
+        // the final digest once all the others have said so: by then whatever anybody sent
+        // has been applied everywhere, in whichever order the machines ended their games.
+        gGate->finishing = true;
+        int others = 0;
+        for (int i = 0; i < 4; ++i) others += gMPlaySlots[i].used && i != gLocalPlayer;
+        MessageChat(kDoneLine, static_cast<u8>(gLocalPlayer), MODE_MAP, kToAll);
+        // The host goes last: a machine leaving waits for its peers to confirm its going, and
+        // a joiner that has gone confirms nothing.
+        WaitFor(5, [others] { return gGate->doneSeen >= others && (!gIsHost || gGate->leftSeen >= others); });
         PrintResult(gTurn);
         std::printf("digest: %016llx\n", static_cast<unsigned long long>(WorldDigest()));
     }

@@ -6,6 +6,9 @@
 set -uo pipefail
 check=$1 autoplay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 work=$(mktemp -d)
+# Every process makes its scratch folders in here, so that the trap removes them also when a
+# process was killed.
+export TMPDIR="$work"
 pids=()
 trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 failed=0
