@@ -1312,12 +1312,14 @@ void MPlayPollSessions() {
     if (!PollSessionList()) return;
     gSearching = false;
     bool changed = gChoiceCount != before;
-    for (i16 i = 0; i < gChoiceCount && !changed; ++i) changed = std::strcmp(shown[i], gChoiceList[i].name) != 0;
+    for (i16 i = 0; i < gChoiceCount && !changed; ++i)
+        changed = std::strcmp(shown[i], gChoiceList[i].name) != 0;
     if (!changed) return;
     // The chosen session keeps its place by name, or is no longer chosen.
     gChosenSession = -1;
     for (i16 i = 0; i < gChoiceCount; ++i)
-        if (gChosenSessionName[0] && std::strcmp(gChoiceList[i].name, gChosenSessionName) == 0) gChosenSession = i;
+        if (gChosenSessionName[0] && std::strcmp(gChoiceList[i].name, gChosenSessionName) == 0)
+            gChosenSession = i;
     if (gChosenSession < 0) gChosenSessionName[0] = 0;
     ClampSessionTop();
     InvalidateScreen();

@@ -158,7 +158,8 @@ public:
             if (find_.socket == ENET_SOCKET_NULL) continue;  // the session closed meanwhile
             const uint32_t waited = enet_time_get() - find_.lastQuery;
             uint32_t wait = ENET_SOCKET_WAIT_RECEIVE;
-            enet_socket_wait(find_.socket, &wait, waited < find_.gap ? std::min<uint32_t>(10, find_.gap - waited) : 0);
+            enet_socket_wait(find_.socket, &wait,
+                             waited < find_.gap ? std::min<uint32_t>(10, find_.gap - waited) : 0);
         }
         return count;
     }
@@ -431,7 +432,8 @@ private:
             ENetBuffer buf{&answer, sizeof answer};
             const int got = enet_socket_receive(find_.socket, &from, &buf, 1);
             if (got <= 0) return;
-            if (got != static_cast<int>(sizeof answer) || std::memcmp(answer.magic, kAnswer, 4) != 0) continue;
+            if (got != static_cast<int>(sizeof answer) || std::memcmp(answer.magic, kAnswer, 4) != 0)
+                continue;
             // Every query is answered: a host is listed once.
             bool seen = false;
             for (const SessionInfo& s : find_.answers)

@@ -184,7 +184,8 @@ TEST(SessionService, JoinerLosesTheSessionWhenTheHostGoes) {
     EXPECT_TRUE(
         ReceiveUntil(*joiner, got, [&] { return !got.empty() && SysType(got.back()) == kSysSessionLost; }));
     const Got* word = got.size() >= 2 ? &got[got.size() - 2] : nullptr;
-    EXPECT_TRUE(word && word->from == hostId && std::string(word->bytes.begin(), word->bytes.end()) == "last");
+    EXPECT_TRUE(word && word->from == hostId &&
+                std::string(word->bytes.begin(), word->bytes.end()) == "last");
     EXPECT_FALSE(joiner->IsOpen());
     stop = true;
     hostThread.join();
