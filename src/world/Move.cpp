@@ -1,6 +1,5 @@
 #include "world/Move.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -369,44 +368,6 @@ TerrainKey KeyFor(Unit* unit, const EquipmentRecord* e) {
             IsCapitalShip(ClassOf(e))};
 }
 
-// Two cells side by side, by which of their layers are open (bit 0 and 1 the first and
-// second cell's layer 0, bit 2 and 3 their layer 1): passable and not reached, the rest 0xFF.
-struct CellPair {
-    MoveMapCell cell[2];
-};
-constexpr std::array<CellPair, 16> MakeCellPairs() {
-    std::array<CellPair, 16> pairs{};
-    for (int open = 0; open < 16; ++open)
-        for (int c = 0; c < 2; ++c)
-            for (int layer = 0; layer < 2; ++layer) {
-                MoveLayer& l = pairs[open].cell[c].layer[layer];
-                l = {0xFFFF, 0xFF, {0xFF, 0xFF}, {0xFF, 0xFF}};
-                if (open & (1 << (layer * 2 + c))) l.state = MOVE_UNREACHED;
-            }
-    return pairs;
-}
-constexpr std::array<CellPair, 16> kCellPairs = MakeCellPairs();
-static_assert(kMoveMapColumns % 2 == 0);
-
-// The cleared move map with every hex of the map in the layers given: impassable, or
-// passable and not yet reached. Each cell is written once, whole, two at a time.
-void LayOutTerrain(const RowBits* const (&blocked)[2]) {
-    const int w = MapWidth(), h = MapHeight();
-    const RowBits columns = (RowBits{1} << w) - 1;
-    for (int y = 0; y < kMoveMapRows; ++y) {
-        MoveMapCell* row = gMoveMap[y];
-        if (y >= h) {
-            std::memset(row, 0xFF, sizeof gMoveMap[y]);
-            continue;
-        }
-        const RowBits open0 = blocked[0] ? ~blocked[0][y] & columns : 0;
-        const RowBits open1 = blocked[1] ? ~blocked[1][y] & columns : 0;
-        for (int x = 0; x < kMoveMapColumns; x += 2)
-            std::memcpy(&row[x], &kCellPairs[((open0 >> x) & 3) | (((open1 >> x) & 3) << 2)],
-                        sizeof(CellPair));
-    }
-}
-
 // A copy of the move map as a range leaves it. Only the rows of the largest map are kept: a
 // range writes nothing below them, so there every byte stays 0xFF.
 struct MoveMapImage {
@@ -418,47 +379,6 @@ void SaveImage(MoveMapImage& image) { std::memcpy(image.rows, gMoveMap, sizeof i
 void RestoreImage(const MoveMapImage& image) {
     std::memcpy(gMoveMap, image.rows, sizeof image.rows);
     std::memset(&gMoveMap[kMapRows], 0xFF, sizeof(gMoveMap[0]) * (kMoveMapRows - kMapRows));
-}
-
-// ---- The last layout ----
-// Ranges in a row are mostly drawn for the same kinds of layer (the same unit, or units of one
-// kind), so the map as last laid out for the terrain is kept whole and copied.
-// Invalidation: it holds for the keys of its two layers (or their absence) on the map of the
-// terrain cache's generation it was laid out in; a different key or a new map lays it out
-// anew.
-struct LastLayout {
-    bool valid = false;
-    u32 generation;
-    bool has[2];
-    TerrainKey key[2];
-    MoveMapImage map;
-};
-LastLayout gLastLayout;
-
-void LayOut(Unit* unit, const EquipmentRecord* const (&equip)[2]) {
-    LastLayout& l = gLastLayout;
-    bool has[2];
-    TerrainKey key[2] = {};
-    for (int layer = 0; layer < 2; ++layer) {
-        has[layer] = equip[layer] != nullptr;
-        if (has[layer]) key[layer] = KeyFor(unit, equip[layer]);
-    }
-    if (l.valid && l.generation == gTerrainCache.generation && l.has[0] == has[0] && l.has[1] == has[1] &&
-        (!has[0] || l.key[0] == key[0]) && (!has[1] || l.key[1] == key[1])) {
-        RestoreImage(l.map);
-        return;
-    }
-    const RowBits* blocked[2] = {};
-    if (has[0]) blocked[0] = BlockedRows(key[0], nullptr);
-    if (has[1]) blocked[1] = BlockedRows(key[1], blocked[0]);
-    LayOutTerrain(blocked);
-    l.valid = true;
-    l.generation = gTerrainCache.generation;
-    for (int layer = 0; layer < 2; ++layer) {
-        l.has[layer] = has[layer];
-        l.key[layer] = key[layer];
-    }
-    SaveImage(l.map);
 }
 
 // A unit standing on the map as the marks of a layer see it, gathered once for both layers.
@@ -479,7 +399,9 @@ struct Standing {
 };
 static_assert(sizeof(Standing) == 7);
 
-// The units that count for the marks, in player and slot order.
+// The units that count for the marks, in player and slot order, into a list with room for
+// one entry more than there are units.
+constexpr int kGatheringRoom = kMaxPlayers * kMaxUnits + 1;
 int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out) {
     const u8 side = SideOfPlayer(mover->player);
     const int w = MapWidth(), h = MapHeight();
@@ -509,39 +431,21 @@ int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* 
                 IsBridgeable(gGameMap.hexes[u.y][u.x].terrain) &&
                 (bridgingEquipment || HasLeaderAbility(&u, ABILITY_BRIDGING)))
                 marks |= STANDING_BRIDGING;
-            out[n++] = {static_cast<u8>(u.x), static_cast<u8>(u.y), p, s, medium, mode, marks};
+            // One store of eight bytes: the eighth is the next entry's first, or the spare one
+            // past the last.
+            const uint64_t entry = u.x | u.y << 8 | uint64_t{p} << 16 | uint64_t{s} << 24 |
+                                   uint64_t{medium} << 32 | uint64_t{mode} << 40 | uint64_t{marks} << 48;
+            std::memcpy(&out[n++], &entry, 8);
         }
     }
     return n;
-}
-
-template <int P, int... I>
-inline void MarkInside(MoveMapCell* cell, int layer, u16 mark, std::integer_sequence<int, I...>) {
-    ((cell[kHexSteps[P][I].dy * kMoveMapColumns + kHexSteps[P][I].dx].layer[layer].state |= mark), ...);
-}
-
-void MarkNeighbours(int layer, int x, int y, u16 mark, int w, int h) {
-    if (mark == 0 || x >= w || y >= h) return;
-    if (x > 0 && y > 0 && x < w - 1 && y < h - 1) {
-        // Off the outer ring all six are on the map.
-        MoveMapCell* cell = &gMoveMap[y][x];
-        if (x & 1)
-            MarkInside<1>(cell, layer, mark, std::make_integer_sequence<int, 6>{});
-        else
-            MarkInside<0>(cell, layer, mark, std::make_integer_sequence<int, 6>{});
-        return;
-    }
-    for (int i = 0; i < 6; ++i) {
-        int nx, ny;
-        if (StepTo(i, x, y, w, h, nx, ny)) gMoveMap[ny][nx].layer[layer].state |= mark;
-    }
 }
 
 // How a standing unit's move mode stands to the layer's: the same, another that is neither
 // air nor met by air, or one the layer does not meet (air against ground).
 enum ModeRelation : u8 { MODE_SAME, MODE_COMPATIBLE, MODE_APART, kModeRelations };
 
-ModeRelation RelationOf(u8 unitMode, u8 layerMode) {
+constexpr ModeRelation RelationOf(u8 unitMode, u8 layerMode) {
     if (unitMode == layerMode) return MODE_SAME;
     return unitMode != kMoveModeAir && layerMode != kMoveModeAir ? MODE_COMPATIBLE : MODE_APART;
 }
@@ -549,12 +453,13 @@ ModeRelation RelationOf(u8 unitMode, u8 layerMode) {
 // What a standing unit marks in a layer: on its own hex and on the six around it.
 struct UnitMarks {
     u16 hex, beside;
+    bool operator==(const UnitMarks&) const = default;
 };
 
 // The rule for one unit: own units block their hex to units they meet; enemies make their hex
 // impassable and their neighbours a zone of control (hidden ones an ambush and a stop); with a
 // battleship or carrier on either side, the hexes around are kept clear as the hex itself.
-UnitMarks MarksOf(ModeRelation relation, u8 marks, bool layerCapital, bool ignoresZoc) {
+constexpr UnitMarks MarksOf(ModeRelation relation, u8 marks, bool layerCapital, bool ignoresZoc) {
     const bool sameMode = relation == MODE_SAME;
     const bool compatible = relation != MODE_APART;
     const bool bothCapital = layerCapital || (marks & STANDING_CAPITAL);
@@ -580,25 +485,265 @@ constexpr int kStandingMarkCombinations = 16;  // the four marks MarksOf reads
 static_assert((STANDING_CAPITAL | STANDING_OWN_SIDE | STANDING_HIDDEN | STANDING_SELF) ==
               kStandingMarkCombinations - 1);
 
-// Occupants, own units, enemies and their zones of control. The rule is worked out once per
-// layer for every relation and combination of marks; the units then only look it up.
-void PrepareUnits(const Unit* mover, int layer, const EquipmentRecord* e, const Standing* units, int count) {
-    const u8 mode = ModeOf(e);
-    const bool capital = IsCapitalShip(ClassOf(e));
-    const bool ignoresZoc = HasLeaderAbility(mover, ABILITY_IGNORES_ZOC);
-    UnitMarks table[kModeRelations][kStandingMarkCombinations];
-    for (int r = 0; r < kModeRelations; ++r)
-        for (int k = 0; k < kStandingMarkCombinations; ++k)
-            table[r][k] = MarksOf(static_cast<ModeRelation>(r), static_cast<u8>(k), capital, ignoresZoc);
+// The rule worked out for every relation and combination of marks, for a layer of a
+// battleship or carrier or not and a mover whose leader ignores zones of control or not, so
+// that the units only look it up.
+using MarksTable = UnitMarks[kModeRelations][kStandingMarkCombinations];
+struct MarksTables {
+    MarksTable v[2][2];  // by layer capital, then ignores zones of control
+};
+constexpr MarksTables MakeMarksTables() {
+    MarksTables t{};
+    for (int capital = 0; capital < 2; ++capital)
+        for (int zoc = 0; zoc < 2; ++zoc)
+            for (int r = 0; r < kModeRelations; ++r)
+                for (int k = 0; k < kStandingMarkCombinations; ++k)
+                    t.v[capital][zoc][r][k] =
+                        MarksOf(static_cast<ModeRelation>(r), static_cast<u8>(k), capital != 0, zoc != 0);
+    return t;
+}
+constexpr MarksTables kMarksTables = MakeMarksTables();
+
+// What a layer's marks depend on besides the units: its move mode and its table.
+struct LayerRule {
+    u8 mode;
+    u8 capital;
+    u8 ignoresZoc;
+    bool operator==(const LayerRule&) const = default;
+
+    const UnitMarks& For(const Standing& u) const {
+        return kMarksTables
+            .v[capital][ignoresZoc][RelationOf(u.mode, mode)][u.marks & (kStandingMarkCombinations - 1)];
+    }
+};
+
+// Whether two rules mark alike every unit that is no battleship or carrier: for layers that
+// are neither a battleship's nor a carrier's, ignore zones of control alike and are both air
+// or both not, only whether a unit's mode is apart from the layer's counts, and that is the
+// same under both.
+bool AlikeBesideCapitalShips(const LayerRule& a, const LayerRule& b) {
+    return a == b || (!a.capital && !b.capital && a.ignoresZoc == b.ignoresZoc &&
+                      (a.mode == kMoveModeAir) == (b.mode == kMoveModeAir));
+}
+
+LayerRule RuleFor(const Unit* mover, const EquipmentRecord* e) {
+    return {ModeOf(e), static_cast<u8>(IsCapitalShip(ClassOf(e)) ? 1 : 0),
+            static_cast<u8>(HasLeaderAbility(mover, ABILITY_IGNORES_ZOC) ? 1 : 0)};
+}
+
+// ---- The kept preparation ----
+// Preparing a layer lays out its terrain and marks every standing unit on it, yet ranges in a
+// row differ in little of that: the gathering in one or two units (the mover's own mark, the
+// unit that moved last), the terrain only where two move modes differ. So the prepared map is
+// kept apart from the move map the fills write, and a preparation works out again only the
+// hexes whose terrain or units changed, then copies it out.
+//
+// Invalidation: each layer of the kept map is what preparing it under the kept terrain key
+// (its blocked hexes kept beside it) and the kept rule makes of the kept gathering, on the
+// map of the terrain cache's generation it was made on; a new map starts every layer anew.
+// A hex is worked out again when its blocked bit differs between the kept key and the new
+// one, or when a unit stands on it or beside it whose hex, slot, medium or marks (on its hex
+// and beside it, under the kept and the new rule) differ between the two gatherings. A layer
+// the mover lacks keeps its key and rule, is brought up to the new gathering all the same,
+// and is copied out as nothing (0xFF).
+struct KeptPreparation {
+    bool valid = false;
+    u32 generation;
+    bool prepared[2];  // else the layer is 0xFF throughout
+    TerrainKey key[2];
+    RowBits blocked[2][kMapRows];
+    LayerRule rule[2];
+    u32 serial;  // counts the preparations
+    int count;
+    u8 marksSeen;  // every mark of the gathering
+    Standing units[kMaxPlayers * kMaxUnits];
+    MoveMapImage map;
+};
+KeptPreparation gKept;
+
+// The hexes of the image a pass works on, a bit per hex as the blocked rows are.
+using HexSet = RowBits[kMapRows];
+constexpr RowBits kAllColumns = (RowBits{1} << kMapColumns) - 1;
+
+// The hex and everything around it: the unit's occupant pair and marks reach no further.
+void AddAround(HexSet& set, int x, int y) {
+    const RowBits span = ((RowBits{7} << x) >> 1) & kAllColumns;
+    if (y > 0) set[y - 1] |= span;
+    set[y] |= span;
+    if (y + 1 < kMapRows) set[y + 1] |= span;
+}
+
+bool SameMarks(const Standing& a, const LayerRule& ra, const Standing& b, const LayerRule& rb) {
+    return a.x == b.x && a.y == b.y && a.medium == b.medium && ra.For(a) == rb.For(b);
+}
+
+// Works out the hexes of the set in a layer of the kept map again: the terrain's layout
+// (passable and not reached, or nothing), then every unit that stands on or beside one of
+// them, in gathering order, as a full preparation marks it.
+void Rework(int layer, const HexSet& set, const RowBits* blocked, const LayerRule& rule,
+            const Standing* units, int count) {
     const int w = MapWidth(), h = MapHeight();
+    const RowBits columns = (RowBits{1} << w) - 1;
+    constexpr MoveLayer kOpen = {MOVE_UNREACHED, 0xFF, {0xFF, 0xFF}, {0xFF, 0xFF}};
+    constexpr MoveLayer kNothing = {0xFFFF, 0xFF, {0xFF, 0xFF}, {0xFF, 0xFF}};
+    HexSet reach = {};
+    bool any = false;
+    for (int y = 0; y < kMapRows; ++y) {
+        if (set[y] == 0) continue;
+        any = true;
+        const RowBits open = y < h ? ~blocked[y] & columns : 0;
+        for (RowBits b = set[y]; b != 0; b &= b - 1) {
+            const int x = std::countr_zero(b);
+            gKept.map.rows[y][x].layer[layer] = (open >> x) & 1 ? kOpen : kNothing;
+        }
+        const RowBits spread = (set[y] | (set[y] << 1) | (set[y] >> 1)) & kAllColumns;
+        if (y > 0) reach[y - 1] |= spread;
+        reach[y] |= spread;
+        if (y + 1 < kMapRows) reach[y + 1] |= spread;
+    }
+    if (!any) return;
     for (int i = 0; i < count; ++i) {
         const Standing& u = units[i];
-        MoveLayer& cell = gMoveMap[u.y][u.x].layer[layer];
-        OccupantOf(cell, u.medium) = {u.player, u.slot};
-        const UnitMarks& m = table[RelationOf(u.mode, mode)][u.marks & (kStandingMarkCombinations - 1)];
-        cell.state |= m.hex;
-        MarkNeighbours(layer, u.x, u.y, m.beside, w, h);
+        if (!((reach[u.y] >> u.x) & 1)) continue;
+        const UnitMarks& m = rule.For(u);
+        if ((set[u.y] >> u.x) & 1) {
+            MoveLayer& cell = gKept.map.rows[u.y][u.x].layer[layer];
+            OccupantOf(cell, u.medium) = {u.player, u.slot};
+            cell.state |= m.hex;
+        }
+        if (m.beside == 0 || u.x >= w || u.y >= h) continue;
+        for (int d = 0; d < 6; ++d) {
+            int nx, ny;
+            if (StepTo(d, u.x, u.y, w, h, nx, ny) && ((set[ny] >> nx) & 1))
+                gKept.map.rows[ny][nx].layer[layer].state |= m.beside;
+        }
     }
+}
+
+// Copies the kept map out, the layers the mover lacks as nothing.
+void CopyOutPreparation(const bool (&has)[2]) {
+    if (!has[0]) {
+        ClearMoveMap();
+        return;
+    }
+    if (has[1]) {
+        RestoreImage(gKept.map);
+        return;
+    }
+    // Two cells (28 bytes) at a time, in two overlapping blocks of 16 with the bytes of
+    // layer 1 set: the first cell's are bytes 7-13, the second's 21-27.
+    static_assert(sizeof(MoveMapCell) * 2 == 28 && kMoveMapColumns % 2 == 0);
+    using Block = u8 __attribute__((vector_size(16)));
+    constexpr Block kFirst = {0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+    constexpr Block kSecond = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const char* from = reinterpret_cast<const char*>(gKept.map.rows);
+    char* to = reinterpret_cast<char*>(gMoveMap);
+    auto copyPair = [&](size_t pair) {
+        Block a, b;
+        std::memcpy(&a, from + pair * 28, 16);
+        std::memcpy(&b, from + pair * 28 + 12, 16);
+        a |= kFirst;
+        b |= kSecond;
+        std::memcpy(to + pair * 28, &a, 16);
+        std::memcpy(to + pair * 28 + 12, &b, 16);
+    };
+    // A load from an address 4 KB apart from a store just made waits for the store, so the
+    // copy runs the way in which the loads stay ahead of the stores modulo 4 KB.
+    constexpr size_t kPairs = sizeof gKept.map.rows / 28;
+    const uintptr_t apart = (reinterpret_cast<uintptr_t>(from) - reinterpret_cast<uintptr_t>(to)) % 4096;
+    if (apart < 2048)
+        for (size_t pair = 0; pair < kPairs; ++pair) copyPair(pair);
+    else
+        for (size_t pair = kPairs; pair-- > 0;) copyPair(pair);
+    std::memset(&gMoveMap[kMapRows], 0xFF, sizeof(gMoveMap[0]) * (kMoveMapRows - kMapRows));
+}
+
+// Brings the kept map up to the mover's layers and the gathering, and copies it out.
+void Prepare(Unit* unit, const EquipmentRecord* const (&equip)[2], const Standing* units, int count) {
+    KeptPreparation& k = gKept;
+    ++k.serial;
+    if (!k.valid || k.generation != gTerrainCache.generation) {
+        std::memset(k.map.rows, 0xFF, sizeof k.map.rows);
+        k.valid = true;
+        k.generation = gTerrainCache.generation;
+        k.prepared[0] = k.prepared[1] = false;
+        k.count = 0;
+        k.marksSeen = 0;
+    }
+    bool has[2];
+    TerrainKey key[2] = {};
+    const RowBits* blocked[2] = {};
+    LayerRule rule[2] = {};
+    HexSet set[2] = {};
+    for (int layer = 0; layer < 2; ++layer) {
+        has[layer] = equip[layer] != nullptr;
+        if (!has[layer]) {
+            if (k.prepared[layer]) rule[layer] = k.rule[layer];
+            continue;
+        }
+        key[layer] = KeyFor(unit, equip[layer]);
+        rule[layer] = RuleFor(unit, equip[layer]);
+        if (k.prepared[layer] && k.key[layer] == key[layer]) {
+            blocked[layer] = k.blocked[layer];
+            continue;
+        }
+        blocked[layer] = BlockedRows(key[layer], layer == 1 ? blocked[0] : nullptr);
+        for (int y = 0; y < kMapRows; ++y)
+            set[layer][y] = k.prepared[layer] ? k.blocked[layer][y] ^ blocked[layer][y] : kAllColumns;
+    }
+    // The units whose marks changed, the two gatherings taken side by side in slot order.
+    const bool work[2] = {k.prepared[0], k.prepared[1]};
+    u8 marksSeen = 0;
+    for (int i = 0; i < count; ++i) marksSeen |= units[i].marks;
+    const bool capitalShips = ((marksSeen | k.marksSeen) & STANDING_CAPITAL) != 0;
+    // Under rules that mark alike, a unit standing as it stood marks as it marked.
+    bool alike[2];
+    for (int layer = 0; layer < 2; ++layer)
+        alike[layer] = !work[layer] || k.rule[layer] == rule[layer] ||
+                       (!capitalShips && AlikeBesideCapitalShips(k.rule[layer], rule[layer]));
+    auto slotOf = [](const Standing& s) { return s.player << 8 | s.slot; };
+    constexpr int kRun = 8;  // entries compared at once while the two gatherings agree
+    for (int i = 0, j = 0; i < k.count || j < count;) {
+        if (alike[0] && alike[1] && i + kRun <= k.count && j + kRun <= count &&
+            std::memcmp(&k.units[i], &units[j], sizeof(Standing) * kRun) == 0) {
+            i += kRun;
+            j += kRun;
+            continue;
+        }
+        const Standing* was = i < k.count ? &k.units[i] : nullptr;
+        const Standing* now = j < count ? &units[j] : nullptr;
+        if (was && now && slotOf(*was) == slotOf(*now)) {
+            const bool sameBytes = std::memcmp(was, now, sizeof(Standing)) == 0;
+            for (int layer = 0; layer < 2; ++layer) {
+                if (!work[layer] || (sameBytes && alike[layer]) ||
+                    SameMarks(*was, k.rule[layer], *now, rule[layer]))
+                    continue;
+                AddAround(set[layer], was->x, was->y);
+                AddAround(set[layer], now->x, now->y);
+            }
+            ++i;
+            ++j;
+            continue;
+        }
+        const Standing* one = was && (!now || slotOf(*was) < slotOf(*now)) ? was : now;
+        for (int layer = 0; layer < 2; ++layer)
+            if (work[layer]) AddAround(set[layer], one->x, one->y);
+        (one == was ? i : j)++;
+    }
+    for (int layer = 0; layer < 2; ++layer) {
+        if (!has[layer] && !k.prepared[layer]) continue;
+        Rework(layer, set[layer], has[layer] ? blocked[layer] : k.blocked[layer], rule[layer], units, count);
+        if (!has[layer]) continue;
+        if (blocked[layer] != k.blocked[layer])
+            std::memcpy(k.blocked[layer], blocked[layer], sizeof k.blocked[layer]);
+        k.prepared[layer] = true;
+        k.key[layer] = key[layer];
+        k.rule[layer] = rule[layer];
+    }
+    k.count = count;
+    k.marksSeen = marksSeen;
+    std::memcpy(k.units, units, sizeof(Standing) * static_cast<size_t>(count));
+    CopyOutPreparation(has);
 }
 
 // Puts the unit's hex into its current layer with all its points, and spreads from there.
@@ -632,13 +777,11 @@ bool PrepareGathered(Unit* unit, const Standing* units, int count) {
         equip[0] = unit->base != 0 ? GetEquipment(unit->base) : nullptr;
         if (equip[0] && unit->organic != 0) equip[1] = GetEquipment(unit->organic);
     }
-    LayOut(unit, equip);
-    for (int layer = 0; layer < 2; ++layer)
-        if (equip[layer]) PrepareUnits(unit, layer, equip[layer], units, count);
+    Prepare(unit, equip, units, count);
     return !(unit->flags & (UNIT_ACTED | UNIT_MOVED)) && (unit->flags & UNIT_CAN_MOVE);
 }
 
-Standing gStanding[kMaxPlayers * kMaxUnits];
+Standing gStanding[kGatheringRoom];
 
 }  // namespace
 
@@ -848,8 +991,10 @@ namespace {
 // the equipment count; the mover (the same unit, every byte of its record, its leader's two
 // abilities, its base, organic and current equipment records byte for byte); and every unit
 // the marks see, as gathered (hex, player and slot, medium, mode, capital ship, side, hidden,
-// bridging; the unit left out is missing from the gathering). The move map is copied back
-// whole, so whatever was written into it since does not matter.
+// bridging; the unit left out is missing from the gathering). The gathering the range was
+// drawn from is the kept preparation's, so the range holds only while no other preparation
+// followed it (the preparation's serial). The move map is copied back whole, so whatever was
+// written into it since does not matter.
 struct LastRange {
     bool valid = false;
     u32 mapGeneration;
@@ -860,8 +1005,7 @@ struct LastRange {
     Unit moverRecord;
     u8 abilities[2];
     EquipmentRecord equipment[3];  // base, organic, current; zero for no record
-    int count;
-    Standing units[kMaxPlayers * kMaxUnits];
+    u32 preparation;               // the kept preparation's serial the range was drawn on
     // What the range left.
     MoveMapImage map;
     bool setsFullPoints;
@@ -897,7 +1041,7 @@ bool SameRecord(const EquipmentRecord& kept, u16 id) {
 bool SameInputs(const LastRange& r, const Unit* unit, const Standing* units, int count) {
     if (!r.valid || r.mapGeneration != gTerrainCache.generation || r.ground != GroundConditionIndex() ||
         r.supplyRules != gSupplyRules || r.numEquipment != gNumEquipment || r.mover != unit ||
-        r.count != count)
+        r.preparation != gKept.serial || gKept.count != count)
         return false;
     if (std::memcmp(&r.moverRecord, unit, sizeof(Unit)) != 0) return false;
     const MoverAbilities a = AbilitiesOf(unit);
@@ -905,10 +1049,10 @@ bool SameInputs(const LastRange& r, const Unit* unit, const Standing* units, int
     if (!SameRecord(r.equipment[0], unit->base) || !SameRecord(r.equipment[1], unit->organic) ||
         !SameRecord(r.equipment[2], unit->current))
         return false;
-    return std::memcmp(r.units, units, sizeof(Standing) * static_cast<size_t>(count)) == 0;
+    return std::memcmp(gKept.units, units, sizeof(Standing) * static_cast<size_t>(count)) == 0;
 }
 
-void KeepRange(const Unit* unit, const Standing* units, int count) {
+void KeepRange(const Unit* unit) {
     LastRange& r = gLastRange;
     r.valid = true;
     r.mapGeneration = gTerrainCache.generation;
@@ -923,8 +1067,7 @@ void KeepRange(const Unit* unit, const Standing* units, int count) {
     CopyRecord(r.equipment[0], unit->base);
     CopyRecord(r.equipment[1], unit->organic);
     CopyRecord(r.equipment[2], unit->current);
-    r.count = count;
-    std::memcpy(r.units, units, sizeof(Standing) * static_cast<size_t>(count));
+    r.preparation = gKept.serial;
     SaveImage(r.map);
     r.setsFullPoints = gStartedLayer;
     r.fullPoints = gFullMovePoints;
@@ -983,7 +1126,7 @@ void ComputeMoveRange(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
     }
     gStartedLayer = false;
     DrawRange(unit, gStanding, count);
-    KeepRange(unit, gStanding, count);
+    KeepRange(unit);
 }
 
 i16 GetPointsLeftAt(u8 layer, i16 x, u16 y) {

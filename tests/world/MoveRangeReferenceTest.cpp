@@ -465,6 +465,53 @@ TEST_F(MoveRangeReferenceTest, ChangesBetweenRangesAreSeen) {
     }
 }
 
+// A turn as the computer plays it: movers of every kind in a row (with and without a
+// transport, on the ground, in the air, at sea), each moving to a hex its range reached, now
+// and then a unit lost, seen or bought, and a preparation without a range between them. What
+// is kept of one preparation for the next must follow every one of these.
+TEST_F(MoveRangeReferenceTest, ATurnOfMovesGivesTheSameMoveMaps) {
+    for (int round = 0; round < 60 && !HasFailure(); ++round) {
+        RandomMap();
+        RandomEquipment();
+        RandomUnits();
+        RandomRules();
+        for (int step = 0; step < 40 && !HasFailure(); ++step) {
+            Unit* mover = AnyMover();
+            ExpectSameRange(mover, 255, 255, round);
+            const u8 layer = GetUnitLayer(mover);
+            for (int tries = 0; tries < 20; ++tries) {
+                const int x = Roll(kMapColumns), y = Roll(kMapRows);
+                if (GetPointsLeftAt(layer, static_cast<i16>(x), static_cast<u16>(y)) == 255) continue;
+                mover->x = static_cast<u16>(x);
+                mover->y = static_cast<u16>(y);
+                break;
+            }
+            Unit& other = gUnits[Roll(kMaxPlayers)][Roll(kMaxUnits)];
+            switch (Roll(6)) {
+            case 0: other.state = UNIT_FREE; break;
+            case 1: other.flags ^= UNIT_SPOTTED; break;
+            case 2:
+                other.state = UNIT_ON_MAP;
+                other.x = static_cast<u16>(Roll(kMapColumns));
+                other.y = static_cast<u16>(Roll(kMapRows));
+                break;
+            case 3: {
+                // A preparation alone, as the rules ask for one, against the plain one.
+                Unit* prepared = AnyMover();
+                const bool want = PlainPrepare(prepared, 255, 255);
+                static MoveMapCell plain[kMoveMapRows][kMoveMapColumns];
+                std::memcpy(plain, gMoveMap, sizeof plain);
+                EXPECT_EQ(PrepareMoveMap(prepared, 255, 255), want) << "round " << round;
+                EXPECT_EQ(std::memcmp(plain, gMoveMap, sizeof plain), 0)
+                    << "round " << round << ": the prepared map differs";
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // The same in a small world made by hand, one change at a time, each of which the kept range
