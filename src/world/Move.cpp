@@ -539,19 +539,17 @@ LayerRule RuleFor(const Unit* mover, const EquipmentRecord* e) {
 // hexes whose terrain or units changed, then copies it out.
 //
 // Invalidation: each layer of the kept map is what preparing it under the kept terrain key
-// (its blocked hexes kept beside it) and the kept rule makes of the kept gathering, on the
-// map of the terrain cache's generation it was made on; a new map starts every layer anew.
-// A hex is worked out again when its blocked bit differs between the kept key and the new
-// one, or when a unit stands on it or beside it whose hex, slot, medium or marks (on its hex
-// and beside it, under the kept and the new rule) differ between the two gatherings. A layer
-// the mover lacks keeps its key and rule, is brought up to the new gathering all the same,
-// and is copied out as nothing (0xFF).
+// and rule makes of the kept gathering, on the map of the terrain cache's generation it was
+// made on; a new map starts every layer anew. A hex is worked out again when its blocked bit
+// differs between the kept key and the new one, or when a unit stands on it or beside it
+// whose hex, slot, medium or marks (on its hex and beside it, under the kept and the new
+// rule) differ between the two gatherings. A layer the mover lacks keeps its key and rule,
+// is brought up to the new gathering all the same, and is copied out as nothing (0xFF).
 struct KeptPreparation {
     bool valid = false;
     u32 generation;
     bool prepared[2];  // else the layer is 0xFF throughout
     TerrainKey key[2];
-    RowBits blocked[2][kMapRows];
     LayerRule rule[2];
     u32 serial;  // counts the preparations
     int count;
@@ -676,20 +674,27 @@ void Prepare(Unit* unit, const EquipmentRecord* const (&equip)[2], const Standin
     LayerRule rule[2] = {};
     HexSet set[2] = {};
     for (int layer = 0; layer < 2; ++layer) {
+        // The second layer's look-ups never drop the first layer's rows.
+        const RowBits* keep = layer == 1 ? blocked[0] : nullptr;
         has[layer] = equip[layer] != nullptr;
         if (!has[layer]) {
-            if (k.prepared[layer]) rule[layer] = k.rule[layer];
+            if (!k.prepared[layer]) continue;
+            rule[layer] = k.rule[layer];
+            key[layer] = k.key[layer];
+            blocked[layer] = BlockedRows(key[layer], keep);
             continue;
         }
         key[layer] = KeyFor(unit, equip[layer]);
         rule[layer] = RuleFor(unit, equip[layer]);
         if (k.prepared[layer] && k.key[layer] == key[layer]) {
-            blocked[layer] = k.blocked[layer];
+            blocked[layer] = BlockedRows(key[layer], keep);
             continue;
         }
-        blocked[layer] = BlockedRows(key[layer], layer == 1 ? blocked[0] : nullptr);
+        RowBits was[kMapRows];
+        if (k.prepared[layer]) std::memcpy(was, BlockedRows(k.key[layer], keep), sizeof was);
+        blocked[layer] = BlockedRows(key[layer], keep);
         for (int y = 0; y < kMapRows; ++y)
-            set[layer][y] = k.prepared[layer] ? k.blocked[layer][y] ^ blocked[layer][y] : kAllColumns;
+            set[layer][y] = k.prepared[layer] ? was[y] ^ blocked[layer][y] : kAllColumns;
     }
     // The units whose marks changed, the two gatherings taken side by side in slot order.
     const bool work[2] = {k.prepared[0], k.prepared[1]};
@@ -732,10 +737,8 @@ void Prepare(Unit* unit, const EquipmentRecord* const (&equip)[2], const Standin
     }
     for (int layer = 0; layer < 2; ++layer) {
         if (!has[layer] && !k.prepared[layer]) continue;
-        Rework(layer, set[layer], has[layer] ? blocked[layer] : k.blocked[layer], rule[layer], units, count);
+        Rework(layer, set[layer], blocked[layer], rule[layer], units, count);
         if (!has[layer]) continue;
-        if (blocked[layer] != k.blocked[layer])
-            std::memcpy(k.blocked[layer], blocked[layer], sizeof k.blocked[layer]);
         k.prepared[layer] = true;
         k.key[layer] = key[layer];
         k.rule[layer] = rule[layer];
