@@ -28,10 +28,10 @@ constexpr uint32_t kLeaveWaitMs = 250;
 // game's receipts bring back what a fair peer sent).
 constexpr size_t kMaxQueued = 4096;
 constexpr size_t kMaxPeers = 8;
-// A search asks again after 20 ms, then after twice as long each time: a host that was not
+// A search asks again after 5 ms, then after twice as long each time: a host that was not
 // listening yet when the first query went (a query is one datagram, nothing re-sends it)
 // is found as soon as it is.
-constexpr uint32_t kFirstQueryGapMs = 20;
+constexpr uint32_t kFirstQueryGapMs = 5;
 // Answers a search keeps (different sessions; the caller takes at most its max).
 constexpr size_t kMaxAnswers = 64;
 
@@ -361,8 +361,9 @@ public:
 private:
     // Lets the peers take in what this machine sent before it goes: ENet drops whatever a
     // peer had received but not yet handed on when the disconnect arrives with it (the last
-    // receipts, say), so each peer is disconnected only once it confirmed everything, and
-    // this machine waits for that a little while.
+    // receipts, say), so each peer is disconnected only once it confirmed everything (a peer
+    // that did hands it all on before it reads the disconnect), and this machine waits for
+    // that a little while.
     void Leave() {
         if (!host_) return;
         bool any = false;
@@ -378,8 +379,10 @@ private:
             if (r < 0) return;
             if (r > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
             any = false;
-            for (size_t i = 0; i < host_->peerCount; ++i)
-                if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) any = true;
+            for (size_t i = 0; i < host_->peerCount; ++i) {
+                const ENetPeerState state = host_->peers[i].state;
+                if (state == ENET_PEER_STATE_CONNECTED || state == ENET_PEER_STATE_DISCONNECT_LATER) any = true;
+            }
         }
     }
 
@@ -688,8 +691,11 @@ private:
             default: break;
             }
             if (!host_) return;
-            r = enet_host_service(host_, &ev, 0);
+            // The first service read every datagram waiting; the rest are already taken in.
+            r = enet_host_check_events(host_, &ev);
         }
+        // What the events sent (relays, and ENet's acknowledgements) goes at once.
+        if (host_) enet_host_flush(host_);
     }
 
     bool initialised_ = false;
