@@ -381,7 +381,8 @@ private:
             any = false;
             for (size_t i = 0; i < host_->peerCount; ++i) {
                 const ENetPeerState state = host_->peers[i].state;
-                if (state == ENET_PEER_STATE_CONNECTED || state == ENET_PEER_STATE_DISCONNECT_LATER) any = true;
+                if (state == ENET_PEER_STATE_CONNECTED || state == ENET_PEER_STATE_DISCONNECT_LATER)
+                    any = true;
             }
         }
     }
