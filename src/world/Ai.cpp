@@ -454,14 +454,34 @@ void AiResupplyPass(u8 player) {
     });
 }
 
+namespace {
+// The units of this turn's player that AiClearArrivedUnits took the mark from.
+bool gKeptStanding[kMaxUnits];
+}  // namespace
+
 void AiClearArrivedUnits(u8 player) {
     if (!ValidPlayer(player)) return;
     gAiPlayer = player;
     ForEachPlaced(player, [](Unit* u) {
         if (gAiBudget == 0) return false;
-        if (!Acted(u) && AiIsAtTarget(u)) u->flags &= ~UNIT_CAN_MOVE;
+        if (!Acted(u) && AiIsAtTarget(u) && (u->flags & UNIT_CAN_MOVE)) {
+            u->flags &= ~UNIT_CAN_MOVE;
+            if (u->index < kMaxUnits) gKeptStanding[u->index] = true;
+        }
         return true;
     });
+}
+
+void AiGiveBackArrivedUnits(u8 player) {
+    for (int s = 0; s < kMaxUnits; ++s) {
+        if (!gKeptStanding[s]) continue;
+        gKeptStanding[s] = false;
+        Unit* u = ValidPlayer(player) ? &gUnits[player][s] : nullptr;
+        // Everything else that takes the mark away marks the unit as having acted or moved
+        // (a resupply, a move, an attack after moving), on every machine alike.
+        if (u && u->state == UNIT_ON_MAP && !(u->flags & (UNIT_ACTED | UNIT_MOVED)))
+            u->flags |= UNIT_CAN_MOVE;
+    }
 }
 
 void AiMoveToObjectivePass(u8 player) {
@@ -487,9 +507,9 @@ void AiAdvancePass(u8 player) {
     });
 }
 
-void AiMove(u8 player) {
-    gActiveUnit = -1;
-    if (!Present(player)) return;
+namespace {
+// The preparation, the planning and the passes; a decided victory ends them early.
+void PlayPasses(u8 player) {
     gAiPlayer = player;
     AiDismountAll(player);
     AiLandEmbarked(player);
@@ -525,4 +545,12 @@ void AiMove(u8 player) {
     if (gAiBudget != 0) AiMoveToObjectivePass(player);
     if (VictoryDecided()) return;
     if (gAiBudget != 0) AiAdvancePass(player);
+}
+}  // namespace
+
+void AiMove(u8 player) {
+    gActiveUnit = -1;
+    if (!Present(player)) return;
+    PlayPasses(player);
+    AiGiveBackArrivedUnits(player);
 }

@@ -156,7 +156,12 @@ void AiObjectiveMovesB(u8 player);
 void AiCaptureHexes(u8 player, u8 kind);
 void AiReinforcePass(u8 player);
 void AiResupplyPass(u8 player);
+// Units at their target that have not acted lose the may-move mark, so that the later passes
+// leave them standing. The mark is the computer's own plan, which no message carries:
+// AiGiveBackArrivedUnits gives it back, before the turn ends, to each of them that neither
+// acted nor moved since (as every other machine and a replay still have it).
 void AiClearArrivedUnits(u8 player);
+void AiGiveBackArrivedUnits(u8 player);
 void AiMoveToObjectivePass(u8 player);
 void AiAdvancePass(u8 player);
 u8 AiPickObjectiveUnit(Unit** units, const u8* preference, u8 count, Unit* ignore, u16 x, u16 y);

@@ -233,10 +233,8 @@ uint64_t WorldDigest(void (*part)(const char* line)) {
             u.flags &= ~UNIT_SPOTTED;
             u.object = 0;
             u.facing = 0;
-            // The computer opponent's own planning: its orders, and the may-move mark it
-            // takes off units it decides to leave standing. Nobody else learns them and each
-            // turn makes them afresh, so a replay that ends inside a turn cannot know them.
-            u.flags &= ~UNIT_CAN_MOVE;
+            // The computer opponent's own planning: its orders. Nobody else learns them and
+            // each turn makes them afresh, so a replay that ends inside a turn cannot know them.
             u.aiOrder = 0;
             u.aiX = u.aiY = 0;
             d.Add(u);

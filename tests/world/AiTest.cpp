@@ -509,6 +509,28 @@ TEST_F(AiTest, UnitsDismountOnlyWhereTheyMayStandOnFoot) {
     EXPECT_EQ(CountSent(MSG_CHANGE_MOUNT), 1u);
 }
 
+// The mark is given back only where nothing since took it as every machine would: a unit
+// that acted (a resupply, an attack after moving) keeps it off there too.
+TEST_F(AiTest, UnitsKeptStandingGetTheMayMoveMarkBackUnlessTheyActed) {
+    const struct {
+        const char* what;
+        u32 since;  // flags the rest of the turn gave it
+        bool mark;
+    } cases[] = {{"stood", 0, true}, {"acted", UNIT_ACTED, false}, {"moved", UNIT_MOVED, false}};
+    for (const auto& c : cases) {
+        Unit* u = Put(0, 0, RIFLES, 4, 4);
+        u->aiOrder = AI_ORDER_HOLD;
+        u->aiX = 4;
+        u->aiY = 4;
+        gAiBudget = 10;
+        AiClearArrivedUnits(0);
+        EXPECT_FALSE(V(u->flags) & UNIT_CAN_MOVE) << c.what << ": the later passes leave it";
+        u->flags |= c.since;
+        AiGiveBackArrivedUnits(0);
+        EXPECT_EQ((V(u->flags) & UNIT_CAN_MOVE) != 0, c.mark) << c.what;
+    }
+}
+
 TEST_F(AiTest, BudgetNeverWrapsBelowZero) {
     gAiBudget = 1;
     AiSpend();
@@ -1020,6 +1042,52 @@ TEST_F(AiGameTest, AComputerTurnMovesThroughTheMessagesAHumanWouldSend) {
     EXPECT_EQ(CountSent(MSG_PURCHASE), static_cast<size_t>(std::count_if(
                                            std::begin(gUnits[0]) + 6, std::end(gUnits[0]),
                                            [](const Unit& u) { return u.state != UNIT_FREE; })));
+}
+
+// The other machines of a network game and a replay apply the computer's messages; after its
+// turn they must hold its units as it does. It keeps units at their targets standing for the
+// later passes by a mark of its own (the may-move mark, which the move range reads): no
+// message carries it, so it is given back before the turn ends.
+TEST_F(AiGameTest, AfterItsTurnTheComputersUnitsStandAsItsMessagesPutThem) {
+    // An antitank gun on the victory hex from the start: none better suited comes to take its
+    // place, so it holds the hex all turn.
+    Put(0, 6, PAK, 2, 5, LORRY);
+    RebuildUnitMap();
+    static Unit start[kMaxPlayers][kMaxUnits], played[kMaxPlayers][kMaxUnits];
+    static ScenarioState scenario;
+    std::memcpy(start, gUnits, sizeof start);
+    scenario = gScenario;
+    const i16 prestige = gPrestige[0];
+    SeedRandom(11);
+    AiMove(0);
+    ASSERT_GT(CountSent(MSG_MOVE_UNIT), 0u);
+    std::memcpy(played, gUnits, sizeof played);
+    const std::vector<SentMessage> sent = gSent;
+
+    std::memcpy(gUnits, start, sizeof start);
+    gScenario = scenario;
+    gPrestige[0] = prestige;
+    RebuildUnitMap();
+    gSent.clear();
+    for (const SentMessage& m : sent)
+        EXPECT_TRUE(ApplyGameMessage(m.id, static_cast<i32>(m.body.size()), m.body.data(), 1))
+            << GetMessageName(m.id);
+    // What a receiving machine may differ in: what it draws and the computer's own orders.
+    auto kept = [](Unit u) {
+        u.flags &= ~UNIT_SPOTTED;
+        u.object = 0;
+        u.facing = 0;
+        u.aiOrder = 0;
+        u.aiX = u.aiY = 0;
+        return u;
+    };
+    for (int p = 0; p < 2; ++p)
+        for (int s = 0; s < kMaxUnits; ++s) {
+            const Unit here = kept(played[p][s]), there = kept(gUnits[p][s]);
+            EXPECT_EQ(std::memcmp(&here, &there, sizeof here), 0)
+                << "unit " << p << "/" << s << ": flags " << std::hex << V(played[p][s].flags) << " here, "
+                << V(gUnits[p][s].flags) << " there";
+        }
 }
 
 TEST_F(AiGameTest, AnAlliedComputersUnitsAreLeftToItsOwnTurn) {

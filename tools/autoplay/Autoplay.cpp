@@ -883,18 +883,7 @@ int PlayNetworkGame(const Options& o) {
             if (gGate->endSeen && gActiveUnit >= 0 && !gGate->selectionSeen)
                 WaitFor(2, [] { return gGate->selectionSeen; });
             gGate->endSeen = false;
-            const u8 me = static_cast<u8>(gActivePlayer);
-            bool mayMove[kMaxUnits];
-            for (int k = 0; k < kMaxUnits; ++k) mayMove[k] = (gUnits[me][k].flags & UNIT_CAN_MOVE) != 0;
-            AiMove(me);
-            // The computer takes the may-move mark off units it leaves standing, a plan of its
-            // own that no message carries; the end of the turn reads the mark (resupply), so
-            // that the others would end the turn otherwise. A unit that did nothing gets it back.
-            for (int k = 0; k < kMaxUnits; ++k) {
-                Unit& u = gUnits[me][k];
-                if (mayMove[k] && u.state != UNIT_FREE && !(u.flags & (UNIT_ACTED | UNIT_MOVED | UNIT_ATTACKED)))
-                    u.flags |= UNIT_CAN_MOVE;
-            }
+            AiMove(static_cast<u8>(gActivePlayer));
             if (!Decided() && SessionOpen() && EndPlayerTurn(0) < 0) {
                 // Only the machine ending the round holds the others back, and only while it
                 // begins the new turn: the first player may be moving already.

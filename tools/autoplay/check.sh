@@ -33,13 +33,13 @@ determinism)
 replay)
   # Playing a replay back through the apply functions prints what the recording game
   # printed, turn lines, digests and result, whether the game ended inside a turn (a
-  # captured victory hex) or at the turn limit. Eight seeds a scenario: a state that only
-  # the recording machine keeps (a mark no message carries) shows in about one game in
-  # ten, most often in the digest of a game decided inside a turn.
+  # captured victory hex) or at the turn limit: every game, nothing is allowed to differ.
+  # Twelve seeds a scenario: a state that only the recording machine keeps shows first in
+  # the digest of a game decided inside a turn.
   replay_scenario() {
     local s=$1 dir="$work/replay-$1"
     mkdir -p "$dir"
-    for seed in 1 2 3 4 5 6 7 8; do
+    for seed in $(seq 1 12); do
       "$autoplay" --seed $seed --digest --record "$dir/g.rpy" "$s" > "$dir/rec.out" || echo "FAIL: $s: exit $?"
       "$autoplay" --digest --replay "$dir/g.rpy" > "$dir/play.out" || echo "FAIL: $s: replay exit $?"
       diff -u "$dir/rec.out" "$dir/play.out" > "$dir/diff" ||
