@@ -285,7 +285,7 @@ struct BlockedHexes {
     RowBits rows[kMapRows];
 };
 
-constexpr int kTerrainCacheEntries = 16;
+constexpr int kTerrainCacheEntries = 12;  // a game uses up to eight layer keys a map
 
 struct TerrainCache {
     u16 width = 0xFFFF, height = 0xFFFF;  // no map yet
@@ -399,13 +399,15 @@ struct Standing {
 };
 static_assert(sizeof(Standing) == 7);
 
-// The units that count for the marks, in player and slot order, into a list with room for
-// one entry more than there are units.
-constexpr int kGatheringRoom = kMaxPlayers * kMaxUnits + 1;
+// The units that count for the marks, in player and slot order.
 int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out) {
     const u8 side = SideOfPlayer(mover->player);
     const int w = MapWidth(), h = MapHeight();
     const u8 hiddenMark = gFogOfWar ? u8{STANDING_HIDDEN} : u8{0};
+    const Unit* ignored =
+        ignorePlayer < kMaxPlayers && ignoreUnit < kMaxUnits ? &gUnits[ignorePlayer][ignoreUnit] : nullptr;
+    // The records GetEquipment gives.
+    const unsigned known = gNumEquipment < kMaxEquipment ? gNumEquipment : kMaxEquipment;
     int n = 0;
     for (u8 p = 0; p < kMaxPlayers; ++p) {
         if (!gPlayers[p].present) continue;
@@ -414,28 +416,25 @@ int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* 
         const Unit* units = gUnits[p];
         for (u8 s = 0; s < kMaxUnits; ++s) {
             const Unit& u = units[s];
-            if (u.state < UNIT_ON_MAP || u.x >= kMapColumns || u.y >= kMapRows) continue;
-            if (p == ignorePlayer && s == ignoreUnit) continue;
+            const unsigned x = u.x, y = u.y;
+            if (u.state < UNIT_ON_MAP || x >= kMapColumns || y >= kMapRows || &u == ignored) continue;
             u8 medium = 0, mode = kCostMoveModes, marks = sideMark;
             bool bridgingEquipment = false;
-            if (const EquipmentRecord* ue = UnitEquipment(&u)) {
-                medium = ue->medium == 1 ? 1 : 0;
-                mode = ue->moveMode;
-                if (IsCapitalShip(ue->eqClass)) marks |= STANDING_CAPITAL;
-                bridgingEquipment = (ue->flags & EQUIP_BRIDGING) != 0;
+            if (u.current < known) {
+                const EquipmentRecord& e = gEquipmentTable[u.current];
+                medium = e.medium == 1 ? 1 : 0;
+                mode = e.moveMode;
+                marks |= IsCapitalShip(e.eqClass) ? u8{STANDING_CAPITAL} : u8{0};
+                bridgingEquipment = (e.flags & EQUIP_BRIDGING) != 0;
             }
-            if (!(u.flags & UNIT_SPOTTED)) marks |= hiddenMark;
-            if (&u == mover) marks |= STANDING_SELF;
+            marks |= (u.flags & UNIT_SPOTTED) ? u8{0} : hiddenMark;
+            marks |= &u == mover ? u8{STANDING_SELF} : u8{0};
             // Only a river ford or stream is bridged, and only by the mover's own player.
-            if (moversPlayer && (bridgingEquipment || u.leader != 0) && u.x < w && u.y < h &&
-                IsBridgeable(gGameMap.hexes[u.y][u.x].terrain) &&
+            if (moversPlayer && (bridgingEquipment || u.leader != 0) && static_cast<int>(x) < w &&
+                static_cast<int>(y) < h && IsBridgeable(gGameMap.hexes[y][x].terrain) &&
                 (bridgingEquipment || HasLeaderAbility(&u, ABILITY_BRIDGING)))
                 marks |= STANDING_BRIDGING;
-            // One store of eight bytes: the eighth is the next entry's first, or the spare one
-            // past the last.
-            const uint64_t entry = u.x | u.y << 8 | uint64_t{p} << 16 | uint64_t{s} << 24 |
-                                   uint64_t{medium} << 32 | uint64_t{mode} << 40 | uint64_t{marks} << 48;
-            std::memcpy(&out[n++], &entry, 8);
+            out[n++] = {static_cast<u8>(x), static_cast<u8>(y), p, s, medium, mode, marks};
         }
     }
     return n;
@@ -544,7 +543,9 @@ LayerRule RuleFor(const Unit* mover, const EquipmentRecord* e) {
 // differs between the kept key and the new one, or when a unit stands on it or beside it
 // whose hex, slot, medium or marks (on its hex and beside it, under the kept and the new
 // rule) differ between the two gatherings. A layer the mover lacks keeps its key and rule,
-// is brought up to the new gathering all the same, and is copied out as nothing (0xFF).
+// is brought up to the new gathering all the same, and is copied out as nothing (0xFF);
+// after a run of movers that lack the second layer it is given up (made nothing in the kept
+// map too) and laid out anew for the next mover that has one.
 struct KeptPreparation {
     bool valid = false;
     u32 generation;
@@ -553,11 +554,13 @@ struct KeptPreparation {
     LayerRule rule[2];
     u32 serial;  // counts the preparations
     int count;
-    u8 marksSeen;  // every mark of the gathering
+    u8 marksSeen;           // every mark of the gathering
+    u8 withoutSecondLayer;  // preparations in a row for movers with one layer, up to the run
     Standing units[kMaxPlayers * kMaxUnits];
     MoveMapImage map;
 };
 KeptPreparation gKept;
+constexpr int kRunThatDropsTheSecondLayer = 4;
 
 // The hexes of the image a pass works on, a bit per hex as the blocked rows are.
 using HexSet = RowBits[kMapRows];
@@ -624,7 +627,7 @@ void CopyOutPreparation(const bool (&has)[2]) {
         ClearMoveMap();
         return;
     }
-    if (has[1]) {
+    if (has[1] || !gKept.prepared[1]) {
         RestoreImage(gKept.map);
         return;
     }
@@ -667,6 +670,19 @@ void Prepare(Unit* unit, const EquipmentRecord* const (&equip)[2], const Standin
         k.prepared[0] = k.prepared[1] = false;
         k.count = 0;
         k.marksSeen = 0;
+    }
+    // After a run of movers without a second layer the kept one is given up, so that the map
+    // copies out whole rather than cell by cell; the next mover with two layers lays it out
+    // anew.
+    if (equip[1])
+        k.withoutSecondLayer = 0;
+    else if (k.withoutSecondLayer < kRunThatDropsTheSecondLayer)
+        ++k.withoutSecondLayer;
+    if (k.prepared[1] && k.withoutSecondLayer == kRunThatDropsTheSecondLayer) {
+        constexpr MoveLayer kNothing = {0xFFFF, 0xFF, {0xFF, 0xFF}, {0xFF, 0xFF}};
+        for (auto& row : k.map.rows)
+            for (MoveMapCell& cell : row) cell.layer[1] = kNothing;
+        k.prepared[1] = false;
     }
     bool has[2];
     TerrainKey key[2] = {};
@@ -784,7 +800,7 @@ bool PrepareGathered(Unit* unit, const Standing* units, int count) {
     return !(unit->flags & (UNIT_ACTED | UNIT_MOVED)) && (unit->flags & UNIT_CAN_MOVE);
 }
 
-Standing gStanding[kGatheringRoom];
+Standing gStanding[kMaxPlayers * kMaxUnits];
 
 }  // namespace
 
