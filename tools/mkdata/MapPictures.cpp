@@ -88,6 +88,8 @@ struct Painter {
     // Desert maps: per pixel, the soft shares of hill and rough ground among the hexes around
     // it, so that rocky ground fades into the sand instead of ending at a hex edge.
     std::vector<float> hillShare, roughShare, clearShare;
+    std::vector<float> sandShare;  // green maps: the share of beach hexes, for the beach's landward edge
+    std::vector<uint8_t> nearSand; // where the wobble can reach a beach at all
     uint32_t seed;
     bool desert = false;           // a desert map: sandstone rock, flat-roofed towns, no snow
 
@@ -402,12 +404,13 @@ Painter::Field Painter::FieldAt(float x, float y, float size) const {
         for (int i = -1; i <= 1; ++i) {
             const float sx = (ix + i + 0.2f + 0.6f * Rand(ix + i, iy + j, seed + 45)) * district;
             const float sy = (iy + j + 0.2f + 0.6f * Rand(ix + i, iy + j, seed + 46)) * district;
-            const float d = std::hypot(sx - wx, sy - wy);
+            const float d = (sx - wx) * (sx - wx) + (sy - wy) * (sy - wy);
             if (d < d1)
                 d2 = d1, d1 = d, dx = ix + i, dy = iy + j, origin = {sx, sy};
             else if (d < d2)
                 d2 = d;
         }
+    d1 = std::sqrt(d1), d2 = std::sqrt(d2);
     const uint32_t key = Hash(uint32_t(dx), uint32_t(dy), seed + 47);
     const float angle = (key & 0xFFFF) / 65536.0f * kPi, ca = std::cos(angle), sa = std::sin(angle);
     const float u = (wx - origin.x) * ca + (wy - origin.y) * sa, v = (wy - origin.y) * ca - (wx - origin.x) * sa;
@@ -442,32 +445,42 @@ Painter::Field Painter::FieldAt(float x, float y, float size) const {
 }
 
 std::vector<float> Painter::SoftShare(int t, float sigma) const {
-    std::vector<float> share(size_t(W) * H, 0.0f);
     const float k = 1 / (2 * sigma * sigma);
+    auto at = [&](int x, int y) {
+        // Hexes two steps away weigh nothing at these widths; a point among hexes all of one
+        // kind needs no sum.
+        int hx, hy;
+        Nearest(float(x), float(y), hx, hy);
+        int of = 0, seen = 0;
+        for (int cx = hx - 1; cx <= hx + 1; ++cx)
+            for (int cy = hy - 1; cy <= hy + 1; ++cy)
+                if (OnMap(cx, cy)) ++seen, of += map.hexes[cy][cx].terrain == t;
+        if (of == 0 || of == seen) return of ? 1.0f : 0.0f;
+        float sum = 0, all = 0;
+        for (int cx = hx - 1; cx <= hx + 1; ++cx)
+            for (int cy = hy - 1; cy <= hy + 1; ++cy) {
+                if (!OnMap(cx, cy)) continue;
+                const Pt p = Centre(cx, cy);
+                const float w = std::exp(-((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y)) * k);
+                all += w;
+                if (map.hexes[cy][cx].terrain == t) sum += w;
+            }
+        return all > 0 ? sum / all : 0.0f;
+    };
+    // The share changes slowly: it is worked out every few pixels and filled in between.
+    constexpr int kStep = 4;
+    const int gw = W / kStep + 2, gh = H / kStep + 2;
+    std::vector<float> grid(size_t(gw) * gh);
+    for (int j = 0; j < gh; ++j)
+        for (int i = 0; i < gw; ++i) grid[size_t(j) * gw + i] = at(i * kStep, j * kStep);
+    std::vector<float> share(size_t(W) * H, 0.0f);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            // Hexes two steps away weigh nothing at these widths; a pixel among hexes all of
-            // one kind needs no sum.
-            int hx, hy;
-            Nearest(float(x), float(y), hx, hy);
-            int of = 0, seen = 0;
-            for (int cx = hx - 1; cx <= hx + 1; ++cx)
-                for (int cy = hy - 1; cy <= hy + 1; ++cy)
-                    if (OnMap(cx, cy)) ++seen, of += map.hexes[cy][cx].terrain == t;
-            if (of == 0 || of == seen) {
-                share[I(x, y)] = of ? 1.0f : 0.0f;
-                continue;
-            }
-            float sum = 0, all = 0;
-            for (int cx = hx - 1; cx <= hx + 1; ++cx)
-                for (int cy = hy - 1; cy <= hy + 1; ++cy) {
-                    if (!OnMap(cx, cy)) continue;
-                    const Pt p = Centre(cx, cy);
-                    const float w = std::exp(-((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y)) * k);
-                    all += w;
-                    if (map.hexes[cy][cx].terrain == t) sum += w;
-                }
-            share[I(x, y)] = all > 0 ? sum / all : 0;
+            const int i = x / kStep, j = y / kStep;
+            const float fx = float(x % kStep) / kStep, fy = float(y % kStep) / kStep;
+            const float a = grid[size_t(j) * gw + i], b = grid[size_t(j) * gw + i + 1];
+            const float c = grid[size_t(j + 1) * gw + i], d = grid[size_t(j + 1) * gw + i + 1];
+            share[I(x, y)] = a == b && b == c && c == d ? a : (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
         }
     return share;
 }
@@ -640,12 +653,12 @@ void Painter::Ground() {
                 }
                 case TERRAIN_SAND: {
                     const float shore = coast[I(x, y)];
-                    if (shore < 64) {  // a beach: pale dry sand, darker and wetter towards the water
-                        k = Mix(col::kSand, col::kBeach, 0.4f + 0.4f * n);
-                        if (shore < 12) k = Mix(k, Scale(col::kBeach, 0.86f), (12 - shore) / 12);
-                        break;
-                    }
-                    k = dunes();
+                    // A beach: pale dry sand, darker and wetter towards the water, rising into
+                    // the dunes behind it along a ragged line.
+                    const float back = std::clamp((shore + 40 * (n - 0.5f) - 44) / 28, 0.0f, 1.0f);
+                    k = Mix(col::kSand, col::kBeach, 0.4f + 0.4f * n);
+                    if (shore < 12) k = Mix(k, Scale(col::kBeach, 0.86f), (12 - shore) / 12);
+                    if (back > 0) k = Mix(k, dunes(), back * back * (3 - 2 * back));
                     break;
                 }
                 case TERRAIN_SWAMP: {
@@ -704,6 +717,25 @@ void Painter::Ground() {
                     k = Mix(ground, hill, w);
                 }
             }
+            // The beach gives way to the fields behind it along a ragged line of its own, not
+            // along the edges of its hexes.
+            if (!sandShare.empty() && nearSand[I(x, y)] &&
+                (t == TERRAIN_CLEAR || t == TERRAIN_BOCAGE || t == TERRAIN_SAND)) {
+                // Read through the borders' wobble, a little stronger, so that dunes run out
+                // into the fields in tongues.
+                float wx, wy;
+                Wobble(x, y, wx, wy);
+                const int sx = std::clamp(int(x + 1.4f * wx), 0, W - 1), sy = std::clamp(int(y + 1.4f * wy), 0, H - 1);
+                const float ss = sandShare[I(sx, sy)];
+                if (ss > 0 && ss < 1) {
+                    float w = std::clamp((ss + 0.6f * (n - 0.5f) + 0.2f * (fine - 0.5f) - 0.43f) / 0.14f, 0.0f, 1.0f);
+                    w = w * w * (3 - 2 * w);
+                    const Colour ground = t == TERRAIN_SAND ? farmland() : k;
+                    Colour beach = Mix(col::kSand, col::kBeach, 0.4f + 0.4f * n);
+                    if (coast[I(x, y)] < 12) beach = Mix(beach, Scale(col::kBeach, 0.86f), (12 - coast[I(x, y)]) / 12);
+                    k = Mix(ground, beach, w);
+                }
+            }
             // Around a marsh the meadow turns damp and sedgy before the marsh begins.
             if (t == TERRAIN_CLEAR && !desert && wet[I(x, y)] > 0) {
                 const float damp = std::clamp((MarshLevel(x, y) - 0.3f) / 0.2f, 0.0f, 1.0f);
@@ -719,7 +751,7 @@ void Painter::Ground() {
                 };
                 // Hard sand and scrub give way to dunes over the edge of their hexes too.
                 Colour ground = k;
-                if (t != TERRAIN_SAND || coast[I(x, y)] >= 64) {
+                if (t != TERRAIN_SAND || coast[I(x, y)] >= 92) {
                     // Flat hard sand: paler than the dunes, unrippled, with tufts of scrub.
                     const float cs = soft(clearShare[I(x, y)] + 0.25f * (n - 0.5f));
                     Colour hard = Mix(Mix(col::kDesert, col::kBeach, 0.4f), col::kKhaki, 0.3f * n);
@@ -1446,6 +1478,29 @@ void Painter::Paint() {
     Distances();
     HedgeCountry();
     hillShare = SoftShare(TERRAIN_HILL, 19.0f);
+    if (!desert && sand > 0) {
+        sandShare = SoftShare(TERRAIN_SAND, 18.0f);
+        // The wobble reaches at most 40 pixels: a box that far round each pixel.
+        const int r = 40;
+        std::vector<int> run(size_t(W) * H);
+        for (int y = 0; y < H; ++y) {
+            int sum = 0;
+            for (int x = -r; x < W; ++x) {
+                if (x + r < W) sum += sandShare[I(x + r, y)] > 0;
+                if (x - r - 1 >= 0) sum -= sandShare[I(x - r - 1, y)] > 0;
+                if (x >= 0) run[I(x, y)] = sum;
+            }
+        }
+        nearSand.assign(size_t(W) * H, 0);
+        for (int x = 0; x < W; ++x) {
+            int sum = 0;
+            for (int y = -r; y < H; ++y) {
+                if (y + r < H) sum += run[I(x, y + r)];
+                if (y - r - 1 >= 0) sum -= run[I(x, y - r - 1)];
+                if (y >= 0) nearSand[I(x, y)] = sum > 0;
+            }
+        }
+    }
     if (desert) {
         roughShare = SoftShare(TERRAIN_ROUGH, 17.0f);
         clearShare = SoftShare(TERRAIN_CLEAR, 19.0f);
