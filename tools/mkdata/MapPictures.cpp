@@ -85,11 +85,12 @@ struct Painter {
     std::vector<float> wet;        // per pixel, how much marsh lies around it (0 .. 1)
     std::vector<float> hedgeland;  // per pixel, how much bocage lies around it (0 .. 1)
     std::vector<uint8_t> hedgerow;  // per pixel, on a hedge of small fields (1) or of bocage (2)
-    // Desert maps: per pixel, the soft shares of hill and rough ground among the hexes around
-    // it, so that rocky ground fades into the sand instead of ending at a hex edge.
+    // Per pixel, the soft shares of hills (every map) and of rough and clear ground (desert
+    // maps) among the hexes around it, so that hills fade into the fields and rocky ground
+    // into the sand instead of ending at a hex edge.
     std::vector<float> hillShare, roughShare, clearShare;
-    std::vector<float> sandShare;  // green maps: the share of beach hexes, for the beach's landward edge
-    std::vector<uint8_t> nearSand; // where the wobble can reach a beach at all
+    std::vector<float> sandShare;   // green maps: the share of beach hexes, for the beach's landward edge
+    std::vector<uint8_t> nearSand;  // where the wobble can reach a beach at all
     uint32_t seed;
     bool desert = false;           // a desert map: sandstone rock, flat-roofed towns, no snow
 
