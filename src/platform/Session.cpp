@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint16_t kDefaultDiscoveryPort = 28960;
 constexpr uint32_t kConnectMagic = 0x54563252;  // "TV2R": the game's own sessions only
+constexpr uint32_t kLinkMagic = 0x4C563254;     // "TV2L": a joiner's link to another joiner
 constexpr char kQuery[8] = {'T', 'V', '2', 'Q', 'u', 'e', 'r', 'y'};
 constexpr char kAnswer[4] = {'T', 'V', '2', 'A'};
 constexpr uint32_t kJoinWaitMs = 5000;
@@ -54,6 +55,8 @@ enum Frame : uint8_t {
     kFrameDestroy = 'X',  // joiner -> host: a player of its own leaves
     kFrameData = 'M',     // from, to, the message
     kFrameSystem = 'S',   // host -> joiner: a system message
+    kFramePeer = 'P',     // host -> joiner: another joiner's player id, address and port
+    kFrameHello = 'H',    // joiner -> joiner, over a link: the link is taken (own player id)
 };
 
 #pragma pack(push, 1)
@@ -70,6 +73,12 @@ struct DataHead {
     uint32_t from;
     uint32_t to;
 };
+struct PeerFrame {
+    uint8_t kind;
+    uint32_t player;
+    uint32_t host;  // IPv4 in network order, as the host sees the joiner
+    uint16_t port;
+};
 #pragma pack(pop)
 
 struct Queued {
@@ -82,6 +91,17 @@ struct Player {
     uint32_t id;
     ENetPeer* peer;  // null: a player of this machine
     char name[kPlayerNameSize];
+};
+
+// A joiner's direct connection to another joiner, which carries the messages to that one
+// player (receipts, mostly) past the host. Messages to everybody still go through the host,
+// which so keeps one order of them for all. The joiner that came later connects to the
+// address the host announced; the other accepts a connection only from such an address.
+struct Link {
+    uint32_t player;
+    ENetAddress at;
+    ENetPeer* peer;  // null: not connected
+    bool ready;      // both sides know the link: messages to the player take it
 };
 
 void CopyText(char* out, const char* in, size_t size) {
@@ -212,7 +232,11 @@ public:
     SessionResult Join(const SessionInfo& session) override {
         if (!chosen_) return SessionResult::InvalidObject;
         if (open_) Close();
-        host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+        // On a port of its own, so that the other joiners can link to it.
+        ENetAddress own{};
+        own.host = ENET_HOST_ANY;
+        own.port = 0;
+        host_ = enet_host_create(&own, kMaxPeers, 1, 0, 0);
         if (!host_) return SessionResult::Generic;
         ENetAddress at{};
         at.host = session.address;
@@ -308,7 +332,8 @@ public:
             const DataHead head{kFrameData, from, to};
             std::memcpy(frame.data(), &head, sizeof head);
             if (size) std::memcpy(frame.data() + sizeof head, data, size);
-            SendFrame(server_, frame.data(), frame.size());
+            const Link* link = to == kAllPlayers ? nullptr : LinkOf(to);
+            SendFrame(link && link->ready ? link->peer : server_, frame.data(), frame.size());
         }
         enet_host_flush(host_);
         return SessionResult::Ok;
@@ -404,6 +429,9 @@ private:
         }
         StopFind();
         server_ = nullptr;
+        links_.clear();
+        unknownLinks_.clear();
+        myId_ = 0;
         players_.clear();
         own_.clear();
         open_ = false;
@@ -588,11 +616,19 @@ private:
             name[kPlayerNameSize - 1] = 0;
             uint8_t reply[5] = {kFrameId};
             // One player per joining machine, and none past the session's size.
+            uint32_t id = 0;
             if (peerPlayer == 0 && players_.size() < desc_.maxPlayers) {
-                const uint32_t id = AddPlayer(peer, name);
+                id = AddPlayer(peer, name);
                 std::memcpy(reply + 1, &id, 4);
+                // Every joiner learns where the others are, to reach them past this machine:
+                // the others first, so that they know the newcomer before it links to them.
+                for (const Player& q : players_)
+                    if (q.peer && q.peer != peer) SendPeer(q.peer, id, peer->address);
             }
             SendFrame(peer, reply, sizeof reply);
+            if (id)
+                for (const Player& q : players_)
+                    if (q.peer && q.peer != peer) SendPeer(peer, q.id, q.peer->address);
             return;
         }
         case kFrameDestroy: {
@@ -618,8 +654,9 @@ private:
         }
     }
 
-    void JoinerPacket(const uint8_t* d, size_t n) {
+    void JoinerPacket(ENetPeer* from, const uint8_t* d, size_t n) {
         if (n == 0) return;
+        if (from != server_) return LinkPacket(from, d, n);
         switch (d[0]) {
         case kFrameDesc:
             if (n != 7 + kSessionNameSize) return;
@@ -633,11 +670,27 @@ private:
         case kFrameId:
             if (n != 5) return;
             std::memcpy(&pendingId_, d + 1, 4);
+            if (pendingId_) myId_ = pendingId_;
             return;
-        case kFrameSystem:
+        case kFrameSystem: {
             if (n != 1 + sizeof(SystemMessage)) return;
+            SystemMessage m;
+            std::memcpy(&m, d + 1, sizeof m);
+            if (m.type == kSysDestroyPlayer) DropLink(m.player);
             Enqueue(0, 0, d + 1, sizeof(SystemMessage));
             return;
+        }
+        case kFramePeer: {
+            if (n != sizeof(PeerFrame)) return;
+            PeerFrame f;
+            std::memcpy(&f, d, sizeof f);
+            if (f.player == 0 || f.player == myId_ || myId_ == 0) return;
+            ENetAddress at{};
+            at.host = f.host;
+            at.port = f.port;
+            AnnounceLink(f.player, at);
+            return;
+        }
         case kFrameData: {
             if (n < sizeof(DataHead) || n - sizeof(DataHead) > kMaxSessionMessage) return;
             DataHead head;
@@ -649,6 +702,105 @@ private:
         }
     }
 
+    // Host: tells a joiner where another joiner's player is.
+    void SendPeer(ENetPeer* to, uint32_t player, const ENetAddress& at) {
+        const PeerFrame f{kFramePeer, player, at.host, at.port};
+        SendFrame(to, &f, sizeof f);
+    }
+
+    Link* LinkOf(uint32_t player) {
+        for (Link& l : links_)
+            if (l.player == player) return &l;
+        return nullptr;
+    }
+
+    Link* LinkAt(const ENetPeer* peer) {
+        for (Link& l : links_)
+            if (peer && l.peer == peer) return &l;
+        return nullptr;
+    }
+
+    static bool SameAddress(const ENetAddress& a, const ENetAddress& b) {
+        return a.host == b.host && a.port == b.port;
+    }
+
+    // The other side of a link knows it now: tell it so.
+    void TakeLink(Link& l, ENetPeer* peer) {
+        l.peer = peer;
+        l.ready = true;
+        ShortenTimeout(peer);
+        uint8_t hello[5] = {kFrameHello};
+        std::memcpy(hello + 1, &myId_, 4);
+        SendFrame(peer, hello, sizeof hello);
+    }
+
+    // Joiner: the host announced another joiner. The later of the two connects.
+    void AnnounceLink(uint32_t player, const ENetAddress& at) {
+        if (LinkOf(player) || links_.size() >= kMaxPeers) return;
+        links_.push_back(Link{player, at, nullptr, false});
+        Link& l = links_.back();
+        if (player < myId_) {
+            l.peer = enet_host_connect(host_, &at, 1, kLinkMagic);
+            ShortenTimeout(l.peer);
+            return;
+        }
+        for (size_t i = 0; i < unknownLinks_.size(); ++i)
+            if (SameAddress(unknownLinks_[i]->address, at)) {
+                ENetPeer* peer = unknownLinks_[i];
+                unknownLinks_.erase(unknownLinks_.begin() + static_cast<std::ptrdiff_t>(i));
+                TakeLink(l, peer);
+                return;
+            }
+    }
+
+    // Joiner: a connection other than the one to the host came up.
+    void LinkConnected(ENetPeer* peer, uint32_t data) {
+        if (LinkAt(peer)) return;  // ours: it is used once the other side says hello
+        if (data != kLinkMagic) {
+            enet_peer_disconnect_now(peer, 0);
+            return;
+        }
+        for (Link& l : links_)
+            if (!l.peer && l.player > myId_ && SameAddress(l.at, peer->address)) return TakeLink(l, peer);
+        if (unknownLinks_.size() >= kMaxPeers) {
+            enet_peer_disconnect_now(peer, 0);
+            return;
+        }
+        unknownLinks_.push_back(peer);
+    }
+
+    void LinkPacket(ENetPeer* peer, const uint8_t* d, size_t n) {
+        Link* l = LinkAt(peer);
+        if (!l) return;  // not announced: nothing it sends counts
+        if (d[0] == kFrameHello && n == 5) {
+            uint32_t player = 0;
+            std::memcpy(&player, d + 1, 4);
+            if (player == l->player) l->ready = true;
+            return;
+        }
+        if (d[0] != kFrameData || n < sizeof(DataHead) || n - sizeof(DataHead) > kMaxSessionMessage) return;
+        DataHead head;
+        std::memcpy(&head, d, sizeof head);
+        // The link names the sender, never the frame.
+        Enqueue(l->player, head.to, d + sizeof head, n - sizeof head);
+    }
+
+    void LinkGone(ENetPeer* peer) {
+        std::erase(unknownLinks_, peer);
+        for (size_t i = 0; i < links_.size(); ++i)
+            if (links_[i].peer == peer) {
+                links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+
+    void DropLink(uint32_t player) {
+        Link* l = LinkOf(player);
+        if (!l) return;
+        if (l->peer) enet_peer_disconnect_later(l->peer, 0);
+        l->ready = false;
+    }
+
     void Service(uint32_t waitMs = 0) {
         if (!host_) return;
         if (isHost_) AnswerQueries();
@@ -657,7 +809,9 @@ private:
         for (int guard = 0; r > 0 && guard < 4096; ++guard) {
             switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT:
-                if (isHost_) {
+                if (!isHost_) {
+                    if (ev.peer != server_) LinkConnected(ev.peer, ev.data);
+                } else {
                     if (ev.data != kConnectMagic) {
                         enet_peer_disconnect_now(ev.peer, 0);
                         break;
@@ -675,13 +829,15 @@ private:
                 if (isHost_)
                     HostPacket(ev.peer, ev.packet->data, ev.packet->dataLength);
                 else
-                    JoinerPacket(ev.packet->data, ev.packet->dataLength);
+                    JoinerPacket(ev.peer, ev.packet->data, ev.packet->dataLength);
                 enet_packet_destroy(ev.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (isHost_) {
                     for (size_t i = players_.size(); i-- > 0;)
                         if (players_[i].peer == ev.peer) RemovePlayer(i);
+                } else if (ev.peer != server_) {
+                    LinkGone(ev.peer);
                 } else {
                     const SystemMessage m = System(kSysSessionLost, 0, "");
                     Enqueue(0, 0, reinterpret_cast<const uint8_t*>(&m), sizeof m);
@@ -711,6 +867,9 @@ private:
     uint8_t instance_[16] = {};
     uint32_t nextId_ = 1;
     uint32_t pendingId_ = 0;
+    uint32_t myId_ = 0;  // a joiner's player
+    std::vector<Link> links_;
+    std::vector<ENetPeer*> unknownLinks_;  // connected before the host announced them
     std::vector<Player> players_;
     std::vector<uint32_t> own_;
     std::deque<Queued> queue_;

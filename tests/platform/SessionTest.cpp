@@ -202,6 +202,92 @@ TEST(SessionService, JoiningNothingFailsAndClosesWhatItOpened) {
     EXPECT_EQ(joiner->Find("127.0.0.1", &none, 1, 50), 0);
 }
 
+// Two joiners reach each other past the host: a message to one player takes their own link
+// (it arrives while the host is not serviced at all), and names its real sender; a message to
+// everybody still goes through the host, once to each.
+TEST(SessionService, JoinersLinkedPastTheHost) {
+    SetDiscoveryPort(static_cast<uint16_t>(TestPort() + 3));
+    auto host = MakeEnetSessions();
+    ASSERT_EQ(host->Choose(0), SessionResult::Ok);
+    ASSERT_EQ(host->Host("Linked", 3), SessionResult::Ok);
+    uint32_t hostId = 0;
+    ASSERT_EQ(host->CreatePlayer(&hostId, "H"), SessionResult::Ok);
+    std::atomic<bool> stop{false}, paused{false};
+    std::mutex hostLock;
+    std::vector<Got> hostGot;
+    std::thread hostThread([&] {
+        while (!stop) {
+            if (!paused) {
+                uint8_t buf[1000];
+                uint32_t from = 0, to = 0, size = sizeof buf;
+                if (host->Receive(&from, &to, buf, &size) == SessionResult::Ok && from != 0) {
+                    std::lock_guard<std::mutex> l(hostLock);
+                    hostGot.push_back(Got{from, std::vector<uint8_t>(buf, buf + size)});
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    auto a = MakeEnetSessions(), b = MakeEnetSessions();
+    uint32_t aId = 0, bId = 0;
+    for (auto* j : {a.get(), b.get()}) {
+        ASSERT_EQ(j->Choose(0), SessionResult::Ok);
+        SessionInfo found[4];
+        ASSERT_EQ(j->Find("127.0.0.1", found, 4, 2000), 1);
+        ASSERT_EQ(j->Join(found[0]), SessionResult::Ok);
+        ASSERT_EQ(j->CreatePlayer(j == a.get() ? &aId : &bId, "J"), SessionResult::Ok);
+    }
+    std::vector<Got> aGot, bGot;
+    const auto serviceJoiners = [&](int ms, auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            for (auto [j, got] : {std::pair{a.get(), &aGot}, std::pair{b.get(), &bGot}}) {
+                uint8_t buf[1000];
+                uint32_t from = 0, to = 0, size = sizeof buf;
+                if (j->Receive(&from, &to, buf, &size) == SessionResult::Ok && from != 0)
+                    got->push_back(Got{from, std::vector<uint8_t>(buf, buf + size)});
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    const auto gotText = [](const std::vector<Got>& got, uint32_t from, const std::string& text) {
+        int n = 0;
+        for (const Got& g : got) n += g.from == from && std::string(g.bytes.begin(), g.bytes.end()) == text;
+        return n;
+    };
+    // The links come up while everybody is serviced; then the host stops, and a word from one
+    // joiner to the other must still arrive.
+    bool direct = false;
+    for (int round = 0; round < 20 && !direct; ++round) {
+        paused = false;
+        serviceJoiners(20, [] { return false; });
+        paused = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::string probe = "probe " + std::to_string(round);
+        ASSERT_EQ(a->Send(aId, bId, probe.data(), static_cast<uint32_t>(probe.size())), SessionResult::Ok);
+        serviceJoiners(100, [&] { return gotText(bGot, aId, probe) > 0; });
+        direct = gotText(bGot, aId, probe) == 1;
+    }
+    EXPECT_TRUE(direct);
+
+    paused = false;
+    ASSERT_EQ(b->Send(bId, kAllPlayers, "all", 3), SessionResult::Ok);
+    serviceJoiners(2000, [&] {
+        std::lock_guard<std::mutex> l(hostLock);
+        return gotText(aGot, bId, "all") > 0 && gotText(hostGot, bId, "all") > 0;
+    });
+    serviceJoiners(50, [] { return false; });
+    EXPECT_EQ(gotText(aGot, bId, "all"), 1);
+    {
+        std::lock_guard<std::mutex> l(hostLock);
+        EXPECT_EQ(gotText(hostGot, bId, "all"), 1);
+    }
+    stop = true;
+    hostThread.join();
+    a->Close();
+    b->Close();
+}
+
 // The search that does not wait: its polls return at once, and a host that starts listening
 // after the first query went is still found (the query is sent again).
 TEST(SessionService, ASearchStartedBeforeTheHostListensFindsItLater) {
