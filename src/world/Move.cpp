@@ -842,7 +842,9 @@ namespace {
 // out in the order the sorted gMoveQueue does (most points first, equals in the order they
 // came) without moving entries on every push, holds as many and drops the same pushes.
 // Every push of the fill has fewer points than the entry being expanded, so the highest list
-// in use only ever goes down.
+// in use only ever goes down, and a list is whole before its first entry leaves: it is taken
+// off its head then and handed out from a cursor, so that each entry out waits on one load
+// only.
 struct PointQueue {
     static constexpr u16 kNone = 0xFFFF;
     u16 head[256];
@@ -851,6 +853,7 @@ struct PointQueue {
     MoveQueueEntry entry[kMoveQueueCapacity];
     u16 freeList;  // entries given back
     u16 fresh;     // entries never used so far start here
+    u16 cursor;    // the next entry of the list being handed out
     int count;
     int top;  // no list above it holds entries
 };
@@ -860,18 +863,20 @@ void ResetQueue(PointQueue& q) {
     std::memset(q.head, 0xFF, sizeof q.head);
     q.freeList = PointQueue::kNone;
     q.fresh = 0;
+    q.cursor = PointQueue::kNone;
     q.count = 0;
     q.top = -1;
 }
 
 void Push(PointQueue& q, u8 x, u8 y, u8 points) {
     if (q.count >= kMoveQueueCapacity) return;
+    // Entries never used first: taking one from the list given back waits on a load.
     u16 i;
-    if (q.freeList != PointQueue::kNone) {
+    if (q.fresh < kMoveQueueCapacity) {
+        i = q.fresh++;
+    } else {
         i = q.freeList;
         q.freeList = q.next[i];
-    } else {
-        i = q.fresh++;
     }
     q.entry[i] = {x, y, points};
     q.next[i] = PointQueue::kNone;
@@ -886,10 +891,14 @@ void Push(PointQueue& q, u8 x, u8 y, u8 points) {
 
 bool Pop(PointQueue& q, MoveQueueEntry& out) {
     if (q.count == 0) return false;
-    while (q.head[q.top] == PointQueue::kNone) --q.top;
-    const u16 i = q.head[q.top];
+    if (q.cursor == PointQueue::kNone) {
+        while (q.head[q.top] == PointQueue::kNone) --q.top;
+        q.cursor = q.head[q.top];
+        q.head[q.top] = PointQueue::kNone;
+    }
+    const u16 i = q.cursor;
     out = q.entry[i];
-    q.head[q.top] = q.next[i];
+    q.cursor = q.next[i];
     q.next[i] = q.freeList;
     q.freeList = i;
     --q.count;
