@@ -18,6 +18,10 @@
 #include "net/Replay.h"
 #include "platform/FakeSession.h"
 #include "platform/Keys.h"
+#include "ui/Display.h"
+#include "ui/Movie.h"
+#include "ui/Text.h"
+#include "world/Strings.h"
 #include "world/Scenario.h"
 #include "world/Unit.h"
 
@@ -40,11 +44,15 @@ enum : i16 {
     R_HJ_OK = 23,
     R_SESSION0 = 27,
     R_LIST_OK = 39,
+    R_DESC_UP = 42,
     R_SCENARIO0 = 46,
+    R_SCEN_THUMB = 57,
+    R_CHAT_DOWN = 60,
     R_CHAT_LINE = 63,
     R_SLOT0 = 64,
     R_HANDICAP_UP0 = 68,
     R_HANDICAP_DOWN0 = 72,
+    R_HANDICAP_VALUE0 = 76,
     R_TURN_TIME = 80,
     R_START = 81,
     R_QUIT = 82,
@@ -316,6 +324,54 @@ TEST_F(MplayScreen, HostGoesThroughThePanelsSeatsAJoinerAndStarts) {
     EXPECT_EQ(gPrestige[1] >= 0 && gPrestige[0] < 1234, true);
     EXPECT_TRUE(gReplayRecording);
     EXPECT_TRUE(me->IsOpen());
+}
+
+// The staging room's help line tells what the pointer is over: the battles, the seats, the
+// handicaps and their arrows, the chat line, the turn time and the scroll bars.
+TEST_F(MplayScreen, TheStagingRoomsHelpLineTellsWhatThePointerIsOver) {
+    constexpr i16 kHelpSlot = 193;
+    HostUpToStaging();
+    PeerJoins();
+    gScenarioListTop = Find("intro.scn");
+    ASSERT_GE(gScenarioListTop, 0);
+    Click(R_SCENARIO0);
+    const TextSlot& slot = gTextSlots[kHelpSlot];
+    auto helpLine = [&slot] {
+        std::vector<u8> out;
+        for (int y = slot.y1; y <= slot.y2; ++y)
+            for (int x = slot.x1; x <= slot.x2; ++x)
+                out.push_back(gMainBitmap.pixels[size_t(y) * (gMainBitmap.maxX + 1) + x]);
+        return out;
+    };
+    ClearTextSlot(kHelpSlot);
+    const std::vector<u8> empty = helpLine();
+    const i16 records[] = {R_SCENARIO0 + 2,  R_SLOT0 + 1, R_HANDICAP_VALUE0, R_HANDICAP_UP0 + 1,
+                           R_HANDICAP_DOWN0, R_CHAT_LINE, R_TURN_TIME,       R_DESC_UP,
+                           R_SCEN_THUMB,     R_CHAT_DOWN};
+    std::vector<std::vector<u8>> shown;
+    for (i16 record : records) {
+        const HotspotRecord& r = MPlayHotspots[record];
+        ASSERT_TRUE(r.flags & HS_VISIBLE) << record;
+        const char* text = GetString(STR_GUI, r.textId);
+        ASSERT_NE(text, nullptr) << record;
+        EXPECT_STRNE(text, "-") << record;
+        EXPECT_LE(GetTextWidth(text), slot.x2 - slot.x1 + 1) << record << ": " << text;
+        scanbuttons(platform::WM_MOUSEMOVE, static_cast<i16>((r.x1 + r.x2) / 2),
+                    static_cast<i16>((r.y1 + r.y2) / 2));
+        EXPECT_EQ(gHoverButton, record);
+        shown.push_back(helpLine());
+        EXPECT_NE(shown.back(), empty) << record << ": the help line stayed empty";
+    }
+    // The room as the player sees it with the pointer on the second seat.
+    Shot("mplay_staging_help");
+    const HotspotRecord& seat = MPlayHotspots[R_SLOT0 + 1];
+    scanbuttons(platform::WM_MOUSEMOVE, static_cast<i16>(seat.x1 + 20), static_cast<i16>(seat.y1 + 10));
+    UpdateScreen(false);
+    platform::PresentedFrame f;
+    ASSERT_TRUE(platform::ReadPresentedFrame(&f));
+    EXPECT_TRUE(WriteScreenshotFile(TOLVAR2_BUILD_DIR "/shots/mplay_staging_help.bmp", f.pixels.data(),
+                                    kScreenW, f.palette));
+    EXPECT_NE(shown[1], shown[2]) << "a seat and a handicap tell different things";
 }
 
 TEST_F(MplayScreen, JoinerFollowsTheHostAndCannotStart) {
