@@ -402,6 +402,8 @@ struct Box {
 };
 
 ObjectLook gDrawnLooks[kMaxMapObjects];
+// Of each look kept: whether it is an idle slot's, and where it may put pixels.
+bool gDrawnIdle[kMaxMapObjects];
 ObjectLook gNewLooks[kMaxMapObjects];
 SharedLook gDrawnShared;
 u32 gDrawnGeneration = 0;
@@ -569,6 +571,14 @@ constexpr u32 kHoldsSomething = OBJ_IN_USE | OBJ_SAVED;
 bool IdleSlot(const MapObject& o) { return o.kind == OBJECT_UNIT && !(o.flags & kHoldsSomething); }
 bool IdleLook(const ObjectLook& l) { return l.kind == OBJECT_UNIT && !(l.flags & kHoldsSomething); }
 
+Box gDrawnReach[kMaxMapObjects];
+
+void KeepLook(i16 i) {
+    TakeLook(i, &gDrawnLooks[i]);
+    gDrawnIdle[i] = IdleLook(gDrawnLooks[i]);
+    gDrawnReach[i] = BoxOf(gDrawnLooks[i]);
+}
+
 // Only the boxes the changed objects covered before and cover now are drawn again: each is
 // cleaned from the saved backgrounds that reach into it, the changed objects save what lies
 // under them now, and every object that reaches into a box is drawn into it, clipped, in the
@@ -581,11 +591,12 @@ bool RedrawChangedBoxes() {
     // to draw with is then its new one, else the one kept, which is the same.
     static i16 live[kMaxMapObjects];
     static bool isChanged[kMaxMapObjects];
+    static Box reachNow[kMaxMapObjects];
     int boxes = 0, count = 0, liveCount = 0;
     ObjectLook now;
     for (i16 i = 0; i < kMaxMapObjects; ++i) {
         MapObject& o = gMapObjects[i];
-        if (IdleSlot(o) && IdleLook(gDrawnLooks[i])) {
+        if (gDrawnIdle[i] && IdleSlot(o)) {
             o.flags &= ~OBJ_DRAWN;
             continue;
         }
@@ -595,10 +606,11 @@ bool RedrawChangedBoxes() {
         if (!isChanged[i]) continue;
         gNewLooks[i] = now;
         changed[count++] = i;
-        Box was = BoxOf(gDrawnLooks[i]);
+        Box was = gDrawnReach[i];
         if (o.saveW > 0 && o.saveH > 0) was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
         dirty[boxes++] = was;
-        dirty[boxes++] = BoxOf(now);
+        reachNow[i] = BoxOf(now);
+        dirty[boxes++] = reachNow[i];
     }
     if (count > kMaxMapObjects / 4) return false;
     for (int b = 0; b < boxes; ++b) {
@@ -640,16 +652,16 @@ bool RedrawChangedBoxes() {
             continue;
         }
         shown[n] = {i, o.kind == OBJECT_UNIT ? l.medium : kNotUnit};
-        reach[n++] = BoxOf(l);
+        reach[n++] = isChanged[i] ? reachNow[i] : gDrawnReach[i];
     }
     for (int b = 0; b < boxes; ++b) DrawShown(shown, n, &dirty[b], reach);
-    for (int k = 0; k < count; ++k) TakeLook(changed[k], &gDrawnLooks[changed[k]]);
+    for (int k = 0; k < count; ++k) KeepLook(changed[k]);
     return true;
 }
 
 // The looks just drawn become the ones to compare with next time.
 void KeepLooks() {
-    for (i16 i = 0; i < kMaxMapObjects; ++i) TakeLook(i, &gDrawnLooks[i]);
+    for (i16 i = 0; i < kMaxMapObjects; ++i) KeepLook(i);
     gDrawnShared = TakeSharedLook();
     gDrawnGeneration = gMapImageGeneration;
     gLooksKept = true;
