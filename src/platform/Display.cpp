@@ -237,6 +237,17 @@ Result LockSurface(Surface* surface, LockedSurface* out) {
     return Result::Ok;
 }
 
+Result PeekSurface(Surface* surface, LockedSurface* out) {
+    if (!gReady) return Result::NoDisplay;
+    if (!surface || !out) return Result::InvalidParams;
+    if (Lost(surface)) return Result::SurfaceLost;
+    out->pixels = surface->pixels;
+    out->pitch = surface->pitch;
+    out->width = surface->width;
+    out->height = surface->height;
+    return Result::Ok;
+}
+
 Result UnlockSurface(Surface* surface) {
     if (!gReady) return Result::NoDisplay;
     if (!surface) return Result::InvalidParams;

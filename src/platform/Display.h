@@ -70,6 +70,8 @@ struct LockedSurface {
 // Locks do not count: a second lock answers the same memory, one unlock releases.
 Result LockSurface(Surface* surface, LockedSurface* out);
 Result UnlockSurface(Surface* surface);
+// What a surface holds now, to be read only: no lock, and the screen is not changed by it.
+Result PeekSurface(Surface* surface, LockedSurface* out);
 
 constexpr uint32_t kBltSourceKey = 0x1;  // skip the source's colour key
 

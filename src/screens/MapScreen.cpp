@@ -1,10 +1,16 @@
 #include "screens/MapScreen.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/Debug.h"
 #include "net/Mplay.h"
 #include "net/Replay.h"
+#include "platform/Display.h"
+#include "platform/Threads.h"
 #include "screens/Deploy.h"
 #include "screens/Panels.h"
 #include "ui/Animate.h"
@@ -334,6 +340,165 @@ void PlayGameFolderReplay(const char* name, i8 stopAtEndOfTurn) {
     PlayReplay(path, stopAtEndOfTurn, 1);
 }
 
+// ---- The buttons left as they stand ----
+//
+// UpdateMainButtons draws the buttons again after every move, nearly always as they are. When
+// everything they are drawn from is as at their last drawing there (the key), and the page
+// still holds what that drawing left where it draws, drawing them would change no pixel: the
+// dirty rectangles it added are added again, and the button frames and the page's lock are
+// left as it left them. A button drawn from more than its record, its pictures and the frame
+// under it (a label, a blink, a press animation, a player's flag, another routine) is drawn.
+
+template <typename T>
+void Put(std::string* key, const T& value) {
+    key->append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void PutTable(std::string* key, const ShapeTable* t) {
+    Put(key, t);
+    if (!t) return;
+    Put(key, t->data);
+    Put(key, t->size);
+    Put(key, t->frameCount);
+}
+
+// Screen rectangles, corners inclusive.
+struct Area {
+    i32 x1, y1, x2, y2;
+};
+
+void AddArea(std::vector<Area>* areas, i32 x1, i32 y1, i32 x2, i32 y2) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, kScreenW - 1);
+    y2 = std::min(y2, kScreenH - 1);
+    if (x1 <= x2 && y1 <= y2) areas->push_back({x1, y1, x2, y2});
+}
+
+// What a button adds to the key and where its drawing may put pixels; false when it is drawn
+// from more than its record, its pictures and the frame under it.
+bool PutButton(std::string* key, std::vector<Area>* areas, const HotspotRecord& r, i16 index) {
+    const bool visible = (r.flags & HS_VISIBLE) != 0;
+    if ((r.flags & HS_LABEL) && r.textId >= 0) return false;
+    if (visible && (r.flags & HS_BLINK) && gGotChatMessage) return false;
+    if (visible && (r.flags & HS_PRESS_ANIM) && gToggleAnimButton == index && r.shape >= 0) return false;
+    if ((r.flags & HS_CUSTOM_DRAW) && r.customDraw &&
+        (r.customDraw != DrawPlayerFlagButton || (index >= 29 && index <= 31)))
+        return false;
+    Put(key, index);
+    Put(key, r);
+    if (visible && (r.flags & HS_PRE_DRAW) && r.preDraw) {
+        if (r.preDraw != EraseButtonBackground) return false;
+        // It draws the frame's pieces within this area.
+        PutTable(key, &gUiShapes);
+        for (i32 frame = 0; frame < 8; ++frame) Put(key, ShapeFrameFingerprint(&gUiShapes, frame));
+        AddArea(areas, r.x1 - 2, r.y1 - 4, r.x2 + 6, r.y2 + 3);
+    }
+    if (r.shape >= 0) {
+        i16 frame = r.shape;
+        const ShapeTable* sheet = GetButtonShape(&frame);
+        PutTable(key, sheet);
+        Put(key, frame);
+        Put(key, gButtonFrameUp);
+        Put(key, gButtonFrameDown);
+        Put(key, gButtonFrameGreyed);
+        for (i32 look : {gButtonFrameUp, gButtonFrameDown, gButtonFrameGreyed}) {
+            const i32 f = frame + look;
+            Put(key, ShapeFrameFingerprint(sheet, f));
+            if (!sheet || !sheet->data || f < 0 || static_cast<u32>(f) >= sheet->frameCount) continue;
+            const u32 origin = GfxShapeBoxOrigin(sheet->data, sheet->size, f);
+            const u32 box = GfxShapeBoxSize(sheet->data, sheet->size, f);
+            const i32 left = r.x1 + static_cast<i16>(origin >> 16),
+                      top = r.y1 + static_cast<i16>(origin & 0xFFFF);
+            AddArea(areas, left, top, left + static_cast<i32>(box >> 16) - 1,
+                    top + static_cast<i32>(box & 0xFFFF) - 1);
+        }
+    }
+    return true;
+}
+
+struct ButtonsRecord {
+    bool valid = false;
+    std::string key;
+    std::vector<Area> areas;
+    std::vector<u8> pixels;  // the page in the areas, area by area, row by row
+    std::vector<DirtyRect> dirty;
+    i16 buttonFrames[3] = {0, 0, 0};
+    bool lockedAfter = false;
+};
+ButtonsRecord gButtonsRecord;
+
+bool BackPage(platform::LockedSurface* p) {
+    return gBackSurface && platform::PeekSurface(gBackSurface, p) == platform::Result::Ok && p->pixels &&
+           p->width >= kScreenW && p->height >= kScreenH;
+}
+
+template <typename Each>
+void ForEachAreaRow(const std::vector<Area>& areas, const platform::LockedSurface& p, Each each) {
+    for (const Area& a : areas)
+        for (i32 y = a.y1; y <= a.y2; ++y)
+            each(p.pixels + size_t(y) * size_t(p.pitch) + size_t(a.x1), size_t(a.x2 - a.x1 + 1));
+}
+
+bool PageHoldsButtons(const platform::LockedSurface& p) {
+    const u8* kept = gButtonsRecord.pixels.data();
+    bool same = true;
+    ForEachAreaRow(gButtonsRecord.areas, p, [&](const u8* row, size_t n) {
+        if (same) same = std::memcmp(row, kept, n) == 0;
+        kept += n;
+    });
+    return same;
+}
+
+// RedrawButtons, or what it would do when it would change no pixel.
+void RedrawMainButtons() {
+    platform::DisplayLockGuard lock;
+    std::string key;
+    std::vector<Area> areas;
+    const bool screen =
+        gScreenBuffer.bitmap == &gMainBitmap && gScreenBuffer.x1 == 0 && gScreenBuffer.y1 == 0;
+    bool keyed = screen && DisplayIsUp() && gHotspotTable;
+    if (keyed) {
+        Put(&key, gHotspotTable);
+        Put(&key, gHotspotCount);
+        Put(&key, gScreenBuffer);
+        Put(&key, gMainBufferLocked);
+        for (i16 i = 0; i < gHotspotCount && keyed; ++i)
+            if (gHotspotTable[i].flags & (HS_VISIBLE | HS_SHAPE_ONLY))
+                keyed = PutButton(&key, &areas, gHotspotTable[i], i);
+    }
+    platform::LockedSurface p;
+    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p) && PageHoldsButtons(p)) {
+        for (const DirtyRect& d : gButtonsRecord.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
+        gButtonFrameUp = gButtonsRecord.buttonFrames[0];
+        gButtonFrameDown = gButtonsRecord.buttonFrames[1];
+        gButtonFrameGreyed = gButtonsRecord.buttonFrames[2];
+        if (gButtonsRecord.lockedAfter && !gMainBufferLocked) LockMainBuffer();
+        if (!gButtonsRecord.lockedAfter && gMainBufferLocked) UnlockMainBuffer();
+        return;
+    }
+    gButtonsRecord.valid = false;
+    std::vector<DirtyRect> dirty;
+    std::vector<DirtyRect>* outer = gDirtyCapture;
+    gDirtyCapture = &dirty;
+    RedrawButtons();
+    gDirtyCapture = outer;
+    if (outer) outer->insert(outer->end(), dirty.begin(), dirty.end());
+    if (!keyed || !BackPage(&p)) return;
+    ButtonsRecord& r = gButtonsRecord;
+    r.key = std::move(key);
+    r.areas = std::move(areas);
+    r.pixels.clear();
+    ForEachAreaRow(r.areas, p,
+                   [&](const u8* row, size_t n) { r.pixels.insert(r.pixels.end(), row, row + n); });
+    r.dirty = std::move(dirty);
+    r.buttonFrames[0] = gButtonFrameUp;
+    r.buttonFrames[1] = gButtonFrameDown;
+    r.buttonFrames[2] = gButtonFrameGreyed;
+    r.lockedAfter = gMainBufferLocked != 0;
+    r.valid = true;
+}
+
 }  // namespace
 
 // ---- The tables ----
@@ -649,7 +814,7 @@ void UpdateMainButtons() {
     check(MAIN_TERRAIN_VIEW, gTerrainView != 0);
     if (gPanelFlags & PANEL_SOUND)
         for (i32 i = MAIN_TURN_PANEL; i <= MAIN_CLOSE_OPTIONS; ++i) enable(i, false);
-    if (gHotspotTable == MainScreenHotspots || gHotspotTable == FullMapHotspots) RedrawButtons();
+    if (gHotspotTable == MainScreenHotspots || gHotspotTable == FullMapHotspots) RedrawMainButtons();
 }
 
 void MainButtonHandler() {

@@ -137,7 +137,10 @@ DirtyRect gDirtyRects[kMaxDirtyRects];
 i16 gDirtyCount = 0;
 u8 gFullScreenDirty = 0;
 
+std::vector<DirtyRect>* gDirtyCapture = nullptr;
+
 void AddDirtyRect(i32 x1, i32 y1, i32 x2, i32 y2) {
+    if (gDirtyCapture) gDirtyCapture->push_back({x1, y1, x2, y2});
     if (gFullScreenDirty) return;
     if (x1 < 0) x1 = 0;
     if (y1 < 0) y1 = 0;

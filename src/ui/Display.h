@@ -3,6 +3,8 @@
 // redraw by game mode, blits from off-screen surfaces, the map image and its hex markers, and
 // hotspot buttons drawn by their state.
 #pragma once
+#include <vector>
+
 #include "drawlib/Gfx.h"
 #include "base/Types.h"
 
@@ -96,6 +98,9 @@ extern u8 gFullScreenDirty;
 // else appended; beyond 20 entries the whole screen is copied.
 void AddDirtyRect(i32 x1, i32 y1, i32 x2, i32 y2);
 void ClearDirtyRects();
+// While set, every AddDirtyRect call is also listed here as it was made (corners inclusive,
+// before clipping), so that a drawing left as it stands can make the same calls.
+extern std::vector<DirtyRect>* gDirtyCapture;
 
 // Copies the dirty rectangles between the pages: after a flip from the screen to the back
 // buffer, else from the back buffer to the screen. True when every copy succeeded.

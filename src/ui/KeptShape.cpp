@@ -215,3 +215,8 @@ void ForgetKeptShapes() {
 
 u32 KeptShapeCount() { return static_cast<u32>(gKept.size()); }
 uint64_t KeptShapeBytes() { return gKeptBytes; }
+
+uint64_t ShapeFrameFingerprint(const ShapeTable* shapes, i32 frame) {
+    if (!shapes || !shapes->data || frame < 0 || static_cast<u32>(frame) >= shapes->frameCount) return 0;
+    return FrameFingerprint(*shapes, frame);
+}

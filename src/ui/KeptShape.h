@@ -21,3 +21,6 @@ void ForgetKeptShapes();
 // Frames kept now, and their bytes (for tests and benchmarks).
 u32 KeptShapeCount();
 uint64_t KeptShapeBytes();
+// A frame's guard against its table being rewritten in place: it changes with the frame's
+// place, its header and its first rows (0 for a missing frame).
+uint64_t ShapeFrameFingerprint(const ShapeTable* shapes, i32 frame);

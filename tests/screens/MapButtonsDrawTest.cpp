@@ -1,0 +1,144 @@
+// The map screen's command bar drawn again after a move on the demo data's pictures: whether
+// the buttons are drawn or left as they stand, the page, the dirty rectangles and the button
+// frames end as drawing them ends them, when nothing changed, when a button's look changed,
+// when something was drawn over a button, and when a picture under them was rewritten.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "DemoScreenFixture.h"
+#include "screens/MapScreen.h"
+#include "ui/Effects.h"
+#include "ui/KeptShape.h"
+#include "ui/MapObject.h"
+#include "ui/Shade.h"
+#include "world/Unit.h"
+
+namespace {
+
+// The back page, the dirty list and the button frames.
+struct Drawn {
+    std::vector<u8> page;
+    std::vector<DirtyRect> dirty;
+    u8 full;
+    i16 frames[3];
+};
+
+std::vector<u8> BackPage() {
+    platform::LockedSurface p;
+    EXPECT_EQ(platform::PeekSurface(gBackSurface, &p), platform::Result::Ok);
+    std::vector<u8> out;
+    for (int y = 0; y < kScreenH; ++y)
+        out.insert(out.end(), p.pixels + size_t(y) * p.pitch, p.pixels + size_t(y) * p.pitch + kScreenW);
+    return out;
+}
+
+void SetBackPage(const std::vector<u8>& page) {
+    platform::LockedSurface p;
+    ASSERT_EQ(platform::PeekSurface(gBackSurface, &p), platform::Result::Ok);
+    for (int y = 0; y < kScreenH; ++y)
+        std::memcpy(p.pixels + size_t(y) * p.pitch, &page[size_t(y) * kScreenW], kScreenW);
+}
+
+Drawn Take() {
+    Drawn d;
+    d.page = BackPage();
+    d.dirty.assign(gDirtyRects, gDirtyRects + gDirtyCount);
+    d.full = gFullScreenDirty;
+    d.frames[0] = gButtonFrameUp;
+    d.frames[1] = gButtonFrameDown;
+    d.frames[2] = gButtonFrameGreyed;
+    return d;
+}
+
+void ExpectSame(const Drawn& got, const Drawn& want) {
+    EXPECT_TRUE(got.page == want.page);
+    ASSERT_EQ(got.dirty.size(), want.dirty.size());
+    for (size_t i = 0; i < got.dirty.size(); ++i) {
+        EXPECT_EQ(got.dirty[i].left, want.dirty[i].left) << i;
+        EXPECT_EQ(got.dirty[i].top, want.dirty[i].top) << i;
+        EXPECT_EQ(got.dirty[i].right, want.dirty[i].right) << i;
+        EXPECT_EQ(got.dirty[i].bottom, want.dirty[i].bottom) << i;
+    }
+    EXPECT_EQ(got.full, want.full);
+    EXPECT_EQ(std::vector<i16>(got.frames, got.frames + 3), std::vector<i16>(want.frames, want.frames + 3));
+    EXPECT_EQ(gMainBufferLocked, 0);
+}
+
+class MapButtonsDraw : public DemoScreens {
+protected:
+    void SetUp() override {
+        DemoScreens::SetUp();
+        gPlayers[0].present = 1;
+        gActivePlayer = 0;
+        gLocalPlayer = -1;
+        gGameMode = MODE_MAP;
+        gPrevGameMode = MODE_MAP;
+        SetHotspotTable(MainScreenHotspots);
+    }
+    void TearDown() override {
+        gStrategicMap = 0;
+        SetHotspotTable(FullMapHotspots);
+        gHotspotTable = nullptr;
+        DemoScreens::TearDown();
+    }
+};
+
+struct Between {
+    const char* name;
+    void (*change)();
+};
+
+class ButtonsAfterAMove : public MapButtonsDraw, public ::testing::WithParamInterface<Between> {};
+
+// UpdateMainButtons from a page and dirty list, against RedrawButtons from the same.
+TEST_P(ButtonsAfterAMove, EndAsDrawingThemEnds) {
+    DrawScreenFrame();
+    UpdateMainButtons();  // drawn once as they are
+    ClearDirtyRects();
+    AddDirtyRect(300, 200, 379, 259);  // what the pointer left
+    GetParam().change();
+    const Drawn before = Take();
+    UpdateMainButtons();
+    const Drawn got = Take();
+    SetBackPage(before.page);
+    std::memcpy(gDirtyRects, before.dirty.data(), before.dirty.size() * sizeof(DirtyRect));
+    gDirtyCount = static_cast<i16>(before.dirty.size());
+    gFullScreenDirty = before.full;
+    gButtonFrameUp = before.frames[0];
+    gButtonFrameDown = before.frames[1];
+    gButtonFrameGreyed = before.frames[2];
+    RedrawButtons();
+    ExpectSame(got, Take());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ButtonsAfterAMove,
+    ::testing::Values(
+        Between{"nothing", [] {}},
+        // The overview's button is checked and the hex grid's greyed.
+        Between{"a_look", [] { gStrategicMap = 1; }},
+        // A picture over the end-turn button and one over the frame beside a
+        // button.
+        Between{"drawn_over",
+                [] {
+                    std::vector<u8> page = BackPage();
+                    const HotspotRecord& r = MainScreenHotspots[MAIN_END_TURN];
+                    for (int y = r.y1 - 4; y <= r.y1 + 3; ++y)
+                        for (int x = r.x1 - 2; x <= r.x2 + 6; ++x) page[size_t(y) * kScreenW + x] ^= 0x5A;
+                    page[size_t(MainScreenHotspots[1].y2 + 2) * kScreenW + MainScreenHotspots[1].x2 + 5] ^= 1;
+                    SetBackPage(page);
+                }},
+        // The frame's picture rewritten where it lies: the first rows of
+        // its pixels turned.
+        Between{"a_picture",
+                [] {
+                    u32 offset = 0;
+                    std::memcpy(&offset, gUiShapes.data + 8, 4);
+                    for (u32 i = 0; i < 24 && offset + i < gUiShapes.size; ++i)
+                        gUiShapes.data[offset + i] ^= 0x01;
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
