@@ -1,6 +1,7 @@
 // The session service over ENet. The host's ENet host accepts the joiners; it numbers the
-// players, tells everybody of players created and gone, and relays each message to its
-// destination, stamping the sender itself so that no joiner can speak for another. Sessions
+// players, tells everybody of players created and gone, and tells every joiner where the
+// others are. Joiners link to each other and send over their links; what no link carries the
+// host relays, stamping the sender itself so that no joiner can speak for another. Sessions
 // are found by a UDP query to the discovery port (broadcast, or sent to a typed host), which
 // every host answers with its name, instance, port and player count.
 #include "platform/Session.h"
@@ -13,6 +14,8 @@
 #include <deque>
 #include <random>
 #include <vector>
+
+#include "platform/CastOrder.h"
 
 namespace platform {
 namespace {
@@ -29,6 +32,7 @@ constexpr uint32_t kLeaveWaitMs = 250;
 // game's receipts bring back what a fair peer sent).
 constexpr size_t kMaxQueued = 4096;
 constexpr size_t kMaxPeers = 8;
+constexpr size_t kMaxCastDeps = CastOrder::kMaxPlayers;
 // A search asks again after 5 ms, then after twice as long each time: a host that was not
 // listening yet when the first query went (a query is one datagram, nothing re-sends it)
 // is found as soon as it is.
@@ -57,6 +61,9 @@ enum Frame : uint8_t {
     kFrameSystem = 'S',   // host -> joiner: a system message
     kFramePeer = 'P',     // host -> joiner: another joiner's player id, address and port
     kFrameHello = 'H',    // joiner -> joiner, over a link: the link is taken (own player id)
+    kFrameCast = 'B',     // a message to everybody: CastHead, its dependencies, the players it
+                          // went to directly, the message
+    kFrameCounts = 'K',   // host -> newcomer: how many messages to everybody each player sent
 };
 
 #pragma pack(push, 1)
@@ -72,6 +79,15 @@ struct DataHead {
     uint8_t kind;
     uint32_t from;
     uint32_t to;
+};
+// A message to everybody goes straight to every player its sender has a link to, and through
+// the host to the rest, and is taken in causal order (CastOrder.h).
+struct CastHead {
+    uint8_t kind;
+    uint32_t from;  // set by the host when it passes the message on; a link names its own
+    uint32_t seq;
+    uint8_t deps;    // CastDep records that follow
+    uint8_t direct;  // player ids (u32) that follow them: sent to those over links
 };
 struct PeerFrame {
     uint8_t kind;
@@ -93,10 +109,9 @@ struct Player {
     char name[kPlayerNameSize];
 };
 
-// A joiner's direct connection to another joiner, which carries the messages to that one
-// player (receipts, mostly) past the host. Messages to everybody still go through the host,
-// which so keeps one order of them for all. The joiner that came later connects to the
-// address the host announced; the other accepts a connection only from such an address.
+// A joiner's direct connection to another joiner, which carries its messages to that player
+// past the host. The joiner that came later connects to the address the host announced; the
+// other accepts a connection only from such an address.
 struct Link {
     uint32_t player;
     ENetAddress at;
@@ -332,8 +347,18 @@ public:
             const DataHead head{kFrameData, from, to};
             std::memcpy(frame.data(), &head, sizeof head);
             if (size) std::memcpy(frame.data() + sizeof head, data, size);
-            const Link* link = to == kAllPlayers ? nullptr : LinkOf(to);
-            SendFrame(link && link->ready ? link->peer : server_, frame.data(), frame.size());
+            if (to == kAllPlayers) {
+                std::vector<uint32_t> direct;
+                for (const Link& l : links_)
+                    if (l.ready && l.peer) direct.push_back(l.player);
+                const std::vector<uint8_t> cast = CastFrame(from, direct, data, size);
+                for (const Link& l : links_)
+                    if (l.ready && l.peer) SendFrame(l.peer, cast.data(), cast.size());
+                SendFrame(server_, cast.data(), cast.size());
+            } else {
+                const Link* link = LinkOf(to);
+                SendFrame(link && link->ready ? link->peer : server_, frame.data(), frame.size());
+            }
         }
         enet_host_flush(host_);
         return SessionResult::Ok;
@@ -431,6 +456,8 @@ private:
         server_ = nullptr;
         links_.clear();
         unknownLinks_.clear();
+        casts_.Clear();
+        arrived_.clear();
         myId_ = 0;
         players_.clear();
         own_.clear();
@@ -555,12 +582,29 @@ private:
 
     void RemovePlayer(size_t index) {
         const Player gone = players_[index];
+        ForgetCasts(gone.id);
+        NoteArrived(gone.id, 0);
+        for (CastDep& c : arrived_)
+            if (c.player == gone.id) c.count = CastOrder::kGone;
         players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(index));
         Announce(System(kSysDestroyPlayer, gone.id, gone.name), gone.peer, gone.peer != nullptr);
     }
 
     // Host: delivers a message from a player to its destination.
     void Route(uint32_t from, uint32_t to, const uint8_t* data, size_t size) {
+        if (to == kAllPlayers) {
+            const std::vector<uint8_t> frame = CastFrame(from, {}, data, size);
+            CastHead head;
+            std::memcpy(&head, frame.data(), sizeof head);
+            NoteArrived(from, head.seq);
+            for (ENetPeer* p : Peers()) SendFrame(p, frame.data(), frame.size());
+            for (const Player& p : players_)
+                if (!p.peer && p.id != from) {
+                    Enqueue(from, to, data, size);
+                    break;
+                }
+            return;
+        }
         std::vector<uint8_t> frame(sizeof(DataHead) + size);
         const DataHead head{kFrameData, from, to};
         std::memcpy(frame.data(), &head, sizeof head);
@@ -626,6 +670,7 @@ private:
                     if (q.peer && q.peer != peer) SendPeer(q.peer, id, peer->address);
             }
             SendFrame(peer, reply, sizeof reply);
+            if (id) SendCounts(peer);
             if (id)
                 for (const Player& q : players_)
                     if (q.peer && q.peer != peer) SendPeer(peer, q.id, q.peer->address);
@@ -648,6 +693,29 @@ private:
             std::memcpy(&head, d, sizeof head);
             // The host names the sender: a joiner cannot speak for another player.
             Route(peerPlayer, head.to, d + sizeof head, n - sizeof head);
+            return;
+        }
+        case kFrameCast: {
+            Cast c;
+            if (peerPlayer == 0 || !ParseCast(d, n, &c)) return;
+            // The host names the sender, and passes the message to the joiners its sender
+            // did not reach itself.
+            c.from = peerPlayer;
+            NoteArrived(peerPlayer, c.seq);
+            CastHead head;
+            std::memcpy(&head, d, sizeof head);
+            head.from = peerPlayer;
+            std::vector<uint8_t> frame(d, d + n);
+            std::memcpy(frame.data(), &head, sizeof head);
+            for (ENetPeer* p : Peers()) {
+                uint32_t player = 0;
+                for (const Player& q : players_)
+                    if (q.peer == p) player = q.id;
+                if (p == peer || std::find(c.direct.begin(), c.direct.end(), player) != c.direct.end())
+                    continue;
+                SendFrame(p, frame.data(), frame.size());
+            }
+            if (HostPlayer() != 0) TakeCast(std::move(c));
             return;
         }
         default: return;
@@ -676,8 +744,18 @@ private:
             if (n != 1 + sizeof(SystemMessage)) return;
             SystemMessage m;
             std::memcpy(&m, d + 1, sizeof m);
-            if (m.type == kSysDestroyPlayer) DropLink(m.player);
+            if (m.type == kSysDestroyPlayer) {
+                DropLink(m.player);
+                ForgetCasts(m.player);
+            }
             Enqueue(0, 0, d + 1, sizeof(SystemMessage));
+            return;
+        }
+        case kFrameCounts: {
+            if (n < 2 || d[1] > kMaxCastDeps || n != 2 + d[1] * sizeof(CastDep)) return;
+            std::vector<CastDep> counts(d[1]);
+            if (!counts.empty()) std::memcpy(counts.data(), d + 2, counts.size() * sizeof(CastDep));
+            casts_.Start(counts);
             return;
         }
         case kFramePeer: {
@@ -698,8 +776,89 @@ private:
             Enqueue(head.from, head.to, d + sizeof head, n - sizeof head);
             return;
         }
+        case kFrameCast: {
+            Cast c;
+            if (ParseCast(d, n, &c)) TakeCast(std::move(c));
+            return;
+        }
         default: return;
         }
+    }
+
+    // A message to everybody from this machine's player: the next of its series, and what
+    // its sender has taken in.
+    std::vector<uint8_t> CastFrame(uint32_t from, const std::vector<uint32_t>& direct, const void* data,
+                                   size_t size) {
+        uint32_t seq = 0;
+        std::vector<CastDep> deps;
+        casts_.Stamp(from, &seq, &deps);
+        CastHead head{kFrameCast, from, seq, 0, 0};
+        head.deps = static_cast<uint8_t>(deps.size());
+        head.direct = static_cast<uint8_t>(std::min(direct.size(), kMaxPeers));
+        std::vector<uint8_t> frame(sizeof head + deps.size() * sizeof(CastDep) + head.direct * 4 + size);
+        uint8_t* at = frame.data();
+        std::memcpy(at, &head, sizeof head);
+        at += sizeof head;
+        if (!deps.empty()) std::memcpy(at, deps.data(), deps.size() * sizeof(CastDep));
+        at += deps.size() * sizeof(CastDep);
+        if (head.direct) std::memcpy(at, direct.data(), head.direct * 4u);
+        at += head.direct * 4u;
+        if (size) std::memcpy(at, data, size);
+        return frame;
+    }
+
+    static bool ParseCast(const uint8_t* d, size_t n, Cast* c) {
+        CastHead head;
+        if (n < sizeof head) return false;
+        std::memcpy(&head, d, sizeof head);
+        const size_t lists = head.deps * sizeof(CastDep) + head.direct * 4u;
+        if (head.deps > kMaxCastDeps || head.direct > kMaxPeers || n < sizeof head + lists ||
+            n - sizeof head - lists > kMaxSessionMessage)
+            return false;
+        c->from = head.from;
+        c->seq = head.seq;
+        c->deps.resize(head.deps);
+        c->direct.resize(head.direct);
+        const uint8_t* at = d + sizeof head;
+        if (head.deps) std::memcpy(c->deps.data(), at, head.deps * sizeof(CastDep));
+        at += head.deps * sizeof(CastDep);
+        if (head.direct) std::memcpy(c->direct.data(), at, head.direct * 4u);
+        at += head.direct * 4u;
+        c->bytes.assign(at, d + n);
+        return true;
+    }
+
+    void TakeCast(Cast&& c) {
+        casts_.Take(std::move(c), [this](const Cast& in) {
+            Enqueue(in.from, kAllPlayers, in.bytes.data(), in.bytes.size());
+        });
+    }
+
+    void ForgetCasts(uint32_t player) {
+        casts_.Forget(player, [this](const Cast& in) {
+            Enqueue(in.from, kAllPlayers, in.bytes.data(), in.bytes.size());
+        });
+    }
+
+    void NoteArrived(uint32_t player, uint32_t seq) {
+        for (CastDep& c : arrived_)
+            if (c.player == player) {
+                if (c.count != CastOrder::kGone && seq > c.count) c.count = seq;
+                return;
+            }
+        if (arrived_.size() < kMaxCastDeps) arrived_.push_back(CastDep{player, seq});
+    }
+
+    // Host: the newcomer starts from the counts of messages to everybody that had come here
+    // when it was seated: what came later is passed on to it.
+    void SendCounts(ENetPeer* to) {
+        std::vector<CastDep> counts = arrived_;
+        if (counts.size() > kMaxCastDeps) counts.resize(kMaxCastDeps);
+        std::vector<uint8_t> frame(2 + counts.size() * sizeof(CastDep));
+        frame[0] = kFrameCounts;
+        frame[1] = static_cast<uint8_t>(counts.size());
+        if (!counts.empty()) std::memcpy(frame.data() + 2, counts.data(), counts.size() * sizeof(CastDep));
+        SendFrame(to, frame.data(), frame.size());
     }
 
     // Host: tells a joiner where another joiner's player is.
@@ -776,6 +935,13 @@ private:
             uint32_t player = 0;
             std::memcpy(&player, d + 1, 4);
             if (player == l->player) l->ready = true;
+            return;
+        }
+        if (d[0] == kFrameCast) {
+            Cast c;
+            if (!ParseCast(d, n, &c)) return;
+            c.from = l->player;
+            TakeCast(std::move(c));
             return;
         }
         if (d[0] != kFrameData || n < sizeof(DataHead) || n - sizeof(DataHead) > kMaxSessionMessage) return;
@@ -870,6 +1036,8 @@ private:
     uint32_t myId_ = 0;  // a joiner's player
     std::vector<Link> links_;
     std::vector<ENetPeer*> unknownLinks_;  // connected before the host announced them
+    CastOrder casts_;
+    std::vector<CastDep> arrived_;  // host: messages to everybody come in (or sent), per player
     std::vector<Player> players_;
     std::vector<uint32_t> own_;
     std::deque<Queued> queue_;

@@ -1,8 +1,9 @@
 // Network sessions: the connection types, sessions created, found and joined, players and
 // guaranteed ordered messages between them, and the system messages that tell of players
-// coming and going. The real service runs over ENet in a star: the host's machine holds the
-// player table and relays every message, so a joiner only ever talks to the host. Tests
-// install a fake service (FakeSession.h) in its place.
+// coming and going. The real service runs over ENet: the host's machine holds the player
+// table and tells of players coming and going; the machines send to each other directly,
+// the host relaying what no direct connection carries yet. Tests install a fake service
+// (FakeSession.h) in its place.
 #pragma once
 #include <cstdint>
 #include <memory>

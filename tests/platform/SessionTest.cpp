@@ -202,9 +202,9 @@ TEST(SessionService, JoiningNothingFailsAndClosesWhatItOpened) {
     EXPECT_EQ(joiner->Find("127.0.0.1", &none, 1, 50), 0);
 }
 
-// Two joiners reach each other past the host: a message to one player takes their own link
-// (it arrives while the host is not serviced at all), and names its real sender; a message to
-// everybody still goes through the host, once to each.
+// Two joiners reach each other past the host: a message to one player, and one to everybody,
+// takes their own link (it arrives while the host is not serviced at all) and names its real
+// sender; the one to everybody reaches the host too, and everybody once.
 TEST(SessionService, JoinersLinkedPastTheHost) {
     SetDiscoveryPort(static_cast<uint16_t>(TestPort() + 3));
     auto host = MakeEnetSessions();
@@ -270,8 +270,10 @@ TEST(SessionService, JoinersLinkedPastTheHost) {
     }
     EXPECT_TRUE(direct);
 
-    paused = false;
     ASSERT_EQ(b->Send(bId, kAllPlayers, "all", 3), SessionResult::Ok);
+    serviceJoiners(500, [&] { return gotText(aGot, bId, "all") > 0; });
+    EXPECT_EQ(gotText(aGot, bId, "all"), 1);
+    paused = false;
     serviceJoiners(2000, [&] {
         std::lock_guard<std::mutex> l(hostLock);
         return gotText(aGot, bId, "all") > 0 && gotText(hostGot, bId, "all") > 0;
