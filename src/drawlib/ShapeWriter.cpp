@@ -8,9 +8,9 @@
 namespace {
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    out.insert(out.end(), b, b + 4);
+    // Byte by byte: gcc 12's optimiser misreads a four-byte range insert into a fresh vector
+    // as an overflow.
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
 void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t v) { std::memcpy(&out[at], &v, 4); }

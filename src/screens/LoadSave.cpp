@@ -334,7 +334,9 @@ void MakeFolder(const char* folder) {
 bool WriteGame(const char* file) {
     MakeFolder(gSaveDir);
     char path[kPathSize];
-    std::snprintf(path, sizeof path, "%s%s", gSaveDir, file);
+    // A path that does not fit would save the game somewhere else.
+    const int n = std::snprintf(path, sizeof path, "%s%s", gSaveDir, file);
+    if (n < 0 || n >= static_cast<int>(sizeof path)) return false;
     return SaveGameFile(path, gSaveFileType == SAVE_KIND_CAMPAIGN ? WITH_TAIL : WITHOUT_TAIL,
                         gSaveFileType == SAVE_KIND_EMAIL ? WITH_TAIL : WITHOUT_TAIL, WITH_TAIL);
 }
