@@ -90,7 +90,9 @@ struct Painter {
     // into the sand instead of ending at a hex edge.
     std::vector<float> hillShare, roughShare, clearShare;
     std::vector<float> sandShare;   // green maps: the share of beach hexes, for the beach's landward edge
-    std::vector<uint8_t> nearSand;  // where the wobble can reach a beach at all
+    std::vector<uint8_t> nearSand, nearHill, nearRough;  // where a share read through the wobble can be above 0
+    // Per pixel, whether a share of more than nothing lies within the wobble's reach of it.
+    std::vector<uint8_t> Reach(const std::vector<float>& share) const;
     uint32_t seed;
     bool desert = false;           // a desert map: sandstone rock, flat-roofed towns, no snow
 
@@ -445,6 +447,31 @@ Painter::Field Painter::FieldAt(float x, float y, float size) const {
     return {Hash(bh, uint32_t(strip), seed + 42), edge, angle + ((across == tall) ? 0.0f : kPi / 2), middle};
 }
 
+std::vector<uint8_t> Painter::Reach(const std::vector<float>& share) const {
+    if (share.empty()) return {};
+    // The wobble, read 1.4 times as strong, moves a point by at most 38 pixels.
+    const int r = 40;
+    std::vector<int> run(size_t(W) * H);
+    for (int y = 0; y < H; ++y) {
+        int sum = 0;
+        for (int x = -r; x < W; ++x) {
+            if (x + r < W) sum += share[I(x + r, y)] > 0;
+            if (x - r - 1 >= 0) sum -= share[I(x - r - 1, y)] > 0;
+            if (x >= 0) run[I(x, y)] = sum;
+        }
+    }
+    std::vector<uint8_t> near(size_t(W) * H, 0);
+    for (int x = 0; x < W; ++x) {
+        int sum = 0;
+        for (int y = -r; y < H; ++y) {
+            if (y + r < H) sum += run[I(x, y + r)];
+            if (y - r - 1 >= 0) sum -= run[I(x, y - r - 1)];
+            if (y >= 0) near[I(x, y)] = sum > 0;
+        }
+    }
+    return near;
+}
+
 std::vector<float> Painter::SoftShare(int t, float sigma) const {
     const float k = 1 / (2 * sigma * sigma);
     auto at = [&](int x, int y) {
@@ -705,37 +732,46 @@ void Painter::Ground() {
                 case TERRAIN_ROUGH: k = Mix(Mix(col::kEarth, col::kHeath, n), col::kScrub, fine * 0.5f); break;
                 default: k = col::kMeadow; break;
             }
+            // The soft shares are read through the borders' wobble, a little stronger, so that
+            // their edges run out in bays and tongues instead of rounding off the hexes.
+            bool wobbled = false;
+            float wbx = 0, wby = 0;
+            auto warped = [&](const std::vector<float>& share) {
+                if (!wobbled) Wobble(x, y, wbx, wby), wobbled = true;
+                return share[I(std::clamp(int(x + 1.4f * wbx), 0, W - 1), std::clamp(int(y + 1.4f * wby), 0, H - 1))];
+            };
+            auto blend = [](float v) {
+                v = std::clamp(v, 0.0f, 1.0f);
+                return v * v * (3 - 2 * v);
+            };
             // Hills rise out of the fields around them: their heath and bare earth fade into
             // the farmland over the edge of their hexes, as in the desert.
-            if (!desert && !hillShare.empty() && (t == TERRAIN_CLEAR || t == TERRAIN_BOCAGE || t == TERRAIN_HILL)) {
-                const float hs = hillShare[I(x, y)];
-                if (hs > 0 && hs < 1) {
-                    float w = std::clamp((hs + 0.3f * (n - 0.5f) - 0.15f) / 0.55f, 0.0f, 1.0f);
-                    w = w * w * (3 - 2 * w);
-                    const Colour ground = t == TERRAIN_HILL ? farmland() : k;
-                    const Colour hill =
-                        t == TERRAIN_HILL ? k : Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n);
-                    k = Mix(ground, hill, w);
-                }
+            if (!desert && nearHill[I(x, y)] && (t == TERRAIN_CLEAR || t == TERRAIN_BOCAGE || t == TERRAIN_HILL)) {
+                const float w = blend((warped(hillShare) + 0.4f * (n - 0.5f) - 0.25f) / 0.4f);
+                if (t == TERRAIN_HILL && w < 1)
+                    k = Mix(farmland(), k, w);
+                else if (t != TERRAIN_HILL && w > 0)
+                    k = Mix(k, Mix(Mix(col::kHill, col::kHeath, 0.45f), col::kScrub, n), w);
+            }
+            // Rough ground, scrub and stones, frays out into the fields the same way.
+            if (!desert && nearRough[I(x, y)] && (t == TERRAIN_CLEAR || t == TERRAIN_BOCAGE || t == TERRAIN_ROUGH)) {
+                const float w = blend((warped(roughShare) + 0.4f * (n - 0.5f) - 0.25f) / 0.4f);
+                if (t == TERRAIN_ROUGH && w < 1)
+                    k = Mix(farmland(), k, w);
+                else if (t != TERRAIN_ROUGH && w > 0)
+                    k = Mix(k, Mix(Mix(col::kEarth, col::kHeath, n), col::kScrub, fine * 0.5f), w);
             }
             // The beach gives way to the fields behind it along a ragged line of its own, not
             // along the edges of its hexes.
             if (!sandShare.empty() && nearSand[I(x, y)] &&
                 (t == TERRAIN_CLEAR || t == TERRAIN_BOCAGE || t == TERRAIN_SAND)) {
-                // Read through the borders' wobble, a little stronger, so that dunes run out
-                // into the fields in tongues.
-                float wx, wy;
-                Wobble(x, y, wx, wy);
-                const int sx = std::clamp(int(x + 1.4f * wx), 0, W - 1), sy = std::clamp(int(y + 1.4f * wy), 0, H - 1);
-                const float ss = sandShare[I(sx, sy)];
-                if (ss > 0 && ss < 1) {
-                    float w = std::clamp((ss + 0.6f * (n - 0.5f) + 0.2f * (fine - 0.5f) - 0.43f) / 0.14f, 0.0f, 1.0f);
-                    w = w * w * (3 - 2 * w);
-                    const Colour ground = t == TERRAIN_SAND ? farmland() : k;
-                    Colour beach = Mix(col::kSand, col::kBeach, 0.4f + 0.4f * n);
-                    if (coast[I(x, y)] < 12) beach = Mix(beach, Scale(col::kBeach, 0.86f), (12 - coast[I(x, y)]) / 12);
-                    k = Mix(ground, beach, w);
-                }
+                const float w = blend((warped(sandShare) + 0.6f * (n - 0.5f) + 0.2f * (fine - 0.5f) - 0.43f) / 0.14f);
+                Colour beach = Mix(col::kSand, col::kBeach, 0.4f + 0.4f * n);
+                if (coast[I(x, y)] < 12) beach = Mix(beach, Scale(col::kBeach, 0.86f), (12 - coast[I(x, y)]) / 12);
+                if (t == TERRAIN_SAND && w < 1)
+                    k = Mix(farmland(), beach, w);
+                else if (t != TERRAIN_SAND && w > 0)
+                    k = Mix(k, beach, w);
             }
             // Around a marsh the meadow turns damp and sedgy before the marsh begins.
             if (t == TERRAIN_CLEAR && !desert && wet[I(x, y)] > 0) {
@@ -754,13 +790,13 @@ void Painter::Ground() {
                 Colour ground = k;
                 if (t != TERRAIN_SAND || coast[I(x, y)] >= 92) {
                     // Flat hard sand: paler than the dunes, unrippled, with tufts of scrub.
-                    const float cs = soft(clearShare[I(x, y)] + 0.25f * (n - 0.5f));
+                    const float cs = soft(warped(clearShare) + 0.25f * (n - 0.5f));
                     Colour hard = Mix(Mix(col::kDesert, col::kBeach, 0.4f), col::kKhaki, 0.3f * n);
                     if (ValueNoise(x / 2.0f, y / 2.0f, seed + 96) > 0.84f) hard = Mix(hard, Scale(col::kScrub, 0.75f), 0.7f);
                     ground = Mix(dunes(), hard, cs);
                 }
-                const float hs = soft(hillShare[I(x, y)] + 0.2f * (n - 0.5f));
-                const float rs = soft(roughShare[I(x, y)] + 0.2f * (n - 0.5f));
+                const float hs = soft(warped(hillShare) + 0.2f * (n - 0.5f));
+                const float rs = soft(warped(roughShare) + 0.2f * (n - 0.5f));
                 const Colour rocky = Mix(Mix(col::kEarth, col::kDesert, 0.55f), col::kKhaki, 0.5f * n);
                 const Colour stony = Mix(Mix(col::kEarth, col::kScrub, 0.4f), col::kDesert, 0.3f + 0.3f * n);
                 k = Mix(ground, rocky, 0.85f * hs);
@@ -1479,33 +1515,12 @@ void Painter::Paint() {
     Distances();
     HedgeCountry();
     hillShare = SoftShare(TERRAIN_HILL, 19.0f);
-    if (!desert && sand > 0) {
-        sandShare = SoftShare(TERRAIN_SAND, 18.0f);
-        // The wobble reaches at most 40 pixels: a box that far round each pixel.
-        const int r = 40;
-        std::vector<int> run(size_t(W) * H);
-        for (int y = 0; y < H; ++y) {
-            int sum = 0;
-            for (int x = -r; x < W; ++x) {
-                if (x + r < W) sum += sandShare[I(x + r, y)] > 0;
-                if (x - r - 1 >= 0) sum -= sandShare[I(x - r - 1, y)] > 0;
-                if (x >= 0) run[I(x, y)] = sum;
-            }
-        }
-        nearSand.assign(size_t(W) * H, 0);
-        for (int x = 0; x < W; ++x) {
-            int sum = 0;
-            for (int y = -r; y < H; ++y) {
-                if (y + r < H) sum += run[I(x, y + r)];
-                if (y - r - 1 >= 0) sum -= run[I(x, y - r - 1)];
-                if (y >= 0) nearSand[I(x, y)] = sum > 0;
-            }
-        }
-    }
-    if (desert) {
-        roughShare = SoftShare(TERRAIN_ROUGH, 17.0f);
-        clearShare = SoftShare(TERRAIN_CLEAR, 19.0f);
-    }
+    if (!desert && sand > 0) sandShare = SoftShare(TERRAIN_SAND, 18.0f);
+    roughShare = SoftShare(TERRAIN_ROUGH, 17.0f);
+    if (desert) clearShare = SoftShare(TERRAIN_CLEAR, 19.0f);
+    nearSand = Reach(sandShare);
+    nearHill = Reach(hillShare);
+    nearRough = Reach(roughShare);
     Heights();
     Ground();
     Rivers();
