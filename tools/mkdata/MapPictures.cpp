@@ -126,6 +126,7 @@ struct Painter {
     void Paint();
     // The displacement that turns hex borders into natural outlines, at three scales.
     void Wobble(int x, int y, float& wx, float& wy) const;
+    std::vector<float> wobbleX, wobbleY;  // per pixel, the displacement worked out once
     void Classify();
     void MarshEdges();
     // Marsh lies where this is above one half.
@@ -139,7 +140,7 @@ struct Painter {
         float edge, angle;
         Pt middle;
     };
-    Field FieldAt(float x, float y, float size) const;
+    Field FieldAt(int x, int y, float size) const;
     // Per pixel, the Gaussian-weighted share (0 .. 1) of the hexes around it whose terrain is t.
     std::vector<float> SoftShare(int t, float sigma) const;
     void Shoreline();
@@ -268,12 +269,14 @@ void Painter::Wobble(int x, int y, float& wx, float& wy) const {
 }
 
 void Painter::Classify() {
+    wobbleX.resize(size_t(W) * H), wobbleY.resize(size_t(W) * H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             // Wobbled borders: the terrain of the hex nearest to a displaced point.
             // Three scales of displacement round the hex corners off into natural outlines
             // that still keep to the hexes they cover.
-            float wx, wy;
+            float& wx = wobbleX[I(x, y)];
+            float& wy = wobbleY[I(x, y)];
             Wobble(x, y, wx, wy);
             int hx, hy;
             Nearest(x + wx, y + wy, hx, hy);
@@ -394,10 +397,9 @@ void Painter::HedgeCountry() {
 // The patchwork of fields: the country cut into districts of their own lie, each district
 // into rows of blocks laid like bricks, each block into one to three strips. Its fields have
 // four sides; the cells of a Voronoi pattern of about a hex's size have six and read as hexes.
-Painter::Field Painter::FieldAt(float x, float y, float size) const {
-    // A slight warp, so that no hedge runs ruler-straight.
-    const float wx = x + (ValueNoise(x / 23.0f, y / 23.0f, seed + 43) - 0.5f) * size * 0.4f;
-    const float wy = y + (ValueNoise(x / 23.0f, y / 23.0f, seed + 44) - 0.5f) * size * 0.4f;
+Painter::Field Painter::FieldAt(int x, int y, float size) const {
+    // A slight warp, a share of the borders' wobble, so that no hedge runs ruler-straight.
+    const float wx = x + wobbleX[I(x, y)] * size * 0.01f, wy = y + wobbleY[I(x, y)] * size * 0.01f;
     const float district = size * 7.0f;
     const int ix = int(std::floor(wx / district)), iy = int(std::floor(wy / district));
     float d1 = 1e9f, d2 = 1e9f;
@@ -448,7 +450,7 @@ Painter::Field Painter::FieldAt(float x, float y, float size) const {
 }
 
 std::vector<uint8_t> Painter::Reach(const std::vector<float>& share) const {
-    if (share.empty()) return {};
+    if (std::none_of(share.begin(), share.end(), [](float v) { return v > 0; })) return std::vector<uint8_t>(share.size());
     // The wobble, read 1.4 times as strong, moves a point by at most 38 pixels.
     const int r = 40;
     std::vector<int> run(size_t(W) * H);
@@ -526,8 +528,7 @@ void Painter::Shoreline() {
         for (int x = 0; x < W; ++x) {
             // Read through the same wobble as the other borders, so that the coast is as
             // ragged as they are, but without the grid's corners.
-            float wx, wy;
-            Wobble(x, y, wx, wy);
+            const float wx = wobbleX[I(x, y)], wy = wobbleY[I(x, y)];
             const int sx = std::clamp(int(x + wx), 0, W - 1), sy = std::clamp(int(y + wy), 0, H - 1);
             const float s = sea[I(sx, sy)];
             const bool wasSea = terrain[I(x, y)] == TERRAIN_OCEAN;
@@ -617,14 +618,14 @@ void Painter::Ground() {
                 return k;
             };
             auto fields = [&](float size, float hedge, const Colour& hedgeCol) {
-                return paint(FieldAt(float(x), float(y), size), hedge, hedgeCol);
+                return paint(FieldAt(x, y, size), hedge, hedgeCol);
             };
             // Farmland: in bocage country small fields, each hedged heavily when its middle
             // lies in a bocage hex, so that the bocage's outline runs along hedges; lightly
             // when it lies among bocage hexes; open fields elsewhere.
             auto farmland = [&] {
                 if (hedgeland[I(x, y)] > 0.01f) {
-                    const Field f = FieldAt(float(x), float(y), 13);
+                    const Field f = FieldAt(x, y, 13);
                     int hx, hy;
                     Nearest(f.middle.x, f.middle.y, hx, hy);
                     if (OnMap(hx, hy) && map.hexes[hy][hx].terrain == TERRAIN_BOCAGE) {
@@ -734,10 +735,8 @@ void Painter::Ground() {
             }
             // The soft shares are read through the borders' wobble, a little stronger, so that
             // their edges run out in bays and tongues instead of rounding off the hexes.
-            bool wobbled = false;
-            float wbx = 0, wby = 0;
             auto warped = [&](const std::vector<float>& share) {
-                if (!wobbled) Wobble(x, y, wbx, wby), wobbled = true;
+                const float wbx = wobbleX[I(x, y)], wby = wobbleY[I(x, y)];
                 return share[I(std::clamp(int(x + 1.4f * wbx), 0, W - 1), std::clamp(int(y + 1.4f * wby), 0, H - 1))];
             };
             auto blend = [](float v) {
