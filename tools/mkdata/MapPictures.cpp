@@ -450,7 +450,8 @@ Painter::Field Painter::FieldAt(int x, int y, float size) const {
 }
 
 std::vector<uint8_t> Painter::Reach(const std::vector<float>& share) const {
-    if (std::none_of(share.begin(), share.end(), [](float v) { return v > 0; })) return std::vector<uint8_t>(share.size());
+    if (std::none_of(share.begin(), share.end(), [](float v) { return v > 0; }))
+        return std::vector<uint8_t>(share.size());
     // The wobble, read 1.4 times as strong, moves a point by at most 38 pixels.
     const int r = 40;
     std::vector<int> run(size_t(W) * H);
