@@ -404,10 +404,6 @@ int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* 
     const u8 side = SideOfPlayer(mover->player);
     const int w = MapWidth(), h = MapHeight();
     const u8 hiddenMark = gFogOfWar ? u8{STANDING_HIDDEN} : u8{0};
-    const Unit* ignored =
-        ignorePlayer < kMaxPlayers && ignoreUnit < kMaxUnits ? &gUnits[ignorePlayer][ignoreUnit] : nullptr;
-    // The records GetEquipment gives.
-    const unsigned known = gNumEquipment < kMaxEquipment ? gNumEquipment : kMaxEquipment;
     int n = 0;
     for (u8 p = 0; p < kMaxPlayers; ++p) {
         if (!gPlayers[p].present) continue;
@@ -416,25 +412,24 @@ int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* 
         const Unit* units = gUnits[p];
         for (u8 s = 0; s < kMaxUnits; ++s) {
             const Unit& u = units[s];
-            const unsigned x = u.x, y = u.y;
-            if (u.state < UNIT_ON_MAP || x >= kMapColumns || y >= kMapRows || &u == ignored) continue;
+            if (u.state < UNIT_ON_MAP || u.x >= kMapColumns || u.y >= kMapRows) continue;
+            if (p == ignorePlayer && s == ignoreUnit) continue;
             u8 medium = 0, mode = kCostMoveModes, marks = sideMark;
             bool bridgingEquipment = false;
-            if (u.current < known) {
-                const EquipmentRecord& e = gEquipmentTable[u.current];
-                medium = e.medium == 1 ? 1 : 0;
-                mode = e.moveMode;
-                marks |= IsCapitalShip(e.eqClass) ? u8{STANDING_CAPITAL} : u8{0};
-                bridgingEquipment = (e.flags & EQUIP_BRIDGING) != 0;
+            if (const EquipmentRecord* ue = UnitEquipment(&u)) {
+                medium = ue->medium == 1 ? 1 : 0;
+                mode = ue->moveMode;
+                if (IsCapitalShip(ue->eqClass)) marks |= STANDING_CAPITAL;
+                bridgingEquipment = (ue->flags & EQUIP_BRIDGING) != 0;
             }
-            marks |= (u.flags & UNIT_SPOTTED) ? u8{0} : hiddenMark;
-            marks |= &u == mover ? u8{STANDING_SELF} : u8{0};
+            if (!(u.flags & UNIT_SPOTTED)) marks |= hiddenMark;
+            if (&u == mover) marks |= STANDING_SELF;
             // Only a river ford or stream is bridged, and only by the mover's own player.
-            if (moversPlayer && (bridgingEquipment || u.leader != 0) && static_cast<int>(x) < w &&
-                static_cast<int>(y) < h && IsBridgeable(gGameMap.hexes[y][x].terrain) &&
+            if (moversPlayer && (bridgingEquipment || u.leader != 0) && u.x < w && u.y < h &&
+                IsBridgeable(gGameMap.hexes[u.y][u.x].terrain) &&
                 (bridgingEquipment || HasLeaderAbility(&u, ABILITY_BRIDGING)))
                 marks |= STANDING_BRIDGING;
-            out[n++] = {static_cast<u8>(x), static_cast<u8>(y), p, s, medium, mode, marks};
+            out[n++] = {static_cast<u8>(u.x), static_cast<u8>(u.y), p, s, medium, mode, marks};
         }
     }
     return n;
