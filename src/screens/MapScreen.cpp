@@ -389,9 +389,7 @@ bool PutButton(std::string* key, std::vector<Area>* areas, const HotspotRecord& 
     Put(key, r);
     if (visible && (r.flags & HS_PRE_DRAW) && r.preDraw) {
         if (r.preDraw != EraseButtonBackground) return false;
-        // It draws the frame's pieces within this area.
-        PutTable(key, &gUiShapes);
-        for (i32 frame = 0; frame < 8; ++frame) Put(key, ShapeFrameFingerprint(&gUiShapes, frame));
+        // It draws the frame's pieces (in the key once for all) within this area.
         AddArea(areas, r.x1 - 2, r.y1 - 4, r.x2 + 6, r.y2 + 3);
     }
     if (r.shape >= 0) {
@@ -402,10 +400,14 @@ bool PutButton(std::string* key, std::vector<Area>* areas, const HotspotRecord& 
         Put(key, gButtonFrameUp);
         Put(key, gButtonFrameDown);
         Put(key, gButtonFrameGreyed);
-        for (i32 look : {gButtonFrameUp, gButtonFrameDown, gButtonFrameGreyed}) {
-            const i32 f = frame + look;
-            Put(key, ShapeFrameFingerprint(sheet, f));
-            if (!sheet || !sheet->data || f < 0 || static_cast<u32>(f) >= sheet->frameCount) continue;
+        // The look DrawButton takes (a blinking one is not kept).
+        const i32 look = !visible                                ? gButtonFrameUp
+                         : (r.flags & HS_GREYED)                 ? gButtonFrameGreyed
+                         : (r.flags & (HS_CHECKED | HS_PRESSED)) ? gButtonFrameDown
+                                                                 : gButtonFrameUp;
+        const i32 f = frame + look;
+        Put(key, ShapeFrameFingerprint(sheet, f));
+        if (sheet && sheet->data && f >= 0 && static_cast<u32>(f) < sheet->frameCount) {
             const u32 origin = GfxShapeBoxOrigin(sheet->data, sheet->size, f);
             const u32 box = GfxShapeBoxSize(sheet->data, sheet->size, f);
             const i32 left = r.x1 + static_cast<i16>(origin >> 16),
@@ -463,6 +465,8 @@ void RedrawMainButtons() {
         Put(&key, gHotspotCount);
         Put(&key, gScreenBuffer);
         Put(&key, gMainBufferLocked);
+        PutTable(&key, &gUiShapes);
+        for (i32 frame = 0; frame < 8; ++frame) Put(&key, ShapeFrameFingerprint(&gUiShapes, frame));
         for (i16 i = 0; i < gHotspotCount && keyed; ++i)
             if (gHotspotTable[i].flags & (HS_VISIBLE | HS_SHAPE_ONLY))
                 keyed = PutButton(&key, &areas, gHotspotTable[i], i);
