@@ -610,16 +610,18 @@ void Painter::Ground() {
             const float n = Fbm(x / 22.0f, y / 22.0f, seed + 30);
             const float fine = ValueNoise(x / 3.0f, y / 3.0f, seed + 31);
             Colour k;
-            auto paint = [&](const Field& f, float hedge, const Colour& hedgeCol) {
+            auto paint = [&](const Field& f, float hedge, const Colour& hedgeCol, float strength = 0.8f) {
                 Colour k = FieldColour(f.id);
                 // Furrows in the ploughed and wheat fields, along the field.
                 const float stripe = std::sin((x * std::cos(f.angle) + y * std::sin(f.angle)) * 1.3f);
                 k = Scale(k, 1.0f + 0.05f * stripe + 0.1f * (n - 0.5f));
-                if (f.edge < hedge) k = Mix(k, hedgeCol, 0.8f * (1 - f.edge / hedge));
+                if (f.edge < hedge) k = Mix(k, hedgeCol, strength * (1 - f.edge / hedge));
                 return k;
             };
+            // Open country: the fields' edges are lighter than hedges, so that the patchwork
+            // stays quiet under the units.
             auto fields = [&](float size, float hedge, const Colour& hedgeCol) {
-                return paint(FieldAt(x, y, size), hedge, hedgeCol);
+                return paint(FieldAt(x, y, size), hedge, hedgeCol, 0.55f);
             };
             // Farmland: in bocage country small fields, each hedged heavily when its middle
             // lies in a bocage hex, so that the bocage's outline runs along hedges; lightly
