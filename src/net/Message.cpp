@@ -854,6 +854,10 @@ bool ApplyGameMessage(i32 id, i32 length, const u8* body, i8 show) {
         return false;
     }
     if (length < 0 || length > kMaxMessageBody) return Refuse(static_cast<u8>(id), "length");
+    // Every machine's replay holds the whole game: what another machine sent is recorded
+    // here as its sender recorded it, in the order it is applied.
+    if (gReplayRecording && body && length == gMessageLength[id])
+        RecordReplayMessage(static_cast<u8>(id), length, body);
     const ApplyMessageFn apply = gApplyMessage[id];
     return apply ? apply(length, body, show) : false;
 }

@@ -13,6 +13,7 @@
 #include "ui/Modal.h"
 #include "world/DataFiles.h"
 #include "world/Gamefile.h"
+#include "world/Random.h"
 #include "world/Unit.h"
 #include "world/Upkeep.h"
 
@@ -341,6 +342,8 @@ void ReplayClose() {
     DebugLog("in replay close \n");
     if (!gReplayHFile) return;
     CloseReplayFile();
+    // The dice rule was the replay's; the running game's snapshot brings its own back.
+    gNetworkDice = 0;
     char running[kReplayFileNameSize];
     MakeReplayPath(kRunningGameName, running);
     if (gRestoreRunningGame && !LoadGameFile(running, static_cast<i8>(gEmailGame), WITHOUT_TAIL))
@@ -408,7 +411,9 @@ bool PlayReplayRecord(i8 stopAtEndOfTurn, i8 show) {
         endAfter = stopAtEndOfTurn != 0;
         result = PlayEndTurn(0, show);
     } else if (gApplyMessage[id]) {
-        result = gApplyMessage[id](length, gReplayMessageBody, show);
+        // A network game's machines applied every message shown, and what is shown re-seeds
+        // their dice (its sounds, SeedRandom): its replay applies them so too.
+        result = gApplyMessage[id](length, gReplayMessageBody, gNetworkDice ? 1 : show);
     }
     ++gReplayRecordCount;
     return result && !endAfter;

@@ -35,6 +35,9 @@ constexpr int kEmailTailSize = kMaxPlayers * kEmailPasswordSize;
 // The dice travel in the first bytes of the reserved block, behind a tag, so that a loaded
 // game draws what the saved one would have; files without the tag leave the dice alone.
 constexpr char kDiceTag[4] = {'D', 'I', 'C', 'E'};
+// Behind the dice: a network game's dice re-seed otherwise (SeedRandom), and its replay's
+// snapshots say so. Other games leave the byte 0.
+constexpr size_t kNetworkDiceAt = sizeof kDiceTag + 2 * sizeof(u32);
 static_assert(sizeof gEmailPasswords == kEmailTailSize);
 
 // Step codes of the load diagnostic.
@@ -162,6 +165,7 @@ void FillHead(SavedGameHead& h) {
     const u32 dice[2] = {RandomState(), gLastSeed};
     std::memcpy(h.reserved, kDiceTag, sizeof kDiceTag);
     std::memcpy(h.reserved + sizeof kDiceTag, dice, sizeof dice);
+    h.reserved[kNetworkDiceAt] = gMultiplayer || gNetworkDice ? 1 : 0;
 }
 
 // Reads a saved game from wherever it starts in its file, through a buffer of its own;
@@ -432,6 +436,7 @@ void CommitSavedGame(LoadedGame& g) {
         std::memcpy(dice, h.reserved + sizeof kDiceTag, sizeof dice);
         RestoreRandom(dice[0], dice[1]);
     }
+    gNetworkDice = h.reserved[kNetworkDiceAt] == 1 ? 1 : 0;
     // The ground is the scenario's: nothing else keeps it from one session to the next.
     gGroundCondition = gScenario.header.groundCondition;
     if (gCampaignGame) {

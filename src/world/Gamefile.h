@@ -43,7 +43,7 @@ struct SavedGameHead {
     Leader leaders[kMaxPlayers][kLeadersPerPlayer];
     Dossier dossiers[kMaxPlayers];
     u8 deploymentPending;
-    u8 reserved[kSaveReservedSize];  // the dice behind the tag "DICE", then zeros
+    u8 reserved[kSaveReservedSize];  // the dice behind the tag "DICE", the network-dice byte, then zeros
 };
 #pragma pack(pop)
 static_assert(sizeof(SavedGameHead) == 23304);

@@ -178,7 +178,8 @@ i16 StartNewTurn(i8 full, u8 quiet) {
         UpdateSpotting(gActivePlayer);
         MarkEnemiesSeenBy(first);
         UpdateMainButtons();
-        if (gTurn != 1 && !quiet) MessageEndTurn();
+        // A turn ended on another machine is recorded here as its machine recorded it.
+        if (gTurn != 1) quiet ? (void)RecordReplayEndOfTurn() : MessageEndTurn();
         StartTurnClock(gTurnTimeLimit);
     }
 
@@ -233,6 +234,8 @@ i16 EndPlayerTurn(i8 fromMessage) {
         const i16 turn = gTurn;
         MessageEndTurn();
         if (gActivePlayer == next && gTurn == turn) AnnounceSelection();
+    } else {
+        RecordReplayEndOfTurn();
     }
     StartTurnClock(gTurnTimeLimit);
     UpdateMainButtons();

@@ -5,6 +5,7 @@
 #include "world/Unit.h"
 
 u32 gLastSeed = 0;
+u8 gNetworkDice = 0;
 
 namespace {
 u32 gRandomState = 1;
@@ -31,7 +32,7 @@ u32(RollDice)(i32 n, i32 sides, u32 line, const char* file) {
 }
 
 void(SeedRandom)(u32 seed, u32 /*line*/, const char* /*file*/) {
-    if (!gMultiplayer && seed == gLastSeed) return;
+    if (!gMultiplayer && !gNetworkDice && seed == gLastSeed) return;
     gLastSeed = seed;
     gRandomState = seed;
 }

@@ -6,12 +6,16 @@
 
 // The last seed given to SeedRandom.
 extern u32 gLastSeed;
+// Set while the game being played back was a network game: its dice re-seed as they did
+// on its machines (see SeedRandom). Saved games keep it, so its replay's snapshots bring it.
+extern u8 gNetworkDice;
 
 // The sum of n throws of a die with the given sides (each 1..sides); 0 for n below 1.
 // Callers use the RollDice(n, sides) macro below, which passes their source position.
 u32 RollDice(i32 n, i32 sides, u32 line, const char* file);
-// Seeds the generator. Outside network games a seed equal to gLastSeed is ignored, so that
-// the re-seeds before weather rolls and after sound calls leave the sequence running.
+// Seeds the generator. Outside network games (and their replays) a seed equal to gLastSeed
+// is ignored, so that the re-seeds before weather rolls and after sound calls leave the
+// sequence running.
 // Callers use the SeedRandom(seed) macro below.
 void SeedRandom(u32 seed, u32 line, const char* file);
 

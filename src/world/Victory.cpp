@@ -70,11 +70,12 @@ bool SideHoldsVictoryHexes(u8 side) {
     return true;
 }
 
+}  // namespace
+
 u8 LastTurnLimit() {
     const u8* limit = gScenario.header.turnLimit;
     return std::max({limit[0], limit[1], limit[2]});
 }
-}  // namespace
 
 void BuildVictoryHexList() {
     gVictoryHexCount[0] = gVictoryHexCount[1] = 0;

@@ -56,5 +56,7 @@ u8 CheckVictory(u8 side);
 // True when the game is decided or the last turn limit has passed; past it the side
 // opposite to player 0's has won.
 bool CheckTurnLimit();
+// The scenario's last turn: the latest of its turn limits.
+u8 LastTurnLimit();
 // Shows the result.
 bool GameOver();

@@ -910,7 +910,9 @@ int PlayNetworkGame(const Options& o) {
         // The host goes last: a machine leaving waits for its peers to confirm its going, and
         // a joiner that has gone confirms nothing.
         WaitFor(5, [others] { return gGate->doneSeen >= others && (!gIsHost || gGate->leftSeen >= others); });
-        PrintResult(gTurn);
+        // A game that ran to its turn limit began the turn past it: the last turn played is
+        // the limit, as a game of one machine and every machine's replay tell it.
+        PrintResult(gTurn > LastTurnLimit() ? LastTurnLimit() : gTurn);
         std::printf("digest: %016llx\n", static_cast<unsigned long long>(WorldDigest()));
     }
     std::fflush(stdout);

@@ -32,7 +32,8 @@ wait_line() {
 case $check in
 intro)
   # Host and joiner play the introduction to its end; both print the same digest as every
-  # turn begins, the same result and the same final digest, and both record the replay.
+  # turn begins, the same result and the same final digest, and both record the replay,
+  # which plays back to that result and digest.
   timeout 120 "$autoplay" "${net[@]}" --host 2 --record "$work/host.rpy" intro.scn > "$work/host.out" 2> "$work/host.err" &
   pids+=($!)
   host=$!
@@ -53,6 +54,14 @@ intro)
   cmp -s "$work/host.game" "$work/join.game" ||
     fail "host and joiner parted: $(diff "$work/host.game" "$work/join.game" | head -4)"
   [ -s "$work/host.rpy" ] && [ -s "$work/join.rpy" ] || fail "a machine recorded no replay"
+  # Each machine's replay holds the whole game: played back, it ends as the game did.
+  ending() { grep '^result: ' "$1"; grep '^digest: ' "$1" | tail -1; }
+  for m in host join; do
+    "$autoplay" --digest --replay "$work/$m.rpy" > "$work/$m.play" 2> "$work/$m.playerr" ||
+      fail "the $m's replay exited with $?: $(tail -2 "$work/$m.playerr")"
+    [ "$(ending "$work/$m.play")" = "$(ending "$work/$m.game")" ] ||
+      fail "the $m's replay ends otherwise than its game: $(ending "$work/$m.play" | tr '\n' ' ')"
+  done
   ;;
 four)
   # Four machines play the four-player game to its end, all in step to the last digest.
