@@ -21,6 +21,7 @@
 #include "world/Phase.h"
 #include "world/Place.h"
 #include "world/Prices.h"
+#include "world/Random.h"
 #include "world/Upkeep.h"
 #include "world/Unit.h"
 #include "world/Victory.h"
@@ -285,6 +286,58 @@ TEST_F(ReplayTest, AGameEndedByTheTurnLimitEndsWithTheSameResultWhenPlayedBack) 
     EXPECT_EQ(gVictorySide, side);
     EXPECT_EQ(gVictoryLevel, level);
     ReplayClose();
+}
+
+// A network machine records what the others sent as it applies it, and the end of another
+// machine's turn with its snapshot; played back, the replay re-seeds its dice as the
+// network game did (every sound re-seeds there), and a single-player game's does not.
+TEST_F(ReplayTest, ANetworkMachinesReplayHoldsWhatArrivedAndItsDiceRule) {
+    gMultiplayer = 1;
+    gLocalPlayer = 1;
+    const std::string snapshotPath = GamePath("snap.sav");
+    ASSERT_TRUE(SaveGameFile(snapshotPath.c_str(), 0, 0, 0));
+    const size_t snapshot = ReadBytes(snapshotPath).size();
+    NewReplay();
+    const MsgReplacements arrived = Replace(0, 0, 2, 30);
+    const auto* body = reinterpret_cast<const u8*>(&arrived);
+    ASSERT_TRUE(ApplyGameMessage(MSG_REPLACEMENTS, sizeof arrived, body, 1));
+    EXPECT_FALSE(ApplyGameMessage(MSG_REPLACEMENTS, sizeof arrived - 1, body, 1)) << "refused, not recorded";
+    PlayEndTurn(1, 1);
+    ASSERT_EQ(gActivePlayer, 1);
+    const std::string afterTurn = GameState();
+    ASSERT_TRUE(FlushReplayBuffer());
+    const std::string file = ReadBytes(GamePath("tolvar2.rpy"));
+    EXPECT_EQ(file.substr(13 + snapshot, 13 + sizeof arrived), Header(MSG_REPLACEMENTS, sizeof arrived) + Bytes(arrived));
+    EXPECT_EQ(file.substr(2 * 13 + snapshot + sizeof arrived, 13), Header(MSG_END_OF_TURN, 0));
+
+    struct Case {
+        u8 multiplayer;
+        bool reseeds;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.multiplayer ? "network game" : "single-player game");
+        BuildGame();
+        gMultiplayer = c.multiplayer;
+        gLocalPlayer = 1;
+        NewReplay();
+        ASSERT_TRUE(ApplyGameMessage(MSG_REPLACEMENTS, sizeof arrived, body, 1));
+        PlayEndTurn(1, 1);
+        ASSERT_TRUE(FlushReplayBuffer());
+        gMultiplayer = 0;  // watched outside any network game
+        BuildGame();
+        ASSERT_TRUE(ReplayOpen(GamePath("tolvar2.rpy").c_str()));
+        while (PlayReplayRecord(0, 0)) {
+        }
+        EXPECT_EQ(FirstDifference(GameState(), afterTurn), "same");
+        EXPECT_EQ(gNetworkDice, c.reseeds ? 1 : 0);
+        SeedRandom(gLastSeed);
+        const u32 first = RandomState();
+        RollDice(1, 20);
+        SeedRandom(gLastSeed);
+        EXPECT_EQ(RandomState() == first, c.reseeds) << "a re-seed at the last seed restarts the dice";
+        ReplayClose();
+        EXPECT_EQ(gNetworkDice, 0) << "the running game's rule is back";
+    }
 }
 
 TEST_F(ReplayTest, PlaybackStopsAfterTheFirstEndOfTurnWhenAsked) {
