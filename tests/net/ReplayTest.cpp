@@ -307,7 +307,8 @@ TEST_F(ReplayTest, ANetworkMachinesReplayHoldsWhatArrivedAndItsDiceRule) {
     const std::string afterTurn = GameState();
     ASSERT_TRUE(FlushReplayBuffer());
     const std::string file = ReadBytes(GamePath("tolvar2.rpy"));
-    EXPECT_EQ(file.substr(13 + snapshot, 13 + sizeof arrived), Header(MSG_REPLACEMENTS, sizeof arrived) + Bytes(arrived));
+    EXPECT_EQ(file.substr(13 + snapshot, 13 + sizeof arrived),
+              Header(MSG_REPLACEMENTS, sizeof arrived) + Bytes(arrived));
     EXPECT_EQ(file.substr(2 * 13 + snapshot + sizeof arrived, 13), Header(MSG_END_OF_TURN, 0));
 
     struct Case {
