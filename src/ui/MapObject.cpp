@@ -688,7 +688,12 @@ void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
     if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
     SaveUnderAllObjects();
     DrawShownObjects();
-    KeepLooks();
+    // Without a map image (a game played with no display) no part refresh can follow, so
+    // there is nothing to compare the looks with.
+    if (gMapBitmap.pixels)
+        KeepLooks();
+    else
+        gLooksKept = false;
     ++gFullObjectRefreshes;
 }
 
