@@ -46,7 +46,9 @@ uint32_t SysType(const Got& g) {
     return t;
 }
 
-uint16_t TestPort() { return static_cast<uint16_t>(40000 + getpid() % 20000); }
+// Each test takes one of four ports from its process's own block, so that test processes run
+// side by side (their ids often follow one another) never share a discovery port.
+uint16_t TestPort() { return static_cast<uint16_t>(40000 + (getpid() % 5000) * 4); }
 
 }  // namespace
 
