@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "FakeSessionTest.h"
 #include "WorldFixture.h"
 #include "net/Message.h"
 #include "net/Mplay.h"
@@ -49,17 +50,11 @@ MessageHeader HeaderOf(const std::vector<uint8_t>& bytes) {
 
 // This machine hosts a two-player session through the transport; the peer is a fake machine
 // that answers every message with a receipt unless told to stay silent.
-class Transport : public WorldTest {
+class Transport : public FakeSessionTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        platform::PlatformOptions o;
-        o.backend = platform::Backend::Headless;
-        ASSERT_TRUE(platform::InitPlatform(o));
-        me = std::make_unique<platform::FakeSession>(net);
+        FakeSessionTest::SetUp();
         peer = std::make_unique<platform::FakeSession>(net);
-        platform::SetSessionService(me.get());
-        std::memset(gMPlaySlots, 0, sizeof gMPlaySlots);
         gNumPlayers = 2;
         gMultiplayer = 1;
         gGameMode = MODE_NETWORK_SETUP;
@@ -89,13 +84,6 @@ protected:
         me->sent.clear();
         peerGot = 0;
     }
-    void TearDown() override {
-        CloseSession();
-        platform::SetSessionService(nullptr);
-        platform::ShutdownPlatform();
-        gMultiplayer = 0;
-        WorldTest::TearDown();
-    }
     // A message from the peer arrives here.
     void FromPeer(const std::vector<u8>& m) {
         me->Inject(peerId, gPlayerID, m.data(), static_cast<uint32_t>(m.size()));
@@ -107,8 +95,7 @@ protected:
         return n;
     }
 
-    platform::FakeNetwork net;
-    std::unique_ptr<platform::FakeSession> me, peer;
+    std::unique_ptr<platform::FakeSession> peer;
     uint32_t peerId = 0;
     int peerGot = 0;
     bool silent = false;

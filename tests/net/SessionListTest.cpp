@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "WorldFixture.h"
+#include "FakeSessionTest.h"
 #include "net/Mplay.h"
 #include "net/Remote.h"
 #include "platform/FakeSession.h"
@@ -17,24 +17,11 @@
 
 namespace {
 
-class Sessions : public WorldTest {
+class Sessions : public FakeSessionTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        platform::PlatformOptions o;
-        o.backend = platform::Backend::Headless;
-        ASSERT_TRUE(platform::InitPlatform(o));
-        me = std::make_unique<platform::FakeSession>(net);
-        platform::SetSessionService(me.get());
-        std::memset(gMPlaySlots, 0, sizeof gMPlaySlots);
+        FakeSessionTest::SetUp();
         gLocalPlayer = -1;
-    }
-    void TearDown() override {
-        CloseSession();
-        hosts.clear();
-        platform::SetSessionService(nullptr);
-        platform::ShutdownPlatform();
-        WorldTest::TearDown();
     }
     // Another machine hosting a session of this name.
     void HostElsewhere(const char* name, uint8_t players = 2) {
@@ -48,8 +35,6 @@ protected:
         return out;
     }
 
-    platform::FakeNetwork net;
-    std::unique_ptr<platform::FakeSession> me;
     std::vector<std::unique_ptr<platform::FakeSession>> hosts;
 };
 
