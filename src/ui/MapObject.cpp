@@ -680,9 +680,51 @@ bool RefreshChangedObjects(bool runShadeCallback) {
     return true;
 }
 
+// ---- Without a map image ----
+//
+// A game played with no display (the tools, the benchmarks, the rules' tests) has no map image:
+// taking the objects off it and saving under them copy nothing, and no draw puts a pixel. What a
+// full refresh leaves behind is then only this, and it is all that is done:
+// - the image generation bumped by the taking off (when the image is not kept) and the saving;
+// - the shading routine run between them, when asked;
+// - each object's saved flag: set when it is in use with an image, else cleared;
+// - each object's drawn flag: set when it is shown (ShownInMapImage), else cleared;
+// - the draws of the two passes: a unit's draw brings its icon slot and hot spot up to its
+//   equipment's icon before it finds no image, a picture's draws nothing; both are made as the
+//   full refresh makes them, in its order, so these stay exactly as they would be.
+// A unit's slot not in use is never shown, so it only has the two flags cleared. Nothing is
+// kept for a later refresh: with no image every refresh is a full one.
+void RefreshWithoutMapImage(bool keepMapImage, bool runShadeCallback) {
+    if (!keepMapImage) MapImageChanged();
+    if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
+    MapImageChanged();
+    static Shown shown[kMaxMapObjects];
+    int count = 0;
+    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+        MapObject& o = gMapObjects[i];
+        u32 flags = o.flags & ~(OBJ_SAVED | OBJ_DRAWN);
+        if (o.kind == OBJECT_UNIT && !(flags & OBJ_IN_USE)) {
+            o.flags = flags;
+            continue;
+        }
+        if ((flags & OBJ_IN_USE) && o.image) flags |= OBJ_SAVED;
+        o.flags = flags;
+        if (!ShownInMapImage(o)) continue;
+        o.flags |= OBJ_DRAWN;
+        shown[count++] = {i, o.kind == OBJECT_UNIT ? MediumOf(UnitOf(o)) : kNotUnit};
+    }
+    DrawShown(shown, count, nullptr, nullptr);
+    gLooksKept = false;
+    ++gFullObjectRefreshes;
+}
+
 }  // namespace
 
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
+    if (!gMapBitmap.pixels) {
+        RefreshWithoutMapImage(keepMapImage, runShadeCallback);
+        return;
+    }
     if (!keepMapImage && RefreshChangedObjects(runShadeCallback)) return;
     if (!keepMapImage) RestoreUnderAllObjects();
     if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
