@@ -399,12 +399,14 @@ struct Standing {
 };
 static_assert(sizeof(Standing) == 7);
 
-// The units that count for the marks, in player and slot order.
-int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out) {
+// The units that count for the marks, in player and slot order; *self is the mover's entry,
+// -1 when it is not gathered.
+int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out, int* self) {
     const u8 side = SideOfPlayer(mover->player);
     const int w = MapWidth(), h = MapHeight();
     const u8 hiddenMark = gFogOfWar ? u8{STANDING_HIDDEN} : u8{0};
     int n = 0;
+    *self = -1;
     for (u8 p = 0; p < kMaxPlayers; ++p) {
         if (!gPlayers[p].present) continue;
         const u8 sideMark = SideOfPlayer(p) == side ? u8{STANDING_OWN_SIDE} : u8{0};
@@ -423,7 +425,10 @@ int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* 
                 bridgingEquipment = (ue->flags & EQUIP_BRIDGING) != 0;
             }
             if (!(u.flags & UNIT_SPOTTED)) marks |= hiddenMark;
-            if (&u == mover) marks |= STANDING_SELF;
+            if (&u == mover) {
+                marks |= STANDING_SELF;
+                *self = n;
+            }
             // Only a river ford or stream is bridged, and only by the mover's own player.
             if (moversPlayer && (bridgingEquipment || u.leader != 0) && u.x < w && u.y < h &&
                 IsBridgeable(gGameMap.hexes[u.y][u.x].terrain) &&
@@ -780,6 +785,17 @@ void StartLayer(Unit* unit) {
 
 namespace {
 
+bool MayMove(const Unit* unit) {
+    return !(unit->flags & (UNIT_ACTED | UNIT_MOVED)) && (unit->flags & UNIT_CAN_MOVE);
+}
+
+// Whether a range that is filled fills the unit's base and organic modes each with its full
+// allowance rather than its current mode with the points it has.
+bool DrawsBothModes(const Unit* unit) {
+    return !(unit->flags & UNIT_MOVED) && !(unit->flags & UNIT_OVERRAN) &&
+           !HasLeaderAbility(unit, ABILITY_MOVES_AGAIN) && ClassOf(UnitEquipment(unit)) != CLASS_RECON;
+}
+
 // PrepareMoveMap on the map FollowMap last saw, with the units already gathered.
 bool PrepareGathered(Unit* unit, const Standing* units, int count) {
     // Layer 0 the base equipment (or the transport it is embarked on), layer 1 the organic
@@ -792,7 +808,7 @@ bool PrepareGathered(Unit* unit, const Standing* units, int count) {
         if (equip[0] && unit->organic != 0) equip[1] = GetEquipment(unit->organic);
     }
     Prepare(unit, equip, units, count);
-    return !(unit->flags & (UNIT_ACTED | UNIT_MOVED)) && (unit->flags & UNIT_CAN_MOVE);
+    return MayMove(unit);
 }
 
 Standing gStanding[kMaxPlayers * kMaxUnits];
@@ -802,7 +818,8 @@ Standing gStanding[kMaxPlayers * kMaxUnits];
 bool PrepareMoveMap(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
     if (!unit) return false;
     FollowMap();
-    const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding);
+    int self;
+    const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding, &self);
     return PrepareGathered(unit, gStanding, count);
 }
 
@@ -1018,6 +1035,12 @@ namespace {
 // drawn from is the kept preparation's, so the range holds only while no other preparation
 // followed it (the preparation's serial). The move map is copied back whole, so whatever was
 // written into it since does not matter.
+//
+// A unit that only switched mount (its current equipment and move points, nothing else of its
+// record) gets its range back too when neither range read the mount (MountLeftAlone) and the
+// little the preparation reads of it agrees: whether it goes all terrain (the layout's rough
+// as clear) and its own entry in the gathering, but for its move mode and bridging, which
+// mark nothing on its own hex or beside it.
 struct LastRange {
     bool valid = false;
     u32 mapGeneration;
@@ -1029,6 +1052,9 @@ struct LastRange {
     u8 abilities[2];
     EquipmentRecord equipment[3];  // base, organic, current; zero for no record
     u32 preparation;               // the kept preparation's serial the range was drawn on
+    bool mountLeftAlone;           // MountLeftAlone of the mover as drawn
+    bool roughAsClear;             // the mover's layers laid out rough terrain as clear
+    int self;                      // the mover's entry in the gathering, -1 none
     // What the range left.
     MoveMapImage map;
     bool setsFullPoints;
@@ -1061,21 +1087,53 @@ bool SameRecord(const EquipmentRecord& kept, u16 id) {
     return std::memcmp(&kept, &now, sizeof now) == 0;
 }
 
-bool SameInputs(const LastRange& r, const Unit* unit, const Standing* units, int count) {
+// Whether a range of the unit reads nothing of the mount it stands on but what SameInputs
+// compares: the unit is not embarked (its layers are then its base's and its organic's), and
+// it fills no layer (it may not move) or it draws both modes, each on its own equipment with
+// that one's full allowance, and puts the unit's record back after.
+bool MountLeftAlone(const Unit* u) { return !IsEmbarked(u) && (!MayMove(u) || DrawsBothModes(u)); }
+
+// The record as it was but for the mount: current equipment and move points.
+bool SameButTheMount(const Unit& kept, const Unit& now) {
+    Unit k = kept;
+    k.current = now.current;
+    k.moves = now.moves;
+    return std::memcmp(&k, &now, sizeof k) == 0;
+}
+
+// The mover's own entry: of its side, so that only its medium and whether it is a battleship
+// or carrier decide its marks.
+bool SameEntryButTheMount(const Standing& kept, const Standing& now) {
+    constexpr u8 kRead = static_cast<u8>(~STANDING_BRIDGING);
+    return (now.marks & STANDING_OWN_SIDE) && kept.x == now.x && kept.y == now.y &&
+           kept.player == now.player && kept.slot == now.slot && kept.medium == now.medium &&
+           (kept.marks & kRead) == (now.marks & kRead);
+}
+
+bool SameGathering(const Standing* kept, const Standing* now, int count) {
+    return std::memcmp(kept, now, sizeof(Standing) * static_cast<size_t>(count)) == 0;
+}
+
+bool SameInputs(const LastRange& r, Unit* unit, const Standing* units, int count, int self) {
     if (!r.valid || r.mapGeneration != gTerrainCache.generation || r.ground != GroundConditionIndex() ||
         r.supplyRules != gSupplyRules || r.numEquipment != gNumEquipment || r.mover != unit ||
         r.preparation != gKept.serial || gKept.count != count)
         return false;
-    if (std::memcmp(&r.moverRecord, unit, sizeof(Unit)) != 0) return false;
     const MoverAbilities a = AbilitiesOf(unit);
     if (r.abilities[0] != a.v[0] || r.abilities[1] != a.v[1]) return false;
-    if (!SameRecord(r.equipment[0], unit->base) || !SameRecord(r.equipment[1], unit->organic) ||
-        !SameRecord(r.equipment[2], unit->current))
+    if (!SameRecord(r.equipment[0], unit->base) || !SameRecord(r.equipment[1], unit->organic)) return false;
+    if (std::memcmp(&r.moverRecord, unit, sizeof(Unit)) == 0)
+        return SameRecord(r.equipment[2], unit->current) && SameGathering(gKept.units, units, count);
+    // Another mount.
+    if (!r.mountLeftAlone || !SameButTheMount(r.moverRecord, *unit) || !MountLeftAlone(unit) ||
+        IgnoresTerrainCost(unit, TERRAIN_FOREST) != r.roughAsClear || self != r.self)
         return false;
-    return std::memcmp(gKept.units, units, sizeof(Standing) * static_cast<size_t>(count)) == 0;
+    if (self < 0) return SameGathering(gKept.units, units, count);
+    return SameGathering(gKept.units, units, self) && SameEntryButTheMount(gKept.units[self], units[self]) &&
+           SameGathering(gKept.units + self + 1, units + self + 1, count - self - 1);
 }
 
-void KeepRange(const Unit* unit) {
+void KeepRange(Unit* unit, int self) {
     LastRange& r = gLastRange;
     r.valid = true;
     r.mapGeneration = gTerrainCache.generation;
@@ -1091,6 +1149,9 @@ void KeepRange(const Unit* unit) {
     CopyRecord(r.equipment[1], unit->organic);
     CopyRecord(r.equipment[2], unit->current);
     r.preparation = gKept.serial;
+    r.mountLeftAlone = MountLeftAlone(unit);
+    r.roughAsClear = IgnoresTerrainCost(unit, TERRAIN_FOREST);
+    r.self = self;
     SaveImage(r.map);
     r.setsFullPoints = gStartedLayer;
     r.fullPoints = gFullMovePoints;
@@ -1109,10 +1170,7 @@ void DrawRange(Unit* unit, const Standing* units, int count) {
         StartLayer(unit);
         return;
     }
-    const bool bothModes = !(unit->flags & UNIT_MOVED) && !(unit->flags & UNIT_OVERRAN) &&
-                           !HasLeaderAbility(unit, ABILITY_MOVES_AGAIN) &&
-                           ClassOf(UnitEquipment(unit)) != CLASS_RECON;
-    if (!bothModes) {
+    if (!DrawsBothModes(unit)) {
         StartLayer(unit);
         return;
     }
@@ -1142,14 +1200,15 @@ void ComputeMoveRange(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
     if (!unit || unit->state < UNIT_ON_MAP) return;
     gMoveQueueCount = 0;
     FollowMap();
-    const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding);
-    if (SameInputs(gLastRange, unit, gStanding, count)) {
+    int self;
+    const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding, &self);
+    if (SameInputs(gLastRange, unit, gStanding, count, self)) {
         RecallRange();
         return;
     }
     gStartedLayer = false;
     DrawRange(unit, gStanding, count);
-    KeepRange(unit);
+    KeepRange(unit, self);
 }
 
 i16 GetPointsLeftAt(u8 layer, i16 x, u16 y) {

@@ -322,6 +322,16 @@ protected:
         gActivePlayer = static_cast<i16>(Roll(kMaxPlayers));
     }
 
+    // The unit rides another of its mounts (or the same one), with that one's points or any.
+    void SwitchMount(Unit* u) {
+        const u16 mounts[] = {u->base, u->organic, u->carrier, AnyEquipment()};
+        const u16 id = mounts[Roll(Chance(90) ? 3 : 4)];
+        if (id == 0) return;
+        u->current = id;
+        const EquipmentRecord* e = GetEquipment(id);
+        u->moves = e && Chance(80) ? e->maxMove : static_cast<u8>(Roll(20));
+    }
+
     Unit* AnyMover() {
         for (int tries = 0; tries < 50; ++tries) {
             Unit& u = gUnits[Roll(kMaxPlayers)][Roll(kMaxUnits)];
@@ -401,7 +411,7 @@ TEST_F(MoveRangeReferenceTest, ChangesBetweenRangesAreSeen) {
         ExpectSameRange(mover, 255, 255, round);
         for (int change = 0; change < 12 && !HasFailure(); ++change) {
             Unit& any = gUnits[Roll(kMaxPlayers)][Roll(kMaxUnits)];
-            switch (Roll(16)) {
+            switch (Roll(17)) {
             case 0:
                 gGameMap.hexes[Roll(kMapRows)][Roll(kMapColumns)].terrain =
                     static_cast<u16>(Roll(kCostTerrains));
@@ -458,6 +468,7 @@ TEST_F(MoveRangeReferenceTest, ChangesBetweenRangesAreSeen) {
             case 12: gPlayers[Roll(kMaxPlayers)].side ^= 1; break;
             case 13: gNumEquipment = static_cast<u16>(gNumEquipment == 14 ? 8 : 14); break;
             case 14: break;  // the same range again
+            case 15: SwitchMount(mover); break;
             default: mover = AnyMover(); break;
             }
             ExpectSameRange(mover, 255, 255, round);
@@ -495,6 +506,11 @@ TEST_F(MoveRangeReferenceTest, ATurnOfMovesGivesTheSameMoveMaps) {
                 other.x = static_cast<u16>(Roll(kMapColumns));
                 other.y = static_cast<u16>(Roll(kMapRows));
                 break;
+            case 4:
+                // The mover switches mount before it moves, as the computer does.
+                SwitchMount(mover);
+                ExpectSameRange(mover, 255, 255, round);
+                break;
             case 3: {
                 // A preparation alone, as the rules ask for one, against the plain one.
                 Unit* prepared = AnyMover();
@@ -517,10 +533,11 @@ TEST_F(MoveRangeReferenceTest, ATurnOfMovesGivesTheSameMoveMaps) {
 // The same in a small world made by hand, one change at a time, each of which the kept range
 // cannot see in the units' places: what the mover brings with it.
 TEST_F(MoveRangeReferenceTest, WhatTheMoverBringsIsSeen) {
-    enum : u16 { RIFLES = 1, LORRY, PIONEERS };
+    enum : u16 { RIFLES = 1, LORRY, PIONEERS, SHIP };
     struct Case {
         const char* what;
         void (*change)(Unit* mover);
+        void (*before)(Unit* mover) = nullptr;  // made before the first range
     };
     static const Case kCases[] = {
         {"the lorry's allowance", [](Unit*) { gEquipmentTable[LORRY].maxMove = 9; }},
@@ -534,15 +551,52 @@ TEST_F(MoveRangeReferenceTest, WhatTheMoverBringsIsSeen) {
         {"the leader fords rivers", [](Unit* m) { gLeaders[0][m->leader - 1].classAbility = 33; }},
         {"the pioneers lose their bridging", [](Unit*) { gEquipmentTable[PIONEERS].flags = 0; }},
         {"the mover is ridden", [](Unit* m) { m->current = LORRY; }},
+        // A switch of mount alone: a range that draws both modes reads little of the mount.
+        {"the mover is ridden with the points left",
+         [](Unit* m) {
+             m->current = LORRY;
+             m->moves = 1;
+         }},
+        {"the ridden mover gets off", [](Unit* m) { m->current = RIFLES; },
+         [](Unit* m) {
+             m->current = LORRY;
+             m->moves = 2;
+         }},
+        {"the mover rides its all-terrain lorry", [](Unit* m) { m->current = LORRY; },
+         [](Unit*) {
+             gEquipmentTable[LORRY].flags |= EQUIP_ALL_TERRAIN;
+             for (u16 y = 0; y < 12; ++y) Set(5, y, TERRAIN_FOREST);
+         }},
+        {"the mover rides its scout car", [](Unit* m) { m->current = LORRY; },
+         [](Unit*) { gEquipmentTable[LORRY].eqClass = CLASS_RECON; }},
+        {"the mover boards its ship", [](Unit* m) { m->current = SHIP; }, [](Unit* m) { m->carrier = SHIP; }},
+        {"the mover rides its lorry after it moved", [](Unit* m) { m->current = LORRY; },
+         [](Unit* m) { m->flags |= UNIT_MOVED; }},
+        {"the mover that may not move is ridden", [](Unit* m) { m->current = LORRY; },
+         [](Unit* m) { m->flags &= ~UNIT_CAN_MOVE; }},
+        {"the mover rides its glider", [](Unit* m) { m->current = LORRY; },
+         [](Unit*) {
+             gEquipmentTable[LORRY].medium = 1;
+             gEquipmentTable[LORRY].moveMode = kAir;
+         }},
+        {"the mover rides its battleship", [](Unit* m) { m->current = LORRY; },
+         [](Unit*) { gEquipmentTable[LORRY].eqClass = CLASS_BATTLESHIP; }},
+        {"the pioneers' mover bridges on its lorry", [](Unit* m) { m->current = LORRY; },
+         [](Unit* m) {
+             gEquipmentTable[LORRY].flags |= EQUIP_BRIDGING;
+             m->x = 8;
+             gUnits[0][1].x = 9;
+         }},
     };
     for (const Case& c : kCases) {
         SetUp();
         Map(16, 12, TERRAIN_CLEAR);
         for (u16 y = 0; y < 12; ++y) Set(8, y, TERRAIN_RIVER_FORD);
-        gNumEquipment = 4;
+        gNumEquipment = 5;
         Equip(RIFLES, CLASS_INFANTRY, 0, 3, 3);
         Equip(LORRY, CLASS_TRUCK, 0, 2, 6).maxFuel = 40;
         Equip(PIONEERS, CLASS_INFANTRY, 0, 3, 3).flags = EQUIP_BRIDGING;
+        Equip(SHIP, CLASS_SEA_TRANS, 0, 7, 5);
         gSupplyRules = 1;
         for (u8 p = 0; p < 2; ++p) {
             gPlayers[p].present = 1;
@@ -571,6 +625,7 @@ TEST_F(MoveRangeReferenceTest, WhatTheMoverBringsIsSeen) {
         enemy.leader = 0;
         enemy.x = 11;
         enemy.y = 3;
+        if (c.before) c.before(&m);
         ExpectSameRange(&m, 255, 255, 0);
         c.change(&m);
         SCOPED_TRACE(c.what);
