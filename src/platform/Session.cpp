@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -39,6 +40,8 @@ constexpr size_t kMaxCastDeps = CastOrder::kMaxPlayers;
 constexpr uint32_t kFirstQueryGapMs = 5;
 // Answers a search keeps (different sessions; the caller takes at most its max).
 constexpr size_t kMaxAnswers = 64;
+// How long after the last traffic a waiting machine reads the socket without sleeping.
+constexpr std::chrono::microseconds kSpinWindow{500};
 
 uint16_t gDiscoveryPort = kDefaultDiscoveryPort;
 SessionWaitHook gWaitHook = nullptr;
@@ -361,6 +364,7 @@ public:
             }
         }
         enet_host_flush(host_);
+        lastTraffic_ = SpinClock::now();
         return SessionResult::Ok;
     }
 
@@ -397,6 +401,7 @@ public:
         if (!open_ || !host_) return;
         // Messages already taken in wait in the queue: nothing to wait for.
         if (!queue_.empty()) return;
+        if (SpinForTraffic()) return;
         if (discovery_ == ENET_SOCKET_NULL) {
             Service(ms);
             return;
@@ -409,6 +414,21 @@ public:
     }
 
 private:
+    using SpinClock = std::chrono::steady_clock;
+
+    // Shortly after traffic (a message sent, which its receipts answer at once, or one
+    // that came, which others follow), the next arrives within microseconds: waiting for it
+    // by reading the socket without sleeping saves the two wake-ups of a sleep on each side.
+    // Bounded by kSpinWindow after the last traffic, so an idle session never spins. True
+    // when a message came.
+    bool SpinForTraffic() {
+        while (SpinClock::now() - lastTraffic_ < kSpinWindow) {
+            Service();
+            if (!host_ || !queue_.empty()) return true;
+        }
+        return false;
+    }
+
     // Lets the peers take in what this machine sent before it goes: ENet drops whatever a
     // peer had received but not yet handed on when the disconnect arrives with it (the last
     // receipts, say), so each peer is disconnected only once it confirmed everything (a peer
@@ -992,6 +1012,7 @@ private:
                 }
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                lastTraffic_ = SpinClock::now();
                 if (isHost_)
                     HostPacket(ev.peer, ev.packet->data, ev.packet->dataLength);
                 else
@@ -1042,6 +1063,7 @@ private:
     std::vector<uint32_t> own_;
     std::deque<Queued> queue_;
     Search find_;
+    SpinClock::time_point lastTraffic_{};
 };
 
 EnetSessions& Real() {
