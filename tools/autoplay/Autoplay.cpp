@@ -68,7 +68,8 @@ a saved game from where it was saved, or a recorded game played back. With --hos
 seat it has, the computer playing its turns.
 
   --game DIR     the program folder with the game's data (default: the build's game/)
-  --seed N       the dice's first seed, 0 to 4294967295 (a scenario or a campaign; default 1)
+  --seed N       the dice's first seed, 0 to 4294967295 (a scenario, a campaign or a hosted
+                 network game; default 1)
   --turns N      stop after N turns, 0 to 1000 (a scenario or --load)
   --record FILE  write the game's replay to FILE (a scenario or --load)
   --save FILE    save the game where it stops to FILE (a scenario or --load)
@@ -349,15 +350,20 @@ void MakeEveryPlayerComputer() {
     gLocalPlayer = -1;
 }
 
+// The calendar second a turn begins at: from the turn and the dice as it begins.
+int64_t TurnCalendar() { return kCalendarStart + int64_t{gTurn} * kSecondsPerTurn + RandomState() % kSecondsPerTurn; }
+
 // Attacks seed their dice from the calendar clock, which the virtual clock moves only when
 // the game waits. Each turn starts it afresh from the turn and the dice as the turn begins,
 // both of which a saved game keeps, so that a game loaded at a turn start draws what the
 // game that saved it drew.
 void StartTurnClock() {
     if (const u32 ms = platform::Milliseconds() % 1000) platform::AdvanceVirtualClock(1000 - ms);
-    platform::SetVirtualCalendarStart(kCalendarStart + int64_t{gTurn} * kSecondsPerTurn +
-                                      RandomState() % kSecondsPerTurn - platform::Milliseconds() / 1000);
+    platform::SetVirtualCalendarStart(TurnCalendar() - platform::Milliseconds() / 1000);
 }
+
+// Sets the calendar to the given second, whatever the virtual clock shows.
+void HoldCalendar(int64_t seconds) { platform::SetVirtualCalendarStart(seconds - platform::Milliseconds() / 1000); }
 
 // Plays from the running turn until the game is decided, the turn limit has passed or
 // maxTurns turns have been played (negative: no limit). After each turn its line and its
@@ -675,6 +681,11 @@ public:
     bool finishing = false;
     int doneSeen = 0;
     int leftSeen = 0;
+    // The calendar second this machine's attacks take their seeds from. Every wait for the
+    // others moves the virtual clock on (a poll of the window that finds nothing is a frame),
+    // as often as the wait went round, which would make each game another; the calendar
+    // stays where the turn began it, as in a game of one machine.
+    int64_t calendar = kCalendarStart;
 
     int Connections(const platform::ConnectionInfo** list) override { return inner_->Connections(list); }
     platform::SessionResult Choose(int c) override { return inner_->Choose(c); }
@@ -693,6 +704,7 @@ public:
     }
     platform::SessionResult Receive(uint32_t* from, uint32_t* to, void* buffer, uint32_t* size) override {
         using platform::SessionResult;
+        HoldCalendar(calendar);
         if (turnEnded_ && gApplyingMessage == 0) {
             turnEnded_ = false;
             TakeTurnDigest();
@@ -741,6 +753,8 @@ public:
     void TakeTurnDigest() {
         if (gTurn == digestTurn_) return;
         digestTurn_ = gTurn;
+        calendar = TurnCalendar();
+        HoldCalendar(calendar);
         char line[64];
         std::snprintf(line, sizeof line, "turn %d begins: digest %016llx\n", gTurn,
                       static_cast<unsigned long long>(WorldDigest()));
@@ -757,6 +771,7 @@ public:
     }
     void Wait(uint32_t ms) override {
         if (kept_.empty() || ownTurnEnd) inner_->Wait(ms);
+        HoldCalendar(calendar);
     }
 
 private:
@@ -829,6 +844,10 @@ void HostNetworkGame(const Options& o, long wait) {
     CopyName(gPlayerName, "Host");
     if (!CreateNewSession()) NetworkFailed("the network game could not be hosted (is the port taken?)");
     InitMPlayScenario();
+    // The game's dice start from the calendar: from the seed asked for, as in a game of one
+    // machine.
+    gGate->calendar = o.seed;
+    HoldCalendar(o.seed);
     if (!MPlaySelectScenarioByName(o.scenario.c_str()))
         BadInput(o.scenario, "not a scenario of the game's scenario folder for " + std::to_string(o.host) + " players");
     if (!WaitFor(wait, [] { return MPlayAllSlotsFilled(); }))

@@ -64,24 +64,34 @@ intro)
   done
   ;;
 four)
-  # Four machines play the four-player game to its end, all in step to the last digest.
-  timeout 120 "$autoplay" "${net[@]}" --host 4 ridge.scn > "$work/p0.out" 2> "$work/p0.err" &
-  pids+=($!)
-  for k in 1 2 3; do
-    timeout 120 "$autoplay" "${net[@]}" --join 127.0.0.1 > "$work/p$k.out" 2> "$work/p$k.err" &
+  # Four machines play the four-player game to its end, all in step to the last digest; the
+  # same seed plays the same game again (the waits for the others change nothing of it).
+  four() {
+    local run=$1 k
+    shift
+    pids=()
+    timeout 120 "$autoplay" "${net[@]}" --host 4 "$@" ridge.scn > "$work/$run.p0.out" 2> "$work/$run.p0.err" &
     pids+=($!)
-  done
-  for k in 0 1 2 3; do
-    wait "${pids[$k]}" || fail "machine $k exited with $?: $(tail -2 "$work/p$k.err")"
-    grep -v '^network: seat' "$work/p$k.out" > "$work/p$k.game"
-  done
-  grep -q '^result: .* (side=[01] level=[0-3] turns=[0-9]*)$' "$work/p0.game" ||
-    fail "no decided result: $(tail -2 "$work/p0.game")"
-  for k in 1 2 3; do
-    cmp -s "$work/p0.game" "$work/p$k.game" ||
-      fail "machine $k parted from the host: $(diff "$work/p0.game" "$work/p$k.game" | head -4)"
-  done
-  [ "$(cat "$work"/p*.out | grep -c '^network: seat [0-3] of 4$')" = 4 ] || fail "not four seats"
+    for k in 1 2 3; do
+      timeout 120 "$autoplay" "${net[@]}" --join 127.0.0.1 > "$work/$run.p$k.out" 2> "$work/$run.p$k.err" &
+      pids+=($!)
+    done
+    for k in 0 1 2 3; do
+      wait "${pids[$k]}" || fail "machine $k exited with $?: $(tail -2 "$work/$run.p$k.err")"
+      grep -v '^network: seat' "$work/$run.p$k.out" > "$work/$run.p$k.game"
+    done
+    grep -q '^result: .* (side=[01] level=[0-3] turns=[0-9]*)$' "$work/$run.p0.game" ||
+      fail "no decided result: $(tail -2 "$work/$run.p0.game")"
+    for k in 1 2 3; do
+      cmp -s "$work/$run.p0.game" "$work/$run.p$k.game" ||
+        fail "machine $k parted from the host: $(diff "$work/$run.p0.game" "$work/$run.p$k.game" | head -4)"
+    done
+    [ "$(cat "$work/$run".p*.out | grep -c '^network: seat [0-3] of 4$')" = 4 ] || fail "not four seats"
+  }
+  four a --seed 2
+  four b --seed 2
+  cmp -s "$work/a.p0.game" "$work/b.p0.game" ||
+    fail "the same seed played another game: $(diff "$work/a.p0.game" "$work/b.p0.game" | head -4)"
   ;;
 killed)
   # A joiner killed in the middle of the game: the host ends its game cleanly, soon.
