@@ -370,7 +370,8 @@ public:
 
     SessionResult Receive(uint32_t* from, uint32_t* to, void* buffer, uint32_t* size) override {
         if (!size || !from || !to) return SessionResult::InvalidParams;
-        if (open_) Service();
+        // What was taken in already goes first; the network is read once it is all read.
+        if (open_ && queue_.empty()) Service();
         if (queue_.empty()) return open_ ? SessionResult::NoMessages : SessionResult::InvalidObject;
         Queued& q = queue_.front();
         if (!buffer || *size < q.bytes.size()) {
@@ -409,7 +410,7 @@ public:
         // A host wakes for a session query too.
         enet_host_flush(host_);
         pollfd fds[2] = {{host_->socket, POLLIN, 0}, {discovery_, POLLIN, 0}};
-        ::poll(fds, 2, static_cast<int>(ms));
+        if (::poll(fds, 2, static_cast<int>(ms)) > 0 && (fds[1].revents & POLLIN)) queriesRead_ = {};
         Service();
     }
 
@@ -643,8 +644,13 @@ private:
         for (ENetPeer* p : peers) SendFrame(p, frame.data(), frame.size());
     }
 
+    // A host reads the discovery socket about once a millisecond (a search asks again after
+    // 5 ms at the soonest), not on every service of a busy game.
     void AnswerQueries() {
         if (discovery_ == ENET_SOCKET_NULL) return;
+        const SpinClock::time_point now = SpinClock::now();
+        if (now - queriesRead_ < std::chrono::milliseconds(1)) return;
+        queriesRead_ = now;
         for (int n = 0; n < 16; ++n) {
             char query[sizeof kQuery] = {};
             ENetAddress from{};
@@ -1064,6 +1070,7 @@ private:
     std::deque<Queued> queue_;
     Search find_;
     SpinClock::time_point lastTraffic_{};
+    SpinClock::time_point queriesRead_{};
 };
 
 EnetSessions& Real() {
