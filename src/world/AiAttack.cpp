@@ -2,6 +2,7 @@
 // sides and made only when the threshold table allows it.
 #include "world/Ai.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -65,6 +66,59 @@ bool StillTarget(const Unit* t) { return t && OnMapState(t); }
 inline bool NamesSomebody(int x, int y, u8 medium) {
     const MoveLayer& cell = gMoveMap[y][x].layer[0];
     return (medium == 1 ? cell.air.player : cell.surface.player) < kMaxPlayers;
+}
+
+// How far a unit on its current equipment looks for targets: bombers only on their own hex.
+int SearchRange(const Unit* unit, u8 c) {
+    return c == CLASS_TAC_BOMBER || c == CLASS_LVL_BOMBER ? 0 : GetUnitRange(unit);
+}
+
+// The hexes a target search from (x, y) looks at: the range around it, a row more above and
+// below, inside the map's outer ring.
+Rect SearchWindow(int x, int y, int range) {
+    Rect w = SearchRect(x, y, range);
+    w.y0 = y - range - 1 < 1 ? 1 : y - range - 1;
+    w.y1 = y + range + 1 > MapHeight() - 2 ? MapHeight() - 2 : y + range + 1;
+    return w;
+}
+
+// Whether the search of the unit weighs the occupant: an enemy it may see.
+bool MayTarget(const Unit* unit, const Unit* t) {
+    return t && t != unit && t->side != unit->side && ((t->flags & UNIT_SPOTTED) || !gFogOfWar);
+}
+
+// ---- The hexes that hold a target ----
+// AiMoveAndAttack searches for targets from every hex the unit could move to, and from most of
+// them nothing is in reach; such a search finds nobody, and with the unit on its base
+// equipment it changes nothing either. So the hexes whose occupant a search would weigh are
+// marked once, a column a word, over every window the searches look at, and a search is made
+// only from a hex whose window holds a mark (or, for a fighter, whose own hex holds a target
+// on the ground, which it looks at there instead).
+//
+// Invalidation: the marks are made for one unit and its pair after its range, and hold while
+// no unit, move-map occupant or fog rule changes; the searches only move the unit from hex to
+// hex (the unit itself is never a target) and their predictions fight copies, so none of
+// that changes until the unit moves for real.
+struct TargetHexes {
+    uint64_t cols[kMapColumns];  // bit y - 0 of column x: a target in the pair
+};
+
+void MarkTargets(TargetHexes& marks, const Unit* unit, u8 pair, const Rect& area) {
+    static_assert(kMapRows <= 64, "a column is one word");
+    for (int x = area.x0; x <= area.x1; ++x) {
+        uint64_t col = 0;
+        for (int y = area.y0; y <= area.y1; ++y)
+            if (NamesSomebody(x, y, pair) && MayTarget(unit, Occupant(x, y, pair))) col |= uint64_t{1} << y;
+        marks.cols[x] = col;
+    }
+}
+
+bool WindowHoldsTarget(const TargetHexes& marks, const Rect& w) {
+    if (w.y1 < w.y0) return false;
+    const uint64_t rows = (~uint64_t{0} >> (63 - (w.y1 - w.y0))) << w.y0;
+    for (int x = w.x0; x <= w.x1; ++x)
+        if (marks.cols[x] & rows) return true;
+    return false;
 }
 
 }  // namespace
@@ -141,7 +195,7 @@ Unit* AiChooseAttackTarget(Unit* unit, u8 atTarget, u8 mode, u8* ownGrade, u8* e
     AiSwitchMount(unit, EQUIP_SLOT_BASE, 1);
 
     const u8 c = CurrentClass(unit);
-    const int range = c == CLASS_TAC_BOMBER || c == CLASS_LVL_BOMBER ? 0 : GetUnitRange(unit);
+    const int range = SearchRange(unit, c);
     const u8 pair = gAiTargetMedium[c];
     AiAttackEval eval{};
     eval.attacker = unit;
@@ -151,10 +205,8 @@ Unit* AiChooseAttackTarget(Unit* unit, u8 atTarget, u8 mode, u8* ownGrade, u8* e
     u8 bestOwn = mode == AI_ATTACK_SURE ? 3 : 4, bestEnemy = 7;
     Unit* best = nullptr;
     if (pair != 2) {
-        const int x0 = unit->x - range < 1 ? 1 : unit->x - range;
-        const int x1 = unit->x + range > MapWidth() - 2 ? MapWidth() - 2 : unit->x + range;
-        const int y0 = unit->y - range - 1 < 1 ? 1 : unit->y - range - 1;
-        const int y1 = unit->y + range + 1 > MapHeight() - 2 ? MapHeight() - 2 : unit->y + range + 1;
+        const Rect w = SearchWindow(unit->x, unit->y, range);
+        const int x0 = w.x0, x1 = w.x1, y0 = w.y0, y1 = w.y1;
         const bool fighter = c == CLASS_FIGHTER;
         static_assert(kMapRows <= 64, "a column of the window is one word");
         for (int x = x0; x <= x1; ++x) {
@@ -169,8 +221,7 @@ Unit* AiChooseAttackTarget(Unit* unit, u8 atTarget, u8 mode, u8* ownGrade, u8* e
                 const int y = y0 + std::countr_zero(named);
                 const bool ownHex = x == unit->x && y == unit->y;
                 Unit* t = Occupant(x, y, fighter && ownHex ? 0 : pair);
-                if (!t || t == unit || t->side == unit->side) continue;
-                if (!(t->flags & UNIT_SPOTTED) && gFogOfWar) continue;
+                if (!MayTarget(unit, t)) continue;
                 const int d = HexDistance(static_cast<i16>(unit->x), static_cast<i16>(unit->y),
                                           static_cast<i16>(x), static_cast<i16>(y));
                 if (d > range) continue;
@@ -217,10 +268,32 @@ Unit* AiMoveAndAttack(Unit* unit, u8 mode) {
                 ++n;
             }
     const u16 homeX = unit->x, homeY = unit->y;
+    // On its base equipment the unit's searches change nothing, so those that cannot find a
+    // target are left out (see TargetHexes).
+    const bool onBase = GetUnitEquipSlot(unit) == EQUIP_SLOT_BASE;
+    const u8 current = CurrentClass(unit);
+    const int range = SearchRange(unit, current);
+    const u8 pair = gAiTargetMedium[current];
+    static TargetHexes marks;
+    if (onBase && pair != 2 && n > 0) {
+        Rect area = SearchWindow(hexes[0][0], hexes[0][1], range);
+        for (int i = 1; i < n; ++i) {
+            const Rect w = SearchWindow(hexes[i][0], hexes[i][1], range);
+            area = {std::min(area.x0, w.x0), std::max(area.x1, w.x1), std::min(area.y0, w.y0),
+                    std::max(area.y1, w.y1)};
+        }
+        MarkTargets(marks, unit, pair, area);
+    }
     Unit* best = nullptr;
     u8 bestOwn = 0, bestEnemy = 7;
     u16 bx = 0, by = 0;
     for (int i = 0; i < n; ++i) {
+        if (onBase) {
+            const int x = hexes[i][0], y = hexes[i][1];
+            const bool groundTarget = current == CLASS_FIGHTER && MayTarget(unit, Occupant(x, y, 0));
+            if (pair == 2 || (!groundTarget && !WindowHoldsTarget(marks, SearchWindow(x, y, range))))
+                continue;
+        }
         unit->x = hexes[i][0];
         unit->y = hexes[i][1];
         u8 own = 0, enemy = 7;

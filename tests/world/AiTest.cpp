@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -732,6 +733,70 @@ TEST_F(AiTest, HiddenEnemiesAreNeverChosenUnderFogOfWar) {
     AiAttackEval e{a, b, 0, 0, 1, 0, AI_ATTACK_PRESSING, 0};
     const bool allowed = AiEvaluateAttack(&e) && e.ownGrade >= 4;
     EXPECT_EQ(AiChooseAttackTarget(a, 0, AI_ATTACK_PRESSING, nullptr, nullptr) == b, allowed);
+}
+
+// Moving to attack weighs every hex the unit could reach: the plain search from each of them,
+// in the same order, must choose what AiMoveAndAttack chooses, over scattered scenes with
+// tanks, lorried infantry and fighters, enemies hidden or seen, at the edges of their reach.
+TEST_F(AiTest, MovingToAttackChoosesAsASearchFromEveryReachableHex) {
+    std::mt19937 rng{7};
+    auto roll = [&](int n) { return static_cast<int>(rng() % static_cast<u32>(n)); };
+    for (int scene = 0; scene < 90 && !HasFailure(); ++scene) {
+        SetUp();
+        static const u16 kMovers[] = {PANZER, RIFLES, FIGHTER};
+        static const u16 kEnemies[] = {GI, GI, SHERMAN, FIGHTER};
+        const u16 kind = kMovers[scene % 3];
+        Unit* mover = Put(0, 0, kind, static_cast<u16>(1 + roll(12)), static_cast<u16>(1 + roll(10)),
+                          kind == RIFLES ? LORRY : 0);
+        // Few enemies, so that few hexes reach one and the first of them decides.
+        const int enemies = 1 + roll(3);
+        for (u8 s = 0; s < enemies + 2; ++s) {
+            const u16 x = static_cast<u16>(1 + roll(12)), y = static_cast<u16>(1 + roll(10));
+            const u16 equip = s < enemies ? kEnemies[roll(4)] : u16{RIFLES};
+            if (GetStandingUnit(static_cast<i16>(x), static_cast<i16>(y), gEquipmentTable[equip].medium))
+                continue;
+            Unit* u = s < enemies ? Put(1, s, equip, x, y) : Put(0, static_cast<u8>(1 + s), equip, x, y);
+            if (roll(4) == 0) u->flags &= ~UNIT_SPOTTED;
+        }
+        gFogOfWar = static_cast<u8>(roll(2));
+        gAiPlayer = 0;
+        // The plain search.
+        const Unit start = *mover;
+        AiSwitchMount(mover, EQUIP_SLOT_BASE, 1);
+        ComputeMoveRange(mover, 255, 255);
+        const u8 layer = GetUnitLayer(mover);
+        Unit* want = nullptr;
+        u8 bestOwn = 0, bestEnemy = 7;
+        int bx = start.x, by = start.y;
+        const int x0 = std::max(1, start.x - mover->moves), x1 = std::min(12, start.x + mover->moves);
+        const int y0 = std::max(1, start.y - mover->moves), y1 = std::min(10, start.y + mover->moves);
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y) {
+                if (GetPointsLeftAt(layer, static_cast<i16>(x), static_cast<u16>(y)) == 255) continue;
+                mover->x = static_cast<u16>(x);
+                mover->y = static_cast<u16>(y);
+                u8 own = 0, enemy = 7;
+                Unit* t = AiChooseAttackTarget(mover, 1, AI_ATTACK_PRESSING, &own, &enemy);
+                if (t && (!want || own > bestOwn || (own == bestOwn && enemy < bestEnemy))) {
+                    want = t;
+                    bestOwn = own;
+                    bestEnemy = enemy;
+                    bx = x;
+                    by = y;
+                }
+            }
+        *mover = start;
+        RebuildUnitMap();
+        gAiBudget = 100;
+        gMoveResult = MOVE_REACHED;
+        Unit* got = AiMoveAndAttack(mover, AI_ATTACK_PRESSING);
+        // A hidden enemy on the way stops the move short, and the search goes on from there.
+        if (gMoveResult == MOVE_REACHED) {
+            EXPECT_EQ(got, want) << "scene " << scene;
+            EXPECT_EQ(V(mover->x), bx) << "scene " << scene;
+            EXPECT_EQ(V(mover->y), by) << "scene " << scene;
+        }
+    }
 }
 
 // ---- prices and purchases ---------------------------------------------------------------
