@@ -1,5 +1,7 @@
 // A message and its receipt over ENet on loopback: a host and a joiner in one process, the
-// joiner answering on a thread of its own as a second machine would.
+// joiner answering on a thread of its own as a second machine would. Both sides read the
+// network without pause, or wait on it when nothing came, as the game's receipt waits do
+// (state.range(0) = 1).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@ namespace {
 
 void BM_MessageWithReceiptRoundTrip(benchmark::State& state) {
     using namespace platform;
+    const bool waits = state.range(0) != 0;
     SetDiscoveryPort(static_cast<uint16_t>(30000 + getpid() % 10000));
     auto host = MakeEnetSessions();
     auto joiner = MakeEnetSessions();
@@ -34,9 +37,12 @@ void BM_MessageWithReceiptRoundTrip(benchmark::State& state) {
         uint8_t buf[1000];
         while (!stop) {
             uint32_t from = 0, to = 0, size = sizeof buf;
-            if (joiner->Receive(&from, &to, buf, &size) == SessionResult::Ok && from != 0) {
+            if (joiner->Receive(&from, &to, buf, &size) == SessionResult::Ok) {
+                if (from == 0) continue;
                 uint8_t receipt[18] = {26};
                 joiner->Send(joinId, from, receipt, sizeof receipt);
+            } else if (waits) {
+                joiner->Wait(1);
             }
         }
     });
@@ -59,7 +65,9 @@ void BM_MessageWithReceiptRoundTrip(benchmark::State& state) {
         host->Send(hostId, kAllPlayers, message, sizeof message);
         for (;;) {
             size = sizeof buf;
-            if (host->Receive(&from, &to, buf, &size) == SessionResult::Ok && from != 0) break;
+            const SessionResult r = host->Receive(&from, &to, buf, &size);
+            if (r == SessionResult::Ok && from != 0) break;
+            if (r != SessionResult::Ok && waits) host->Wait(1);
         }
     }
     stop = true;
@@ -68,6 +76,9 @@ void BM_MessageWithReceiptRoundTrip(benchmark::State& state) {
     host->Close();
 }
 BENCHMARK(BM_MessageWithReceiptRoundTrip)
+    ->ArgName("waits")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(5)
