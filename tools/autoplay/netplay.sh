@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Network games of separate autoplay processes on loopback (run by ctest).
 #   netplay.sh intro|four|killed AUTOPLAY
+#   netplay.sh time AUTOPLAY [HOST OPTION ...]   the four-player game once, unchecked, to time it
+#                                                 against the same game of one process
 # Each run takes a port and a session name of its own, so that runs side by side never meet,
 # and every process has a hard time limit.
 set -uo pipefail
 check=$1 autoplay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+shift 2
 work=$(mktemp -d)
 # Every process makes its scratch folders in here, so that the trap removes them also when a
 # process was killed.
@@ -15,7 +18,12 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 # A UDP port nothing listens on now, and a session name nobody else uses.
-port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])')
+if [ "$check" = time ]; then
+  # No interpreter start-up inside a timed run: a port below the range the system hands out.
+  port=$((10000 + $$ % 20000))
+else
+  port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])')
+fi
 session="net$$"
 net=(--port "$port" --session "$session" --wait 30)
 
@@ -113,6 +121,17 @@ killed)
     fail "the host did not see the player leave: $(tail -2 "$work/host.out")"
   [ "$took" -le 10000 ] || fail "the host took $took ms to end its game"
   echo "the host ended its game $took ms after the joiner was killed"
+  ;;
+time)
+  "$autoplay" "${net[@]}" --host 4 "$@" ridge.scn > "$work/p0.out" 2> "$work/p0.err" &
+  pids+=($!)
+  for k in 1 2 3; do
+    "$autoplay" "${net[@]}" --join 127.0.0.1 > "$work/p$k.out" 2> "$work/p$k.err" &
+    pids+=($!)
+  done
+  for k in 0 1 2 3; do
+    wait "${pids[$k]}" || fail "machine $k exited with $?: $(tail -2 "$work/p$k.err")"
+  done
   ;;
 *)
   echo "unknown check $check"
