@@ -674,7 +674,8 @@ public:
     // unit came (the turn's first unit, which every machine chose alike).
     bool endSeen = false;
     bool selectionSeen = false;
-    // Messages handed to the game so far.
+    // Messages taken so far: handed to the game, or at the end a leaving counted (so that the
+    // wait for the last of them does not sleep on after it came).
     unsigned long delivered = 0;
     // The game is over here: another machine's leaving is not handed to the game (which
     // would go to the start screen), and the others' lines saying they are done are counted.
@@ -729,6 +730,7 @@ public:
                 std::memcpy(&type, buffer, 4);
                 if (type == platform::kSysDestroyPlayer || type == platform::kSysSessionLost) {
                     ++leftSeen;
+                    ++delivered;
                     *size = kReceiveBufferSize;
                     continue;
                 }
