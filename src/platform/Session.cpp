@@ -8,9 +8,12 @@
 
 #include <enet/enet.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -40,8 +43,12 @@ constexpr size_t kMaxCastDeps = CastOrder::kMaxPlayers;
 constexpr uint32_t kFirstQueryGapMs = 5;
 // Answers a search keeps (different sessions; the caller takes at most its max).
 constexpr size_t kMaxAnswers = 64;
-// How long after the last traffic a waiting machine reads the socket without sleeping.
+// How long after the last traffic a waiting machine reads the socket without sleeping; how
+// long it only sleeps once the system took the processor from it while it did so; how often
+// it looks whether the system has processors to spare for it.
 constexpr std::chrono::microseconds kSpinWindow{500};
+constexpr std::chrono::milliseconds kNoSpinAfterPreempted{1000};
+constexpr std::chrono::milliseconds kSpareCheckGap{10};
 
 uint16_t gDiscoveryPort = kDefaultDiscoveryPort;
 SessionWaitHook gWaitHook = nullptr;
@@ -420,14 +427,45 @@ private:
     // Shortly after traffic (a message sent, which its receipts answer at once, or one
     // that came, which others follow), the next arrives within microseconds: waiting for it
     // by reading the socket without sleeping saves the two wake-ups of a sleep on each side.
-    // Bounded by kSpinWindow after the last traffic, so an idle session never spins. True
-    // when a message came.
+    // Bounded by kSpinWindow after the last traffic, so an idle session never spins. Only
+    // with processors to spare: where every processor is taken, the system makes a spinning
+    // process wait its turn for milliseconds, where a sleeper is woken at once (a game of
+    // four processes took eight times as long so). A machine preempted while it spun anyway
+    // only sleeps for kNoSpinAfterPreempted. True when a message came.
     bool SpinForTraffic() {
-        while (SpinClock::now() - lastTraffic_ < kSpinWindow) {
+        SpinClock::time_point now = SpinClock::now();
+        if (now < noSpinUntil_ || now - lastTraffic_ >= kSpinWindow || !ProcessorsToSpare(now)) return false;
+        rusage before{};
+        getrusage(RUSAGE_THREAD, &before);
+        bool came = false;
+        for (; now - lastTraffic_ < kSpinWindow; now = SpinClock::now()) {
             Service();
-            if (!host_ || !queue_.empty()) return true;
+            if (!host_ || !queue_.empty()) {
+                came = true;
+                break;
+            }
         }
-        return false;
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
+        if (after.ru_nivcsw != before.ru_nivcsw) noSpinUntil_ = SpinClock::now() + kNoSpinAfterPreempted;
+        return came;
+    }
+
+    // Whether fewer tasks can run than there are processors (the kernel's count of runnable
+    // tasks, the fourth field of /proc/loadavg), looked at every kSpareCheckGap at most.
+    bool ProcessorsToSpare(SpinClock::time_point now) {
+        if (now - spareChecked_ < kSpareCheckGap) return spare_;
+        spareChecked_ = now;
+        spare_ = false;
+        static const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+        if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+            double load[3];
+            long runnable = 0, tasks = 0;
+            if (std::fscanf(f, "%lf %lf %lf %ld/%ld", &load[0], &load[1], &load[2], &runnable, &tasks) == 5)
+                spare_ = runnable < processors;
+            std::fclose(f);
+        }
+        return spare_;
     }
 
     // Lets the peers take in what this machine sent before it goes: ENet drops whatever a
@@ -1070,6 +1108,9 @@ private:
     std::deque<Queued> queue_;
     Search find_;
     SpinClock::time_point lastTraffic_{};
+    SpinClock::time_point noSpinUntil_{};
+    SpinClock::time_point spareChecked_{};
+    bool spare_ = false;
     SpinClock::time_point queriesRead_{};
 };
 
