@@ -1,6 +1,7 @@
 #include "ui/MapObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -247,39 +248,50 @@ void FreeMapObject(i16 object) {
 
 namespace {
 
+// The map-image rectangle a save at (x, y) holds: the object's box clipped to the image.
+struct SaveRect {
+    i32 x, y, w, h;
+};
+SaveRect ClipSave(const MapObject& o, i32 x, i32 y) {
+    SaveRect r = {x, y, o.w, o.h};
+    if (r.x < 0) {
+        r.w += r.x;
+        r.x = 0;
+    }
+    if (r.y < 0) {
+        r.h += r.y;
+        r.y = 0;
+    }
+    if (r.x + r.w > kMapImageSize) r.w = kMapImageSize - r.x;
+    if (r.y + r.h > kMapImageSize) r.h = kMapImageSize - r.y;
+    if (r.w < 0) r.w = 0;
+    if (r.h < 0) r.h = 0;
+    return r;
+}
+
 void SaveUnder(i16 x, i16 y, i16 object) {
     if (!ValidObject(object) || !gMapBitmap.pixels) return;
     MapObject& o = gMapObjects[object];
     if (!o.image) return;
-    i32 sx = x, sy = y, sw = o.w, sh = o.h;
-    if (sx < 0) {
-        sw += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        sh += sy;
-        sy = 0;
-    }
-    if (sx + sw > kMapImageSize) sw = kMapImageSize - sx;
-    if (sy + sh > kMapImageSize) sh = kMapImageSize - sy;
-    if (sw < 0) sw = 0;
-    if (sh < 0) sh = 0;
-    o.saveX = static_cast<i16>(sx);
-    o.saveY = static_cast<i16>(sy);
-    o.saveW = static_cast<i16>(sw);
-    o.saveH = static_cast<i16>(sh);
-    if (sw == 0 || sh == 0) return;
-    DrawBuffer from = {&gMapBitmap, sx, sy, sx + sw - 1, sy + sh - 1};
+    const SaveRect r = ClipSave(o, x, y);
+    o.saveX = static_cast<i16>(r.x);
+    o.saveY = static_cast<i16>(r.y);
+    o.saveW = static_cast<i16>(r.w);
+    o.saveH = static_cast<i16>(r.h);
+    if (r.w == 0 || r.h == 0) return;
+    DrawBuffer from = {&gMapBitmap, r.x, r.y, r.x + r.w - 1, r.y + r.h - 1};
     ImageTarget to(o);
     GfxCopyRect(&from, 0, 0, &to.buffer, 0, 0, -1);
 }
 
 // Saves under the object at its box corner when it is in use with an image; else it has no
 // saved background.
+i16 InPlaceX(const MapObject& o) { return static_cast<i16>(o.x - o.w / 2); }
+i16 InPlaceY(const MapObject& o) { return static_cast<i16>(o.y - o.h / 2); }
 void SaveUnderInPlace(i16 i) {
     MapObject& o = gMapObjects[i];
     if ((o.flags & OBJ_IN_USE) && o.image) {
-        SaveUnder(static_cast<i16>(o.x - o.w / 2), static_cast<i16>(o.y - o.h / 2), i);
+        SaveUnder(InPlaceX(o), InPlaceY(o), i);
         o.flags |= OBJ_SAVED;
     } else {
         o.flags &= ~OBJ_SAVED;
@@ -387,6 +399,7 @@ struct ObjectLook {
 struct SharedLook {
     const void* pixels;
     i16 activePlayer, bridgeIconSlot;
+    u16 numEquipment;
     u8 showStrength, airLayer, multiplayer, fog, viewSide;
 };
 
@@ -402,9 +415,6 @@ struct Box {
 };
 
 ObjectLook gDrawnLooks[kMaxMapObjects];
-// Of each look kept: whether it is an idle slot's, and where it may put pixels.
-bool gDrawnIdle[kMaxMapObjects];
-ObjectLook gNewLooks[kMaxMapObjects];
 SharedLook gDrawnShared;
 u32 gDrawnGeneration = 0;
 bool gLooksKept = false;
@@ -415,6 +425,7 @@ SharedLook TakeSharedLook() {
     s.pixels = gMapBitmap.pixels;
     s.activePlayer = gActivePlayer;
     s.bridgeIconSlot = gBridgeIconSlot;
+    s.numEquipment = gNumEquipment;
     s.showStrength = gShowUnitStrength;
     s.airLayer = gAirLayer;
     s.multiplayer = gMultiplayer;
@@ -571,12 +582,190 @@ constexpr u32 kHoldsSomething = OBJ_IN_USE | OBJ_SAVED;
 bool IdleSlot(const MapObject& o) { return o.kind == OBJECT_UNIT && !(o.flags & kHoldsSomething); }
 bool IdleLook(const ObjectLook& l) { return l.kind == OBJECT_UNIT && !(l.flags & kHoldsSomething); }
 
+// ---- Finding the looks that may have changed ----
+//
+// A look is taken from its object's fields, the fields of the unit the object shows, that
+// unit's equipment record, the shared look, the active unit (the selection marker) and, for a
+// unit off the shown layer, the move map's occupant of its hex (the badge). Beside the looks
+// the bytes of every object and of every unit are kept as they were when the looks were taken,
+// so a look can only have changed when its object's or its unit's bytes differ from those, when
+// the active unit came to it or left it, or when its badge reads the move map: only those are
+// looked at again. The equipment records the looks were taken with are checked on their own;
+// a change there (an editor's) makes the refresh a full one.
+
+// A set of object slots, visited in slot order.
+struct SlotSet {
+    static constexpr int kWords = (kMaxMapObjects + 63) / 64;
+    uint64_t w[kWords];
+    void Clear() { std::memset(w, 0, sizeof w); }
+    void Add(int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
+    void Remove(int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+    void Merge(const SlotSet& s) {
+        for (int k = 0; k < kWords; ++k) w[k] |= s.w[k];
+    }
+    template <typename Each>
+    void ForEach(Each each) const {
+        for (int k = 0; k < kWords; ++k)
+            for (uint64_t bits = w[k]; bits; bits &= bits - 1)
+                each(static_cast<i16>(k * 64 + std::countr_zero(bits)));
+    }
+};
+
+// The map image in squares of 128 pixels, each with the slots whose box meets it, so that the
+// slots meeting a box are found without looking at the others.
+constexpr int kCellShift = 7;
+constexpr int kCells = (kMapImageSize + (1 << kCellShift) - 1) >> kCellShift;
+int CellOf(i32 v) { return std::clamp(v >> kCellShift, 0, kCells - 1); }
+struct SlotGrid {
+    SlotSet cells[kCells][kCells];
+    void Clear() { std::memset(cells, 0, sizeof cells); }
+    template <typename Each>
+    void ForCells(const Box& b, Each each) {
+        const int x1 = CellOf(b.x1), x2 = CellOf(b.x2 - 1), y1 = CellOf(b.y1), y2 = CellOf(b.y2 - 1);
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) each(cells[y][x]);
+    }
+    void Add(int i, const Box& b) {
+        ForCells(b, [i](SlotSet& s) { s.Add(i); });
+    }
+    void Remove(int i, const Box& b) {
+        ForCells(b, [i](SlotSet& s) { s.Remove(i); });
+    }
+    // The slots that may meet the box (all that do, and some more).
+    SlotSet Near(const Box& b) {
+        SlotSet near;
+        near.Clear();
+        ForCells(b, [&near](SlotSet& s) { near.Merge(s); });
+        return near;
+    }
+};
+
+constexpr u16 kNoUnit = 0xFFFF;
+MapObject gKeptObjects[kMaxMapObjects];
+Unit gKeptUnits[kMaxPlayers][kMaxUnits];
+static_assert(kMaxMapObjects % 8 == 0 && (kMaxPlayers * kMaxUnits) % 10 == 0);
+
+// Of each look kept: whether it is an idle slot's, where it may put pixels, whether it is shown
+// and in which pass, and the unit it shows; and the saved background its object holds (empty
+// when none). The slots shown and those holding a background are also kept by place, the
+// slots by the unit they show, and those whose badge reads the move map.
+bool gDrawnIdle[kMaxMapObjects];
 Box gDrawnReach[kMaxMapObjects];
+u8 gDrawnShown[kMaxMapObjects];
+u8 gDrawnMedium[kMaxMapObjects];
+u16 gDrawnUnit[kMaxMapObjects];
+Box gHeldSave[kMaxMapObjects];
+SlotGrid gShownGrid, gHeldGrid;
+SlotSet gObjectsOfUnit[kMaxPlayers * kMaxUnits];
+SlotSet gReadsMoveMap;
+i16 gDrawnActiveUnit = -1;
+
+// The equipment records the looks kept were taken with.
+struct KeptEquipment {
+    u16 id, shape;
+    u8 medium;
+};
+KeptEquipment gKeptEquipment[kMaxEquipment];
+int gKeptEquipmentCount = 0;
+bool gEquipmentKept[kMaxEquipment];
+
+u16 UnitKeyOf(const ObjectLook& l) {
+    if (l.kind != OBJECT_UNIT || l.player < 0 || l.player >= kMaxPlayers || l.unit < 0 || l.unit >= kMaxUnits)
+        return kNoUnit;
+    return static_cast<u16>(l.player * kMaxUnits + l.unit);
+}
+
+bool Holds(const Box& b) { return b.x2 > b.x1 && b.y2 > b.y1; }
+Box HeldSaveOf(const MapObject& o) {
+    if (!(o.flags & OBJ_SAVED) || !o.image || o.saveW <= 0 || o.saveH <= 0) return {0, 0, 0, 0};
+    return {o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH};
+}
+
+bool SameBox(const Box& a, const Box& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+void SetHeldSave(i16 i, const Box& b) {
+    if (SameBox(gHeldSave[i], b)) return;
+    if (Holds(gHeldSave[i])) gHeldGrid.Remove(i, gHeldSave[i]);
+    gHeldSave[i] = b;
+    if (Holds(b)) gHeldGrid.Add(i, b);
+}
+
+void SetDrawnPlace(i16 i, u8 shown, const Box& reach) {
+    if (gDrawnShown[i] == shown && SameBox(gDrawnReach[i], reach)) return;
+    if (gDrawnShown[i]) gShownGrid.Remove(i, gDrawnReach[i]);
+    gDrawnShown[i] = shown;
+    gDrawnReach[i] = reach;
+    if (shown) gShownGrid.Add(i, reach);
+}
+
+void KeepBytes(i16 i) {
+    std::memcpy(&gKeptObjects[i], &gMapObjects[i], sizeof(MapObject));
+    SetHeldSave(i, HeldSaveOf(gMapObjects[i]));
+}
+
+u8 MediumOf(const ObjectLook& l) { return l.kind == OBJECT_UNIT ? l.medium : kNotUnit; }
 
 void KeepLook(i16 i) {
-    TakeLook(i, &gDrawnLooks[i]);
-    gDrawnIdle[i] = IdleLook(gDrawnLooks[i]);
-    gDrawnReach[i] = BoxOf(gDrawnLooks[i]);
+    ObjectLook& l = gDrawnLooks[i];
+    TakeLook(i, &l);
+    gDrawnIdle[i] = IdleLook(l);
+    SetDrawnPlace(i, l.shown, BoxOf(l));
+    gDrawnMedium[i] = MediumOf(l);
+    if (gDrawnUnit[i] != kNoUnit) gObjectsOfUnit[gDrawnUnit[i]].Remove(i);
+    gDrawnUnit[i] = UnitKeyOf(l);
+    if (gDrawnUnit[i] != kNoUnit) gObjectsOfUnit[gDrawnUnit[i]].Add(i);
+    if (l.kind == OBJECT_UNIT && gShowUnitStrength && (l.medium == 1) != (gAirLayer != 0))
+        gReadsMoveMap.Add(i);
+    else
+        gReadsMoveMap.Remove(i);
+    if (gDrawnUnit[i] != kNoUnit && l.current < kMaxEquipment && !gEquipmentKept[l.current]) {
+        gEquipmentKept[l.current] = true;
+        gKeptEquipment[gKeptEquipmentCount++] = {l.current, l.shape, l.medium};
+    }
+    KeepBytes(i);
+}
+
+bool EquipmentAsKept() {
+    for (int k = 0; k < gKeptEquipmentCount; ++k) {
+        const KeptEquipment& q = gKeptEquipment[k];
+        const EquipmentRecord* e = GetEquipment(q.id);
+        if ((e ? e->shape : 0) != q.shape || (e ? e->medium : 0) != q.medium) return false;
+    }
+    return true;
+}
+
+// The objects whose look may have changed since it was kept; the units' bytes are kept as
+// they are now. False when an equipment record shown changed.
+bool FindCandidates(SlotSet* candidates) {
+    if (!EquipmentAsKept()) return false;
+    candidates->Clear();
+    // Most objects are as they were: eight at a time.
+    for (int c = 0; c < kMaxMapObjects; c += 8) {
+        if (std::memcmp(&gMapObjects[c], &gKeptObjects[c], 8 * sizeof(MapObject)) == 0) continue;
+        for (int k = c; k < c + 8; ++k)
+            if (std::memcmp(&gMapObjects[k], &gKeptObjects[k], sizeof(MapObject)) != 0) candidates->Add(k);
+    }
+    Unit* units = &gUnits[0][0];
+    Unit* kept = &gKeptUnits[0][0];
+    for (int c = 0; c < kMaxPlayers * kMaxUnits; c += 10) {
+        if (std::memcmp(units + c, kept + c, 10 * sizeof(Unit)) == 0) continue;
+        for (int k = c; k < c + 10; ++k)
+            if (std::memcmp(units + k, kept + k, sizeof(Unit)) != 0) {
+                std::memcpy(kept + k, units + k, sizeof(Unit));
+                candidates->Merge(gObjectsOfUnit[k]);
+            }
+    }
+    // The selection marker leaves one unit and comes to another.
+    if (gActiveUnit != gDrawnActiveUnit) {
+        for (const i16 slot : {gDrawnActiveUnit, gActiveUnit})
+            if (gActivePlayer >= 0 && gActivePlayer < kMaxPlayers && slot >= 0 && slot < kMaxUnits)
+                candidates->Merge(gObjectsOfUnit[gActivePlayer * kMaxUnits + slot]);
+        gDrawnActiveUnit = gActiveUnit;
+    }
+    candidates->Merge(gReadsMoveMap);
+    return true;
 }
 
 // Only the boxes the changed objects covered before and cover now are drawn again: each is
@@ -587,32 +776,40 @@ void KeepLook(i16 i) {
 bool RedrawChangedBoxes() {
     static Box dirty[2 * kMaxMapObjects];
     static i16 changed[kMaxMapObjects];
-    // The slots that are not idle, in slot order; for each, whether its look changed: the look
-    // to draw with is then its new one, else the one kept, which is the same.
-    static i16 live[kMaxMapObjects];
-    static bool isChanged[kMaxMapObjects];
-    static Box reachNow[kMaxMapObjects];
-    int boxes = 0, count = 0, liveCount = 0;
+    SlotSet candidates;
+    if (!FindCandidates(&candidates)) return false;
+    // Each candidate's look is taken again; the changed ones are drawn with their new look from
+    // here on, the others with the one kept, which is the same.
+    int boxes = 0, count = 0;
+    bool tooMany = false;
     ObjectLook now;
-    for (i16 i = 0; i < kMaxMapObjects; ++i) {
+    candidates.ForEach([&](i16 i) {
         MapObject& o = gMapObjects[i];
+        SetHeldSave(i, HeldSaveOf(o));
         if (gDrawnIdle[i] && IdleSlot(o)) {
             o.flags &= ~OBJ_DRAWN;
-            continue;
+            return;
         }
-        live[liveCount++] = i;
         TakeLook(i, &now);
-        isChanged[i] = std::memcmp(&gDrawnLooks[i], &now, sizeof(ObjectLook)) != 0;
-        if (!isChanged[i]) continue;
-        gNewLooks[i] = now;
-        changed[count++] = i;
-        Box was = gDrawnReach[i];
-        if (o.saveW > 0 && o.saveH > 0) was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
-        dirty[boxes++] = was;
-        reachNow[i] = BoxOf(now);
-        dirty[boxes++] = reachNow[i];
-    }
-    if (count > kMaxMapObjects / 4) return false;
+        const bool same = std::memcmp(&gDrawnLooks[i], &now, sizeof(ObjectLook)) == 0;
+        if (!same && count < kMaxMapObjects / 4) {
+            changed[count++] = i;
+            Box was = gDrawnReach[i];
+            if (o.saveW > 0 && o.saveH > 0)
+                was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
+            dirty[boxes++] = was;
+            const Box reach = BoxOf(now);
+            dirty[boxes++] = reach;
+            SetDrawnPlace(i, now.shown, reach);
+            gDrawnMedium[i] = MediumOf(now);
+        } else if (!same) {
+            tooMany = true;
+        }
+        const bool shows = gDrawnShown[i] != 0;
+        o.flags |= OBJ_DRAWN;
+        if (!shows) o.flags &= ~OBJ_DRAWN;
+    });
+    if (tooMany) return false;
     for (int b = 0; b < boxes; ++b) {
         Box& d = dirty[b];
         d = {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, kMapImageSize),
@@ -620,48 +817,44 @@ bool RedrawChangedBoxes() {
         if (d.x2 <= d.x1 || d.y2 <= d.y1) dirty[b--] = dirty[--boxes];
     }
     boxes = MergeBoxes(dirty, boxes);
-    // Only objects holding a saved background that meets a box have anything to put back.
-    static i16 saved[kMaxMapObjects];
-    int savedCount = 0;
-    for (int k = 0; k < liveCount; ++k) {
-        const i16 i = live[k];
-        const MapObject& o = gMapObjects[i];
-        if (!(o.flags & OBJ_SAVED) || !o.image || o.saveW <= 0 || o.saveH <= 0) continue;
-        const Box part = {o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH};
-        for (int b = 0; b < boxes; ++b)
-            if (part.Meets(dirty[b])) {
-                saved[savedCount++] = i;
-                break;
-            }
-    }
+    // Each box is cleaned from the saved backgrounds that meet it, in slot order.
     for (int b = 0; b < boxes; ++b)
-        for (int k = 0; k < savedCount; ++k) RestoreUnderWithin(saved[k], dirty[b]);
+        gHeldGrid.Near(dirty[b]).ForEach([&](i16 i) { RestoreUnderWithin(i, dirty[b]); });
     for (int k = 0; k < count; ++k) SaveUnderInPlace(changed[k]);
-    // The objects shown, as ListShownObjects finds them: nothing since the looks were taken
-    // changes whether an object shows or its medium.
+    // The objects shown that reach into each box, as ListShownObjects finds them: nothing since
+    // the looks were taken changes whether an object shows or its medium.
     static Shown shown[kMaxMapObjects];
     static Box reach[kMaxMapObjects];
-    int n = 0;
-    for (int k = 0; k < liveCount; ++k) {
-        const i16 i = live[k];
-        MapObject& o = gMapObjects[i];
-        const ObjectLook& l = isChanged[i] ? gNewLooks[i] : gDrawnLooks[i];
-        o.flags |= OBJ_DRAWN;
-        if (!l.shown) {
-            o.flags &= ~OBJ_DRAWN;
-            continue;
-        }
-        shown[n] = {i, o.kind == OBJECT_UNIT ? l.medium : kNotUnit};
-        reach[n++] = isChanged[i] ? reachNow[i] : gDrawnReach[i];
+    for (int b = 0; b < boxes; ++b) {
+        int n = 0;
+        gShownGrid.Near(dirty[b]).ForEach([&](i16 i) {
+            shown[n] = {i, gDrawnMedium[i]};
+            reach[n++] = gDrawnReach[i];
+        });
+        DrawShown(shown, n, &dirty[b], reach);
     }
-    for (int b = 0; b < boxes; ++b) DrawShown(shown, n, &dirty[b], reach);
-    for (int k = 0; k < count; ++k) KeepLook(changed[k]);
+    for (int k = 0; k < count; ++k) {
+        candidates.Remove(changed[k]);
+        KeepLook(changed[k]);
+    }
+    candidates.ForEach(KeepBytes);
     return true;
 }
 
-// The looks just drawn become the ones to compare with next time.
+// Forgets every look kept, then keeps the looks just drawn, to compare with next time.
 void KeepLooks() {
+    gKeptEquipmentCount = 0;
+    std::memset(gEquipmentKept, 0, sizeof gEquipmentKept);
+    std::memset(gDrawnShown, 0, sizeof gDrawnShown);
+    std::memset(gHeldSave, 0, sizeof gHeldSave);
+    gShownGrid.Clear();
+    gHeldGrid.Clear();
+    for (u16& key : gDrawnUnit) key = kNoUnit;
+    for (SlotSet& s : gObjectsOfUnit) s.Clear();
+    gReadsMoveMap.Clear();
     for (i16 i = 0; i < kMaxMapObjects; ++i) KeepLook(i);
+    std::memcpy(gKeptUnits, gUnits, sizeof gUnits);
+    gDrawnActiveUnit = gActiveUnit;
     gDrawnShared = TakeSharedLook();
     gDrawnGeneration = gMapImageGeneration;
     gLooksKept = true;

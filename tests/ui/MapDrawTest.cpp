@@ -402,6 +402,113 @@ TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
     EXPECT_EQ(gFullObjectRefreshes, full + 1);
 }
 
+// A look reads more than its own object: its unit, that unit's equipment record, the active
+// unit, the spotting and, for a unit off the shown layer, which unit stands on its hex. A
+// change to any of these alone, with the object's own fields as they were, shows after the
+// next refresh exactly as a full refresh draws it.
+struct BesideTheObject {
+    const char* name;
+    void (*change)(const i16* objects);
+    bool part;  // a part refresh follows it (else the refresh is a full one)
+};
+
+void PrintTo(const BesideTheObject& c, std::ostream* os) { *os << c.name; }
+
+class PartRefreshTest : public SpriteTest, public testing::WithParamInterface<BesideTheObject> {};
+
+// The scene: own tanks 0..2, a fighter on tank 0's hex (its badge under the tank's) and
+// another alone, an enemy tank under fog of war, unspotted, and a bridge picture on tank
+// 2's hex.
+enum { kTank0, kTank1, kTank2, kFighter, kLoneFighter, kEnemy, kBridge, kSceneObjects };
+
+TEST_P(PartRefreshTest, AChangeBesideTheObjectShowsAsAFullRefreshDrawsIt) {
+    FreeTable(gUnitInfoShapes);
+    std::vector<u8> badgeColours(300);
+    for (size_t i = 0; i < badgeColours.size(); ++i) badgeColours[i] = static_cast<u8>(20 + i % 200);
+    gUnitInfoShapes = MakeTable(SolidShapes(6, 6, badgeColours));
+    gIconShapes[4] = MakeTable(SolidShapes(40, 30, std::vector<u8>(9, 77)));
+    ShapeTable bridge = MakeTable(SolidShapes(50, 20, {88}, 25, 10));
+    FreeTable(gHexShapes);
+    gHexShapes = MakeTable(SolidShapes(56, 54, {231}));  // the marker shows below the icon
+    gBridgeIconSlot = 4;
+    gEquipmentTable[2].shape = 3;
+    gEquipmentTable[2].eqClass = CLASS_FIGHTER;
+    gEquipmentTable[2].medium = 1;
+    gNumEquipment = 3;
+    gPlayers[1].present = 1;
+    gPlayers[1].side = 1;
+    gFogOfWar = 1;
+    PatternMapImage();
+    const std::vector<u8> clean = MapImage();
+    i16 objects[kSceneObjects];
+    objects[kTank0] = PlaceTank(5, 5, 3);
+    objects[kTank1] = PlaceTank(6, 5, 5);
+    objects[kTank2] = PlaceTank(5, 7, 9);
+    objects[kFighter] = WorldTest::AddUnit(0, 2, 5, 5).object;
+    objects[kLoneFighter] = WorldTest::AddUnit(0, 2, 9, 9).object;
+    Unit& enemy = WorldTest::AddUnit(1, 1, 7, 6);
+    enemy.side = 1;
+    objects[kEnemy] = enemy.object;
+    objects[kBridge] = AllocMapObject(50, 20);
+    for (i16 o : objects) ASSERT_GE(o, 0);
+    MapObject& b = gMapObjects[objects[kBridge]];
+    b.kind = OBJECT_EFFECT;
+    b.shapes = &bridge;
+    b.x = gMapObjects[objects[kTank2]].x;
+    b.y = static_cast<i16>(gMapObjects[objects[kTank2]].y + 10);
+    RebuildUnitMap();
+    gActiveUnit = static_cast<i16>(gMapObjects[objects[kTank0]].unit);
+    RefreshObjectVisibility(false, false);
+    const std::vector<u8> before = MapImage();
+    const u32 parts = gPartObjectRefreshes;
+    GetParam().change(objects);
+    RefreshObjectVisibility(false, false);
+    const std::vector<u8> part = MapImage();
+    EXPECT_NE(part, before);  // the change shows
+    EXPECT_EQ(gPartObjectRefreshes, parts + (GetParam().part ? 1 : 0));
+    RestoreUnderAllObjects();
+    EXPECT_EQ(MapImage(), clean);
+    RefreshObjectVisibility(true, false);
+    EXPECT_EQ(MapImage(), part);
+    FreeTable(bridge);
+}
+
+Unit& UnitOfScene(const i16* objects, int which) {
+    const MapObject& o = gMapObjects[objects[which]];
+    return gUnits[o.player][o.unit];
+}
+
+const BesideTheObject kBesideTheObject[] = {
+    {"ATankComesOntoTheLoneFightersHex",
+     [](const i16* objects) {
+         // The unit is moved before its object follows, far from where the object stands:
+         // the fighter's badge goes under the tank's at once.
+         UnitOfScene(objects, kTank1).x = 9;
+         UnitOfScene(objects, kTank1).y = 9;
+         RebuildUnitMap();
+     },
+     true},
+    {"TheActiveUnitChanges",
+     [](const i16* objects) { gActiveUnit = static_cast<i16>(UnitOfScene(objects, kTank1).index); }, true},
+    {"AStrengthChanges", [](const i16* objects) { UnitOfScene(objects, kLoneFighter).strength = 3; }, true},
+    {"TheEnemyIsSpotted", [](const i16* objects) { UnitOfScene(objects, kEnemy).flags |= UNIT_SPOTTED; },
+     true},
+    {"AUnitStartsBridging", [](const i16* objects) { UnitOfScene(objects, kTank2).flags |= UNIT_BRIDGING; },
+     true},
+    {"APictureDrawnFlagIsClearedFromOutside",
+     [](const i16* objects) {
+         gMapObjects[objects[kBridge]].flags &= ~OBJ_DRAWN;
+         UnitOfScene(objects, kTank2).strength = 4;
+     },
+     true},
+    {"AnEquipmentIconChangesInPlace", [](const i16*) { gEquipmentTable[1].shape = 4; }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, PartRefreshTest, testing::ValuesIn(kBesideTheObject),
+                         [](const testing::TestParamInfo<BesideTheObject>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(SpriteTest, ViewFollowsObjectsAndHexes) {
     gViewRect = {40, 35, 599, 438};
     gMapPixelWidth = 1920;
