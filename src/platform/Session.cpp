@@ -37,10 +37,10 @@ constexpr uint32_t kLeaveWaitMs = 250;
 constexpr size_t kMaxQueued = 4096;
 constexpr size_t kMaxPeers = 8;
 constexpr size_t kMaxCastDeps = CastOrder::kMaxPlayers;
-// A search asks again after 5 ms, then after twice as long each time: a host that was not
+// A search asks again after 1 ms, then after twice as long each time: a host that was not
 // listening yet when the first query went (a query is one datagram, nothing re-sends it)
-// is found as soon as it is.
-constexpr uint32_t kFirstQueryGapMs = 5;
+// is found at the latest about as long after it began listening as the search had run.
+constexpr uint32_t kFirstQueryGapMs = 1;
 // Answers a search keeps (different sessions; the caller takes at most its max).
 constexpr size_t kMaxAnswers = 64;
 // How long after the last traffic a waiting machine reads the socket without sleeping; how
