@@ -299,12 +299,19 @@ TerrainCache gTerrainCache;
 
 bool OnRing(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
 
+// The cost of entering the terrain in the move mode under the key's ground condition, which
+// need not be today's: a layer a mover lacks keeps the key it was laid out with.
+u8 CostUnder(const TerrainKey& key, u16 terrain) {
+    if (terrain >= kCostTerrains || key.mode >= kCostMoveModes) return kCostImpassable;
+    return gMoveCostTable[terrain][key.mode][key.ground];
+}
+
 void BuildBlockedHexes(const TerrainKey& key, RowBits* rows) {
     const int w = MapWidth(), h = MapHeight();
     bool blocked[kCostTerrains];
     for (u16 t = 0; t < kCostTerrains; ++t)
-        blocked[t] = MoveCost(key.roughAsClear && IsRoughTerrain(t) ? u16{TERRAIN_CLEAR} : t, key.mode) ==
-                     kCostImpassable;
+        blocked[t] =
+            CostUnder(key, key.roughAsClear && IsRoughTerrain(t) ? u16{TERRAIN_CLEAR} : t) == kCostImpassable;
     for (int y = 0; y < kMapRows; ++y) {
         RowBits row = 0;
         for (int x = 0; x < w && y < h; ++x) {
@@ -319,7 +326,7 @@ void BuildBlockedHexes(const TerrainKey& key, RowBits* rows) {
     RowBits apart[kMapRows] = {};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (!OnRing(x, y, w, h) && MoveCost(gGameMap.hexes[y][x].terrain, key.mode) != kCostImpassable)
+            if (!OnRing(x, y, w, h) && CostUnder(key, gGameMap.hexes[y][x].terrain) != kCostImpassable)
                 continue;
             apart[y] |= RowBits{1} << x;
             for (int i = 0; i < 6; ++i) {

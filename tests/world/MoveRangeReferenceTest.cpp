@@ -632,3 +632,39 @@ TEST_F(MoveRangeReferenceTest, WhatTheMoverBringsIsSeen) {
         ExpectSameRange(&m, 255, 255, 1);
     }
 }
+
+// The second layer a run of movers lacks keeps the key it was laid out with, ground condition
+// included, while the ground changes and other keys push its terrain out of what is kept: laid
+// out again, it must be laid out for its own ground, not today's (a gun's swamp is impassable
+// dry and passable frozen), or every later mover with that key gets the wrong ground's map.
+TEST_F(MoveRangeReferenceTest, ALayerKeptFromAnotherGroundIsLaidOutForItsOwn) {
+    constexpr u8 kGun = 4;
+    Map(20, 12, TERRAIN_CLEAR);
+    for (u16 y = 0; y < 12; ++y) Set(10, y, TERRAIN_SWAMP);
+    gNumEquipment = kCostMoveModes + 1;
+    for (u8 mode = 0; mode < kCostMoveModes; ++mode)
+        Equip(static_cast<u16>(1 + mode), CLASS_INFANTRY, mode == kAir ? 1 : 0, mode, 4);
+    gPlayers[0].present = 1;
+    // One mover for each move mode, and one riding a gun carriage as its transport.
+    for (u8 s = 0; s <= kCostMoveModes; ++s) {
+        Unit& u = gUnits[0][s];
+        u = Unit{};
+        u.state = UNIT_ON_MAP;
+        u.flags = UNIT_CAN_MOVE | UNIT_SPOTTED;
+        u.index = s;
+        u.base = u.current = static_cast<u16>(s < kCostMoveModes ? 1 + s : 1);
+        u.moves = 4;
+        u.x = static_cast<u16>(8 + s % 2);
+        u.y = s;
+        if (s == kCostMoveModes) u.organic = 1 + kGun;
+    }
+    auto range = [&](int s, int round) { ExpectSameRange(&gUnits[0][s], 255, 255, round); };
+    gGroundCondition = 0;
+    for (int s = 0; s < kCostMoveModes; ++s) range(s, 0);
+    range(kCostMoveModes, 1);
+    gGroundCondition = 1;
+    for (int s = 0; s < 7; ++s) range(s, 2);
+    gGroundCondition = 0;
+    range(kGun, 3);
+    range(kCostMoveModes, 4);
+}
