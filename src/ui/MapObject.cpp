@@ -897,7 +897,7 @@ void RefreshWithoutMapImage(bool keepMapImage, bool runShadeCallback) {
         MapObject& o = gMapObjects[i];
         u32 flags = o.flags & ~(OBJ_SAVED | OBJ_DRAWN);
         if (o.kind == OBJECT_UNIT && !(flags & OBJ_IN_USE)) {
-            o.flags = flags;
+            if (flags != o.flags) o.flags = flags;  // most idle slots are left untouched
             continue;
         }
         if ((flags & OBJ_IN_USE) && o.image) flags |= OBJ_SAVED;

@@ -406,45 +406,59 @@ struct Standing {
 };
 static_assert(sizeof(Standing) == 7);
 
-// The units that count for the marks, in player and slot order; *self is the mover's entry,
-// -1 when it is not gathered.
-int GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out, int* self) {
-    const u8 side = SideOfPlayer(mover->player);
+// A gathering: its entries, the mover's among them and every mark they carry.
+struct Gathered {
+    const Standing* units;
+    int count;
+    int self;  // the mover's entry, -1 when it is not gathered
+    u8 marks;
+};
+
+// The units that count for the marks, in player and slot order. (What the loop reads of the
+// world is taken into locals first: the entries' byte stores would make it read all again.)
+Gathered GatherStanding(const Unit* mover, u8 ignorePlayer, u8 ignoreUnit, Standing* out) {
+    const u8 moverPlayer = mover->player;
+    const u8 side = SideOfPlayer(moverPlayer);
     const int w = MapWidth(), h = MapHeight();
     const u8 hiddenMark = gFogOfWar ? u8{STANDING_HIDDEN} : u8{0};
-    int n = 0;
-    *self = -1;
+    const int known = gNumEquipment < kMaxEquipment ? gNumEquipment : kMaxEquipment;
+    const EquipmentRecord* const table = gEquipmentTable;
+    int n = 0, self = -1;
+    u8 seen = 0;
     for (u8 p = 0; p < kMaxPlayers; ++p) {
         if (!gPlayers[p].present) continue;
         const u8 sideMark = SideOfPlayer(p) == side ? u8{STANDING_OWN_SIDE} : u8{0};
-        const bool moversPlayer = p == mover->player;
+        const bool moversPlayer = p == moverPlayer;
+        const int ignored = p == ignorePlayer ? ignoreUnit : -1;
         const Unit* units = gUnits[p];
-        for (u8 s = 0; s < kMaxUnits; ++s) {
+        for (int s = 0; s < kMaxUnits; ++s) {
             const Unit& u = units[s];
-            if (u.state < UNIT_ON_MAP || u.x >= kMapColumns || u.y >= kMapRows) continue;
-            if (p == ignorePlayer && s == ignoreUnit) continue;
+            const u16 x = u.x, y = u.y;
+            if (u.state < UNIT_ON_MAP || x >= kMapColumns || y >= kMapRows || s == ignored) continue;
             u8 medium = 0, mode = kCostMoveModes, marks = sideMark;
             bool bridgingEquipment = false;
-            if (const EquipmentRecord* ue = UnitEquipment(&u)) {
-                medium = ue->medium == 1 ? 1 : 0;
-                mode = ue->moveMode;
-                if (IsCapitalShip(ue->eqClass)) marks |= STANDING_CAPITAL;
-                bridgingEquipment = (ue->flags & EQUIP_BRIDGING) != 0;
+            if (u.current < known) {
+                const EquipmentRecord& ue = table[u.current];
+                medium = ue.medium == 1 ? 1 : 0;
+                mode = ue.moveMode;
+                if (IsCapitalShip(ue.eqClass)) marks |= STANDING_CAPITAL;
+                bridgingEquipment = (ue.flags & EQUIP_BRIDGING) != 0;
             }
             if (!(u.flags & UNIT_SPOTTED)) marks |= hiddenMark;
             if (&u == mover) {
                 marks |= STANDING_SELF;
-                *self = n;
+                self = n;
             }
             // Only a river ford or stream is bridged, and only by the mover's own player.
-            if (moversPlayer && (bridgingEquipment || u.leader != 0) && u.x < w && u.y < h &&
-                IsBridgeable(gGameMap.hexes[u.y][u.x].terrain) &&
+            if (moversPlayer && (bridgingEquipment || u.leader != 0) && x < w && y < h &&
+                IsBridgeable(gGameMap.hexes[y][x].terrain) &&
                 (bridgingEquipment || HasLeaderAbility(&u, ABILITY_BRIDGING)))
                 marks |= STANDING_BRIDGING;
-            out[n++] = {static_cast<u8>(u.x), static_cast<u8>(u.y), p, s, medium, mode, marks};
+            seen |= marks;
+            out[n++] = {static_cast<u8>(x), static_cast<u8>(y), p, static_cast<u8>(s), medium, mode, marks};
         }
     }
-    return n;
+    return {out, n, self, seen};
 }
 
 // How a standing unit's move mode stands to the layer's: the same, another that is neither
@@ -567,7 +581,7 @@ struct KeptPreparation {
     MoveMapImage map;
 };
 KeptPreparation gKept;
-constexpr int kRunThatDropsTheSecondLayer = 4;
+constexpr int kRunThatDropsTheSecondLayer = 8;
 
 // The hexes of the image a pass works on, a bit per hex as the blocked rows are.
 using HexSet = RowBits[kMapRows];
@@ -667,7 +681,9 @@ void CopyOutPreparation(const bool (&has)[2]) {
 }
 
 // Brings the kept map up to the mover's layers and the gathering, and copies it out.
-void Prepare(Unit* unit, const EquipmentRecord* const (&equip)[2], const Standing* units, int count) {
+void Prepare(Unit* unit, const EquipmentRecord* const (&equip)[2], const Gathered& g) {
+    const Standing* units = g.units;
+    const int count = g.count;
     KeptPreparation& k = gKept;
     ++k.serial;
     if (!k.valid || k.generation != gTerrainCache.generation) {
@@ -721,8 +737,7 @@ void Prepare(Unit* unit, const EquipmentRecord* const (&equip)[2], const Standin
     }
     // The units whose marks changed, the two gatherings taken side by side in slot order.
     const bool work[2] = {k.prepared[0], k.prepared[1]};
-    u8 marksSeen = 0;
-    for (int i = 0; i < count; ++i) marksSeen |= units[i].marks;
+    const u8 marksSeen = g.marks;
     const bool capitalShips = ((marksSeen | k.marksSeen) & STANDING_CAPITAL) != 0;
     // Under rules that mark alike, a unit standing as it stood marks as it marked.
     bool alike[2];
@@ -804,7 +819,7 @@ bool DrawsBothModes(const Unit* unit) {
 }
 
 // PrepareMoveMap on the map FollowMap last saw, with the units already gathered.
-bool PrepareGathered(Unit* unit, const Standing* units, int count) {
+bool PrepareGathered(Unit* unit, const Gathered& g) {
     // Layer 0 the base equipment (or the transport it is embarked on), layer 1 the organic
     // transport; none from the first one missing.
     const EquipmentRecord* equip[2] = {};
@@ -814,7 +829,7 @@ bool PrepareGathered(Unit* unit, const Standing* units, int count) {
         equip[0] = unit->base != 0 ? GetEquipment(unit->base) : nullptr;
         if (equip[0] && unit->organic != 0) equip[1] = GetEquipment(unit->organic);
     }
-    Prepare(unit, equip, units, count);
+    Prepare(unit, equip, g);
     return MayMove(unit);
 }
 
@@ -825,9 +840,7 @@ Standing gStanding[kMaxPlayers * kMaxUnits];
 bool PrepareMoveMap(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
     if (!unit) return false;
     FollowMap();
-    int self;
-    const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding, &self);
-    return PrepareGathered(unit, gStanding, count);
+    return PrepareGathered(unit, GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding));
 }
 
 void PushMoveQueue(u8 x, u8 y, u8 points) {
@@ -1121,7 +1134,9 @@ bool SameGathering(const Standing* kept, const Standing* now, int count) {
     return std::memcmp(kept, now, sizeof(Standing) * static_cast<size_t>(count)) == 0;
 }
 
-bool SameInputs(const LastRange& r, Unit* unit, const Standing* units, int count, int self) {
+bool SameInputs(const LastRange& r, Unit* unit, const Gathered& g) {
+    const Standing* units = g.units;
+    const int count = g.count, self = g.self;
     if (!r.valid || r.mapGeneration != gTerrainCache.generation || r.ground != GroundConditionIndex() ||
         r.supplyRules != gSupplyRules || r.numEquipment != gNumEquipment || r.mover != unit ||
         r.preparation != gKept.serial || gKept.count != count)
@@ -1171,8 +1186,8 @@ void RecallRange() {
 }
 
 // The range itself: the map prepared, then each layer the unit may use filled.
-void DrawRange(Unit* unit, const Standing* units, int count) {
-    if (!PrepareGathered(unit, units, count)) return;
+void DrawRange(Unit* unit, const Gathered& g) {
+    if (!PrepareGathered(unit, g)) return;
     if (IsEmbarked(unit)) {
         StartLayer(unit);
         return;
@@ -1207,15 +1222,14 @@ void ComputeMoveRange(Unit* unit, u8 ignorePlayer, u8 ignoreUnit) {
     if (!unit || unit->state < UNIT_ON_MAP) return;
     gMoveQueueCount = 0;
     FollowMap();
-    int self;
-    const int count = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding, &self);
-    if (SameInputs(gLastRange, unit, gStanding, count, self)) {
+    const Gathered g = GatherStanding(unit, ignorePlayer, ignoreUnit, gStanding);
+    if (SameInputs(gLastRange, unit, g)) {
         RecallRange();
         return;
     }
     gStartedLayer = false;
-    DrawRange(unit, gStanding, count);
-    KeepRange(unit, self);
+    DrawRange(unit, g);
+    KeepRange(unit, g.self);
 }
 
 i16 GetPointsLeftAt(u8 layer, i16 x, u16 y) {
