@@ -9,6 +9,9 @@ set -uo pipefail
 check=$1 autoplay=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 shift 2
 work=$(mktemp -d)
+# A timed run keeps its files in memory where it can: removing a replay just written from a
+# journalled disk at the end took several milliseconds of the run.
+[ "$check" = time ] && [ -d /dev/shm ] && rmdir "$work" && work=$(mktemp -d -p /dev/shm)
 # Every process makes its scratch folders in here, so that the trap removes them also when a
 # process was killed.
 export TMPDIR="$work"
