@@ -73,13 +73,11 @@ int SearchRange(const Unit* unit, u8 c) {
     return c == CLASS_TAC_BOMBER || c == CLASS_LVL_BOMBER ? 0 : GetUnitRange(unit);
 }
 
-// The hexes a target search from (x, y) looks at: the range around it, a row more above and
-// below, inside the map's outer ring.
-Rect SearchWindow(int x, int y, int range) {
-    Rect w = SearchRect(x, y, range);
-    w.y0 = y - range - 1 < 1 ? 1 : y - range - 1;
-    w.y1 = y + range + 1 > MapHeight() - 2 ? MapHeight() - 2 : y + range + 1;
-    return w;
+// The hexes a target search from (x, y) looks at on a map of width x height: the range
+// around it, a row more above and below, inside the map's outer ring.
+inline Rect SearchWindow(int x, int y, int range, int width, int height) {
+    return {x - range < 1 ? 1 : x - range, x + range > width - 2 ? width - 2 : x + range,
+            y - range - 1 < 1 ? 1 : y - range - 1, y + range + 1 > height - 2 ? height - 2 : y + range + 1};
 }
 
 // Whether the search of the unit weighs the occupant: an enemy it may see.
@@ -205,7 +203,7 @@ Unit* AiChooseAttackTarget(Unit* unit, u8 atTarget, u8 mode, u8* ownGrade, u8* e
     u8 bestOwn = mode == AI_ATTACK_SURE ? 3 : 4, bestEnemy = 7;
     Unit* best = nullptr;
     if (pair != 2) {
-        const Rect w = SearchWindow(unit->x, unit->y, range);
+        const Rect w = SearchWindow(unit->x, unit->y, range, MapWidth(), MapHeight());
         const int x0 = w.x0, x1 = w.x1, y0 = w.y0, y1 = w.y1;
         const bool fighter = c == CLASS_FIGHTER;
         static_assert(kMapRows <= 64, "a column of the window is one word");
@@ -274,11 +272,12 @@ Unit* AiMoveAndAttack(Unit* unit, u8 mode) {
     const u8 current = CurrentClass(unit);
     const int range = SearchRange(unit, current);
     const u8 pair = gAiTargetMedium[current];
+    const int mapWidth = MapWidth(), mapHeight = MapHeight();
     static TargetHexes marks;
     if (onBase && pair != 2 && n > 0) {
-        Rect area = SearchWindow(hexes[0][0], hexes[0][1], range);
+        Rect area = SearchWindow(hexes[0][0], hexes[0][1], range, mapWidth, mapHeight);
         for (int i = 1; i < n; ++i) {
-            const Rect w = SearchWindow(hexes[i][0], hexes[i][1], range);
+            const Rect w = SearchWindow(hexes[i][0], hexes[i][1], range, mapWidth, mapHeight);
             area = {std::min(area.x0, w.x0), std::max(area.x1, w.x1), std::min(area.y0, w.y0),
                     std::max(area.y1, w.y1)};
         }
@@ -291,7 +290,8 @@ Unit* AiMoveAndAttack(Unit* unit, u8 mode) {
         if (onBase) {
             const int x = hexes[i][0], y = hexes[i][1];
             const bool groundTarget = current == CLASS_FIGHTER && MayTarget(unit, Occupant(x, y, 0));
-            if (pair == 2 || (!groundTarget && !WindowHoldsTarget(marks, SearchWindow(x, y, range))))
+            if (pair == 2 ||
+                (!groundTarget && !WindowHoldsTarget(marks, SearchWindow(x, y, range, mapWidth, mapHeight))))
                 continue;
         }
         unit->x = hexes[i][0];
