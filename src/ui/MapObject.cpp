@@ -700,6 +700,19 @@ void SetDrawnPlace(i16 i, u8 shown, const Box& reach) {
     if (shown) gShownGrid.Add(i, reach);
 }
 
+// The rectangle an object in use with an image saves when saved in place.
+Box SaveBoxOf(const MapObject& o) {
+    const SaveRect r = ClipSave(o, InPlaceX(o), InPlaceY(o));
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+// Saving the object in place would change nothing but copy again what it holds.
+bool HoldsWhereItSaves(const MapObject& o) {
+    if (!(o.flags & OBJ_IN_USE) || !o.image || !(o.flags & OBJ_SAVED)) return false;
+    const SaveRect r = ClipSave(o, InPlaceX(o), InPlaceY(o));
+    return r.x == o.saveX && r.y == o.saveY && r.w == o.saveW && r.h == o.saveH;
+}
+
 void KeepBytes(i16 i) {
     std::memcpy(&gKeptObjects[i], &gMapObjects[i], sizeof(MapObject));
     SetHeldSave(i, HeldSaveOf(gMapObjects[i]));
@@ -776,6 +789,7 @@ bool FindCandidates(SlotSet* candidates) {
 bool RedrawChangedBoxes() {
     static Box dirty[2 * kMaxMapObjects];
     static i16 changed[kMaxMapObjects];
+    static bool resave[kMaxMapObjects];
     SlotSet candidates;
     if (!FindCandidates(&candidates)) return false;
     // Each candidate's look is taken again; the changed ones are drawn with their new look from
@@ -785,7 +799,8 @@ bool RedrawChangedBoxes() {
     ObjectLook now;
     candidates.ForEach([&](i16 i) {
         MapObject& o = gMapObjects[i];
-        SetHeldSave(i, HeldSaveOf(o));
+        const Box keptHeld = gHeldSave[i], held = HeldSaveOf(o);
+        SetHeldSave(i, held);
         if (gDrawnIdle[i] && IdleSlot(o)) {
             o.flags &= ~OBJ_DRAWN;
             return;
@@ -793,13 +808,25 @@ bool RedrawChangedBoxes() {
         TakeLook(i, &now);
         const bool same = std::memcmp(&gDrawnLooks[i], &now, sizeof(ObjectLook)) == 0;
         if (!same && count < kMaxMapObjects / 4) {
-            changed[count++] = i;
-            Box was = gDrawnReach[i];
-            if (o.saveW > 0 && o.saveH > 0)
-                was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
-            dirty[boxes++] = was;
+            // Where it was drawn it is taken off; an object that was not drawn left nothing
+            // there, unless what it holds changed.
+            if (gDrawnShown[i] || (Holds(held) && !SameBox(held, keptHeld))) {
+                Box was = gDrawnReach[i];
+                if (o.saveW > 0 && o.saveH > 0)
+                    was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
+                dirty[boxes++] = was;
+            }
+            // Where it is drawn now it is drawn; one not drawn only saves what lies under it,
+            // cleaned first, unless it holds that already.
             const Box reach = BoxOf(now);
-            dirty[boxes++] = reach;
+            resave[count] = true;
+            if (now.shown)
+                dirty[boxes++] = reach;
+            else if (HoldsWhereItSaves(o))
+                resave[count] = false;
+            else if ((o.flags & OBJ_IN_USE) && o.image)
+                dirty[boxes++] = SaveBoxOf(o);
+            changed[count++] = i;
             SetDrawnPlace(i, now.shown, reach);
             gDrawnMedium[i] = MediumOf(now);
         } else if (!same) {
@@ -820,7 +847,8 @@ bool RedrawChangedBoxes() {
     // Each box is cleaned from the saved backgrounds that meet it, in slot order.
     for (int b = 0; b < boxes; ++b)
         gHeldGrid.Near(dirty[b]).ForEach([&](i16 i) { RestoreUnderWithin(i, dirty[b]); });
-    for (int k = 0; k < count; ++k) SaveUnderInPlace(changed[k]);
+    for (int k = 0; k < count; ++k)
+        if (resave[k]) SaveUnderInPlace(changed[k]);
     // The objects shown that reach into each box, as ListShownObjects finds them: nothing since
     // the looks were taken changes whether an object shows or its medium.
     static Shown shown[kMaxMapObjects];

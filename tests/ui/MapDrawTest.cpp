@@ -2,11 +2,13 @@
 // the object-image pool, saved backgrounds and unit sprites.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 #include "DisplayFixture.h"
 #include "WorldFixture.h"
 #include "drawlib/DrawTestSupport.h"
+#include "ui/Animate.h"
 #include "ui/Hex.h"
 #include "world/Move.h"
 #include "world/Upkeep.h"
@@ -337,6 +339,15 @@ TEST_F(SpriteTest, AnActiveSpriteDrawnAndTakenOffLeavesTheViewAsItWas) {
     gActiveObjects[1] = -1;
 }
 
+// What a refresh leaves in each object besides the map image: its flags and the rectangle of
+// its saved background.
+std::vector<std::array<int, 5>> ObjectStates() {
+    std::vector<std::array<int, 5>> states;
+    for (const MapObject& o : gMapObjects)
+        states.push_back({static_cast<int>(o.flags), o.saveX, o.saveY, o.saveW, o.saveH});
+    return states;
+}
+
 // A refresh that redraws only the objects that changed (and those overlapping them) leaves
 // the map image exactly as a full refresh does, and every saved background clean, through a
 // long run of moves, turns, selections, losses, hidden and removed units on crowded hexes,
@@ -389,10 +400,12 @@ TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
         // Part refreshes follow each other; every seventh the result is checked.
         if (step % 7 != 6) continue;
         const std::vector<u8> part = MapImage();
+        const auto states = ObjectStates();
         RestoreUnderAllObjects();
         ASSERT_EQ(MapImage(), clean) << "step " << step;
         RefreshObjectVisibility(true, false);
         ASSERT_EQ(MapImage(), part) << "step " << step;
+        ASSERT_EQ(ObjectStates(), states) << "step " << step;
     }
     EXPECT_GT(gPartObjectRefreshes, partBefore);
     // Anything else drawing into the map image makes the next refresh a full one.
@@ -400,6 +413,80 @@ TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
     DrawHexMarkers(4, 4);
     RefreshObjectVisibility(false, false);
     EXPECT_EQ(gFullObjectRefreshes, full + 1);
+}
+
+// The refreshes of a move as the computer makes it, each a part one: the object selected,
+// its saved background given up and the unit and object moved, the move settled (the refresh
+// before and after the unit's flags change and an enemy is spotted), the object deselected,
+// and the refresh after; onto and off crowded hexes, with fighters over tanks. Wherever the
+// run is stopped, the map image is the full refresh's and every saved background clean.
+TEST_F(SpriteTest, TheRefreshesOfAMoveDrawWhatAFullOneDraws) {
+    gEquipmentTable[2].shape = 3;
+    gEquipmentTable[2].eqClass = CLASS_FIGHTER;
+    gEquipmentTable[2].medium = 1;
+    gNumEquipment = 3;
+    gPlayers[1].present = 1;
+    gPlayers[1].side = 1;
+    gFogOfWar = 1;
+    PatternMapImage();
+    const std::vector<u8> clean = MapImage();
+    std::vector<i16> movers;
+    for (u16 i = 0; i < 10; ++i)
+        movers.push_back(
+            PlaceTank(static_cast<u16>(4 + i % 4), static_cast<u16>(4 + i / 4), static_cast<i16>(i)));
+    for (u16 x : {5, 6}) {
+        const i16 fighter = WorldTest::AddUnit(0, 2, x, static_cast<u16>(x - 1)).object;
+        movers.push_back(fighter);
+    }
+    std::vector<Unit*> enemies;
+    for (u16 i = 0; i < 4; ++i) {
+        Unit& e = WorldTest::AddUnit(1, 1, static_cast<u16>(5 + i), 7);
+        e.side = 1;
+        enemies.push_back(&e);
+    }
+    RebuildUnitMap();
+    RefreshObjectVisibility(false, true);
+    const u32 parts = gPartObjectRefreshes;
+    u32 refreshes = 0;
+    const auto check = [&](int move, int stage) {
+        ++refreshes;
+        // Stopped at a different stage from move to move, so that part refreshes run on.
+        if ((move + stage) % 4 != 0) return;
+        const std::vector<u8> part = MapImage();
+        const auto states = ObjectStates();
+        RestoreUnderAllObjects();
+        ASSERT_EQ(MapImage(), clean) << "move " << move << " stage " << stage;
+        RefreshObjectVisibility(true, false);
+        ASSERT_EQ(MapImage(), part) << "move " << move << " stage " << stage;
+        ASSERT_EQ(ObjectStates(), states) << "move " << move << " stage " << stage;
+    };
+    for (int move = 0; move < 24; ++move) {
+        const i16 object = movers[static_cast<size_t>(move * 7 % movers.size())];
+        MapObject& o = gMapObjects[object];
+        Unit& u = gUnits[o.player][o.unit];
+        gActiveUnit = static_cast<i16>(u.index);
+        SelectMapObject(object, false);
+        check(move, 0);
+        o.flags &= ~OBJ_SAVED;
+        u.x = static_cast<u16>(3 + (u.x + move) % 6);
+        u.y = static_cast<u16>(3 + (u.y + move / 2) % 5);
+        u16 px = 0, py = 0;
+        HexToPixel(static_cast<i16>(u.x), static_cast<i16>(u.y), &px, &py);
+        o.x = static_cast<i16>(px);
+        o.y = static_cast<i16>(py);
+        RebuildUnitMap();
+        RefreshObjectVisibility(false, true);
+        check(move, 1);
+        u.flags ^= UNIT_CAN_MOVE;
+        enemies[static_cast<size_t>(move % 4)]->flags ^= UNIT_SPOTTED;
+        RefreshObjectVisibility(false, true);
+        check(move, 2);
+        DeselectMapObject(object);
+        check(move, 3);
+        RefreshObjectVisibility(false, true);
+        check(move, 4);
+    }
+    EXPECT_EQ(gPartObjectRefreshes - parts, refreshes);
 }
 
 // A look reads more than its own object: its unit, that unit's equipment record, the active
