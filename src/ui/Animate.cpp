@@ -43,6 +43,17 @@ MapObject* ObjectOf(const Unit* unit) {
     return unit && ValidObject(unit->object) ? &gMapObjects[unit->object] : nullptr;
 }
 
+// Takes a valid object off the active list, its saved background given up: what deselecting
+// does before the refresh.
+void ReleaseActiveSlot(i16 object) {
+    for (i16& a : gActiveObjects)
+        if (a == object) {
+            a = -1;
+            break;
+        }
+    gMapObjects[object].flags &= ~(OBJ_ACTIVE | OBJ_SAVED);
+}
+
 Unit* UnitOfObject(const MapObject& o) {
     if (o.kind != OBJECT_UNIT || o.player < 0 || o.player >= kMaxPlayers || o.unit < 0 || o.unit >= kMaxUnits)
         return nullptr;
@@ -162,10 +173,17 @@ void RunMoveLoop(Unit* unit, MoveSound& sound) {
     if (ValidObject(unit->object)) FinishTracksOf(unit->object);
 }
 
-// After a settled move: the selected unit's range and the objects follow.
+// After a settled move: the selected unit's range and the objects follow. With only the
+// range computed between them, the refresh after the deselect is left to the one after the
+// range when that redraws only what changed: it draws what the two would.
 bool AfterMove(Unit* unit, bool selectedHere, bool fireOnMover) {
     const bool onMap = unit->state > UNIT_IN_RESERVE;
-    if (selectedHere) DeselectMapObject(unit->object);
+    if (selectedHere) {
+        if (onMap && ValidObject(unit->object) && PartObjectRefreshAhead(kRunShadeCallback))
+            ReleaseActiveSlot(unit->object);
+        else
+            DeselectMapObject(unit->object);
+    }
     if (!onMap) return false;
     InvalidateScreen();
     if (gActivePlayer >= 0 && gActivePlayer < kMaxPlayers && gActiveUnit >= 0 && gActiveUnit < kMaxUnits)
@@ -384,12 +402,7 @@ void SelectMapObject(i16 object, bool exclusive) {
 
 void DeselectMapObject(i16 object) {
     if (!ValidObject(object)) return;
-    for (i16& a : gActiveObjects)
-        if (a == object) {
-            a = -1;
-            break;
-        }
-    gMapObjects[object].flags &= ~(OBJ_ACTIVE | OBJ_SAVED);
+    ReleaseActiveSlot(object);
     RefreshObjectVisibility(false, false);
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "drawlib/Gfx.h"
 #include "platform/Display.h"
@@ -643,7 +644,10 @@ struct SlotGrid {
 constexpr u16 kNoUnit = 0xFFFF;
 MapObject gKeptObjects[kMaxMapObjects];
 Unit gKeptUnits[kMaxPlayers][kMaxUnits];
-static_assert(kMaxMapObjects % 8 == 0 && (kMaxPlayers * kMaxUnits) % 10 == 0);
+// Of each run of ten unit slots, whether a look kept shows one of them.
+constexpr int kUnitRun = 10;
+bool gUnitRunShown[kMaxPlayers * kMaxUnits / kUnitRun];
+static_assert(kMaxMapObjects % 8 == 0 && (kMaxPlayers * kMaxUnits) % kUnitRun == 0);
 
 // Of each look kept: whether it is an idle slot's, where it may put pixels, whether it is shown
 // and in which pass, and the unit it shows; and the saved background its object holds (empty
@@ -728,7 +732,15 @@ void KeepLook(i16 i) {
     gDrawnMedium[i] = MediumOf(l);
     if (gDrawnUnit[i] != kNoUnit) gObjectsOfUnit[gDrawnUnit[i]].Remove(i);
     gDrawnUnit[i] = UnitKeyOf(l);
-    if (gDrawnUnit[i] != kNoUnit) gObjectsOfUnit[gDrawnUnit[i]].Add(i);
+    if (const u16 key = gDrawnUnit[i]; key != kNoUnit) {
+        gObjectsOfUnit[key].Add(i);
+        // A run no look showed was not followed: its bytes are taken now, with the look.
+        if (!gUnitRunShown[key / kUnitRun]) {
+            gUnitRunShown[key / kUnitRun] = true;
+            const int run = key / kUnitRun * kUnitRun;
+            std::memcpy(&gKeptUnits[0][0] + run, &gUnits[0][0] + run, kUnitRun * sizeof(Unit));
+        }
+    }
     if (l.kind == OBJECT_UNIT && gShowUnitStrength && (l.medium == 1) != (gAirLayer != 0))
         gReadsMoveMap.Add(i);
     else
@@ -754,17 +766,29 @@ bool EquipmentAsKept() {
 bool FindCandidates(SlotSet* candidates) {
     if (!EquipmentAsKept()) return false;
     candidates->Clear();
-    // Most objects are as they were: eight at a time.
+    // Most objects are as they were: eight at a time. Of eight slots idle when kept, only
+    // whether they still are matters.
+    constexpr uint64_t kAllIdle = 0x0101010101010101u;
+    static_assert(sizeof(bool) == 1);
     for (int c = 0; c < kMaxMapObjects; c += 8) {
+        uint64_t idle;
+        std::memcpy(&idle, &gDrawnIdle[c], 8);
+        if (idle == kAllIdle) {
+            for (int k = c; k < c + 8; ++k)
+                if (!IdleSlot(gMapObjects[k])) candidates->Add(k);
+            continue;
+        }
         if (std::memcmp(&gMapObjects[c], &gKeptObjects[c], 8 * sizeof(MapObject)) == 0) continue;
         for (int k = c; k < c + 8; ++k)
             if (std::memcmp(&gMapObjects[k], &gKeptObjects[k], sizeof(MapObject)) != 0) candidates->Add(k);
     }
+    // Only units some look kept shows matter, ten at a time.
     Unit* units = &gUnits[0][0];
     Unit* kept = &gKeptUnits[0][0];
-    for (int c = 0; c < kMaxPlayers * kMaxUnits; c += 10) {
-        if (std::memcmp(units + c, kept + c, 10 * sizeof(Unit)) == 0) continue;
-        for (int k = c; k < c + 10; ++k)
+    for (int c = 0; c < kMaxPlayers * kMaxUnits; c += kUnitRun) {
+        if (!gUnitRunShown[c / kUnitRun] || std::memcmp(units + c, kept + c, kUnitRun * sizeof(Unit)) == 0)
+            continue;
+        for (int k = c; k < c + kUnitRun; ++k)
             if (std::memcmp(units + k, kept + k, sizeof(Unit)) != 0) {
                 std::memcpy(kept + k, units + k, sizeof(Unit));
                 candidates->Merge(gObjectsOfUnit[k]);
@@ -777,7 +801,13 @@ bool FindCandidates(SlotSet* candidates) {
                 candidates->Merge(gObjectsOfUnit[gActivePlayer * kMaxUnits + slot]);
         gDrawnActiveUnit = gActiveUnit;
     }
-    candidates->Merge(gReadsMoveMap);
+    // A badge that reads the move map: with all else as it was, only the badge may differ.
+    gReadsMoveMap.ForEach([candidates](i16 i) {
+        const MapObject& o = gMapObjects[i];
+        const Unit* u = UnitOf(o);
+        const EquipmentRecord* e = UnitEquipment(u);
+        if ((e && BadgeShown(o, u, e) ? 1 : 0) != gDrawnLooks[i].badge) candidates->Add(i);
+    });
     return true;
 }
 
@@ -785,8 +815,8 @@ bool FindCandidates(SlotSet* candidates) {
 // cleaned from the saved backgrounds that reach into it, the changed objects save what lies
 // under them now, and every object that reaches into a box is drawn into it, clipped, in the
 // full refresh's order. A slot idle then and now draws nothing either time and is passed
-// over. False when it is not worth it.
-bool RedrawChangedBoxes() {
+// over. False when more than most objects changed (a full refresh is then cheaper).
+bool RedrawChangedBoxes(int most) {
     static Box dirty[2 * kMaxMapObjects];
     static i16 changed[kMaxMapObjects];
     static bool resave[kMaxMapObjects];
@@ -807,7 +837,7 @@ bool RedrawChangedBoxes() {
         }
         TakeLook(i, &now);
         const bool same = std::memcmp(&gDrawnLooks[i], &now, sizeof(ObjectLook)) == 0;
-        if (!same && count < kMaxMapObjects / 4) {
+        if (!same && count < most) {
             // Where it was drawn it is taken off; an object that was not drawn left nothing
             // there, unless what it holds changed.
             if (gDrawnShown[i] || (Holds(held) && !SameBox(held, keptHeld))) {
@@ -880,6 +910,7 @@ void KeepLooks() {
     for (u16& key : gDrawnUnit) key = kNoUnit;
     for (SlotSet& s : gObjectsOfUnit) s.Clear();
     gReadsMoveMap.Clear();
+    std::memset(gUnitRunShown, 0, sizeof gUnitRunShown);
     for (i16 i = 0; i < kMaxMapObjects; ++i) KeepLook(i);
     std::memcpy(gKeptUnits, gUnits, sizeof gUnits);
     gDrawnActiveUnit = gActiveUnit;
@@ -888,13 +919,21 @@ void KeepLooks() {
     gLooksKept = true;
 }
 
-bool RefreshChangedObjects(bool runShadeCallback) {
+// Nothing but the objects changed since the last refresh, and the shading would stay.
+bool OnlyObjectsChanged(bool runShadeCallback) {
     const SharedLook shared = TakeSharedLook();
     if (!gLooksKept || gDrawnGeneration != gMapImageGeneration || !gMapBitmap.pixels ||
         std::memcmp(&shared, &gDrawnShared, sizeof shared) != 0)
         return false;
-    if (runShadeCallback && gHexShadeCallback && !HexShadeIsSettled()) return false;
-    if (!RedrawChangedBoxes()) return false;
+    return !runShadeCallback || !gHexShadeCallback || HexShadeIsSettled();
+}
+
+// The next refresh was promised to be a part one, however many objects change.
+bool gPartRefreshPromised = false;
+
+bool RefreshChangedObjects(bool runShadeCallback, bool promised) {
+    if (!OnlyObjectsChanged(runShadeCallback)) return false;
+    if (!RedrawChangedBoxes(promised ? kMaxMapObjects : kMaxMapObjects / 4)) return false;
     // The shading routine would change nothing; its redraw request stands.
     if (runShadeCallback && gHexShadeCallback) gNeedRedraw = 1;
     ++gPartObjectRefreshes;
@@ -941,12 +980,19 @@ void RefreshWithoutMapImage(bool keepMapImage, bool runShadeCallback) {
 
 }  // namespace
 
+bool PartObjectRefreshAhead(bool runShadeCallback) {
+    if (!OnlyObjectsChanged(runShadeCallback) || !EquipmentAsKept()) return false;
+    gPartRefreshPromised = true;
+    return true;
+}
+
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
     if (!gMapBitmap.pixels) {
         RefreshWithoutMapImage(keepMapImage, runShadeCallback);
         return;
     }
-    if (!keepMapImage && RefreshChangedObjects(runShadeCallback)) return;
+    const bool promised = std::exchange(gPartRefreshPromised, false);
+    if (!keepMapImage && RefreshChangedObjects(runShadeCallback, promised)) return;
     if (!keepMapImage) RestoreUnderAllObjects();
     if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
     SaveUnderAllObjects();

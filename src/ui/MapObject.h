@@ -80,6 +80,10 @@ void RestoreUnderObjectIfSaved(i16 object);
 // nothing but the objects changed since the last refresh, only the objects whose look changed
 // and those overlapping them are drawn again, with the same result.
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback);
+// Whether the next refresh, made with nothing changed before it but objects and units, will
+// redraw only what changed (with the shading routine when asked); when true, it does so
+// however many change.
+bool PartObjectRefreshAhead(bool runShadeCallback);
 // Bumped by everything that writes into the map image other than the objects' refresh
 // (tiles, shading, outlines, grid, markers, pictures, and saving or restoring under objects
 // from outside), so that the next refresh draws every object again.

@@ -2,6 +2,7 @@
 // straight legs along hex sides, and unit moves that are settled once.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "platform/Window.h"
 #include "ui/Animate.h"
 #include "ui/Hex.h"
+#include "ui/MapObject.h"
+#include "world/ShapeNames.h"
 #include "world/Hex.h"
 #include "world/Move.h"
 #include "world/Phase.h"
@@ -255,6 +258,60 @@ TEST_F(MoveTest, AReceivedMoveThatCannotBeRepeatedIsRefusedAndTheGameGoesOn) {
     // A local move that fails only answers false.
     EXPECT_FALSE(MoveUnit(unit_, 40, 30, false));
     EXPECT_TRUE(MoveUnit(unit_, 3, 5, false));
+}
+
+// Moves drawn among other units, a fighter over one of them, in the part refreshes a move
+// makes (one fewer than its selections and settling ask for, the deselect's left to the
+// refresh after the range): the map image is the full refresh's after each, every saved
+// background clean and every object's flags and saved rectangle as the full refresh leaves
+// them.
+TEST_F(MoveTest, MovesAmongOtherUnitsDrawWhatAFullRefreshDraws) {
+    std::vector<u8> iconColours(9), badgeColours(300);
+    for (size_t i = 0; i < iconColours.size(); ++i) iconColours[i] = static_cast<u8>(140 + i);
+    for (size_t i = 0; i < badgeColours.size(); ++i) badgeColours[i] = static_cast<u8>(20 + i % 200);
+    gIconShapes[3] = MakeTable(SolidShapes(60, 50, iconColours));
+    gUnitInfoShapes = MakeTable(SolidShapes(6, 6, badgeColours));
+    gHexShapes = MakeTable(SolidShapes(56, 54, {231}));
+    gEquipmentTable[1].shape = 3;
+    WorldTest::Equip(2, CLASS_TANK, 0, 0, 4);
+    gEquipmentTable[2].shape = 3;
+    WorldTest::Equip(3, CLASS_FIGHTER, 0, 0, 8);
+    gEquipmentTable[3].shape = 3;
+    gEquipmentTable[3].medium = 1;
+    gNumEquipment = 4;
+    for (u16 x : {3, 4, 5}) WorldTest::AddUnit(0, 2, x, 4);
+    WorldTest::AddUnit(0, 2, 4, 6);
+    WorldTest::AddUnit(0, 3, 4, 4);
+    RebuildUnitMap();
+    PatternMapImage();
+    const std::vector<u8> clean = MapImage();
+    RefreshObjectVisibility(false, true);
+    EXPECT_NE(MapImage(), clean);
+    platform::SetWindowProc(SkipOnClick);
+    const struct { u16 x, y; } moves[] = {{4, 5}, {5, 5}, {3, 5}};
+    for (const auto& to : moves) {
+        SCOPED_TRACE(testing::Message() << "to " << to.x << "," << to.y);
+        const u32 parts = gPartObjectRefreshes, fulls = gFullObjectRefreshes;
+        platform::PostMessage(kSkipClick, 0, 0);
+        unit_->moves = 6;
+        unit_->flags = (unit_->flags | UNIT_CAN_MOVE) & ~UNIT_MOVED;
+        ComputeMoveRange(unit_, 255, 255);
+        ASSERT_TRUE(MoveUnit(unit_, to.x, to.y, false));
+        EXPECT_EQ(gFullObjectRefreshes, fulls);
+        EXPECT_EQ(gPartObjectRefreshes, parts + 4);
+        const std::vector<u8> part = MapImage();
+        std::vector<std::array<int, 5>> states;
+        for (const MapObject& o : gMapObjects)
+            states.push_back({int(o.flags), o.saveX, o.saveY, o.saveW, o.saveH});
+        RestoreUnderAllObjects();
+        ASSERT_EQ(MapImage(), clean);
+        RefreshObjectVisibility(true, true);
+        ASSERT_EQ(MapImage(), part);
+        for (size_t i = 0; i < states.size(); ++i) {
+            const MapObject& o = gMapObjects[i];
+            ASSERT_EQ(states[i], (std::array<int, 5>{int(o.flags), o.saveX, o.saveY, o.saveW, o.saveH})) << i;
+        }
+    }
 }
 
 }  // namespace
