@@ -949,16 +949,37 @@ bool RefreshChangedObjects(bool runShadeCallback, bool promised) {
 // - the shading routine run between them, when asked;
 // - each object's saved flag: set when it is in use with an image, else cleared;
 // - each object's drawn flag: set when it is shown (ShownInMapImage), else cleared;
-// - the draws of the two passes: a unit's draw brings its icon slot and hot spot up to its
-//   equipment's icon before it finds no image, a picture's draws nothing; both are made as the
-//   full refresh makes them, in its order, so these stay exactly as they would be.
-// A unit's slot not in use is never shown, so it only has the two flags cleared. Nothing is
-// kept for a later refresh: with no image every refresh is a full one.
+// - the draws of the two passes, in their order: a unit's draw brings its icon slot and hot
+//   spot up to its equipment's icon before it finds no image (FollowUnitIcon does only that),
+//   a picture's is made as the full refresh makes it.
+// A unit's slot not in use is never shown, so it only has the two flags cleared. The first
+// pass (pictures and ground units, in slot order) is made in the same walk over the slots:
+// each of its draws reads and changes only its own object, which the walk has finished with.
+// Nothing is kept for a later refresh: with no image every refresh is a full one.
+
+// What DrawUnitSpriteOn does to a unit's object before it finds no map image to draw into,
+// and no more: the icon slot follows the equipment's icon, and with it the hot spot (the
+// middle of facing 4). Kept in step with the start of DrawUnitSpriteOn.
+void FollowUnitIcon(MapObject& o, const EquipmentRecord* e) {
+    if (!e || e->shape == static_cast<u16>(o.frame)) return;
+    if (e->shape > 999 || e->shape >= kShapeNameCapacity) return;
+    o.frame = static_cast<i16>(e->shape);
+    if (!gIconShapes[o.frame].data) {
+        DebugLog("shapetable is null \n");
+        return;
+    }
+    u16 w = 0, h = 0;
+    GetShapeFrameSize(4, &gIconShapes[o.frame], &w, &h);
+    o.hotX = static_cast<i16>(w / 2);
+    o.hotY = static_cast<i16>(h / 2);
+}
+
 void RefreshWithoutMapImage(bool keepMapImage, bool runShadeCallback) {
     if (!keepMapImage) MapImageChanged();
     if (runShadeCallback && gHexShadeCallback) gHexShadeCallback();
     MapImageChanged();
-    static Shown shown[kMaxMapObjects];
+    // The second pass: pictures and air units.
+    static Shown second[kMaxMapObjects];
     int count = 0;
     for (i16 i = 0; i < kMaxMapObjects; ++i) {
         MapObject& o = gMapObjects[i];
@@ -971,9 +992,28 @@ void RefreshWithoutMapImage(bool keepMapImage, bool runShadeCallback) {
         o.flags = flags;
         if (!ShownInMapImage(o)) continue;
         o.flags |= OBJ_DRAWN;
-        shown[count++] = {i, o.kind == OBJECT_UNIT ? MediumOf(UnitOf(o)) : kNotUnit};
+        if (o.kind != OBJECT_UNIT) {
+            DrawStaticObjectOn(&gMapBuffer, 0, 0, i);
+            second[count++] = {i, kNotUnit};
+            continue;
+        }
+        const Unit* u = UnitOf(o);
+        const EquipmentRecord* e = u ? UnitEquipment(u) : nullptr;
+        const u8 medium = e ? e->medium : 0;
+        if (medium == 0)
+            FollowUnitIcon(o, e);
+        else if (medium == 1)
+            second[count++] = {i, 1};
     }
-    DrawShown(shown, count, nullptr, nullptr);
+    for (int k = 0; k < count; ++k) {
+        MapObject& o = gMapObjects[second[k].slot];
+        if (second[k].medium == kNotUnit) {
+            DrawStaticObjectOn(&gMapBuffer, 0, 0, second[k].slot);
+        } else {
+            const Unit* u = UnitOf(o);
+            FollowUnitIcon(o, u ? UnitEquipment(u) : nullptr);
+        }
+    }
     gLooksKept = false;
     ++gFullObjectRefreshes;
 }

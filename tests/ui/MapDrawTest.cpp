@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 
 #include "DisplayFixture.h"
@@ -314,6 +315,65 @@ TEST_F(SpriteTest, ASpriteDrawnAndTakenOffLeavesTheMapImageAsItWas) {
     EXPECT_EQ(MapImage(), drawn);
     RestoreUnderAllObjects();
     EXPECT_EQ(MapImage(), before);
+}
+
+// A game played without a display has no map image, and its refreshes only keep the objects'
+// records: they must leave every object's flags, icon slot and hot spot as a full refresh
+// with the image leaves them (ground and air units, a unit whose icons are missing, one
+// whose slot is up to date, idle and active slots, a picture, an enemy hidden by the fog).
+TEST_F(SpriteTest, ARefreshWithoutTheMapImageLeavesTheObjectsAsOneWithIt) {
+    gEquipmentTable[2] = gEquipmentTable[1];
+    gEquipmentTable[2].eqClass = CLASS_FIGHTER;
+    gEquipmentTable[2].medium = 1;
+    gEquipmentTable[3] = gEquipmentTable[1];
+    gEquipmentTable[3].shape = 5;  // no icons loaded there
+    gNumEquipment = 4;
+    gPlayers[1].present = 1;
+    gPlayers[1].side = 1;
+    gFogOfWar = 1;
+    const i16 tank = PlaceTank(5, 5, 2);
+    const i16 fighter = WorldTest::AddUnit(0, 2, 7, 5).object;
+    const i16 missing = WorldTest::AddUnit(0, 3, 9, 5).object;
+    const i16 current = PlaceTank(11, 5, 0);
+    gMapObjects[current].frame = 3;
+    gMapObjects[current].hotX = 7;  // left as it is while the slot follows the equipment
+    const i16 active = PlaceTank(13, 5, 0);
+    gMapObjects[active].flags |= OBJ_ACTIVE;
+    Unit& enemy = WorldTest::AddUnit(1, 1, 15, 5);
+    enemy.flags &= ~UNIT_SPOTTED;
+    const i16 picture = AllocMapObject(20, 20);
+    const i16 idle = AllocMapObject(20, 20);
+    ASSERT_GE(idle, 0);
+    gMapObjects[picture].kind = OBJECT_EFFECT;
+    FreeMapObject(idle);
+    gMapObjects[idle].flags |= OBJ_SAVED | OBJ_DRAWN;
+    for (i16 o : {tank, fighter, missing, current, active, enemy.object, picture}) ASSERT_GE(o, 0);
+    // Their equipment changed since their icons were taken.
+    for (i16 o : {tank, fighter, missing, active, enemy.object})
+        gMapObjects[o].frame = gMapObjects[o].hotX = gMapObjects[o].hotY = 0;
+
+    static MapObject start[kMaxMapObjects], with[kMaxMapObjects];
+    std::memcpy(start, gMapObjects, sizeof start);
+    RefreshObjectVisibility(kKeepMapImage, kSkipShadeCallback);
+    std::memcpy(with, gMapObjects, sizeof with);
+    std::memcpy(gMapObjects, start, sizeof start);
+    u8* const pixels = gMapBitmap.pixels;
+    gMapBitmap.pixels = nullptr;
+    RefreshObjectVisibility(kRebuildMapImage, kSkipShadeCallback);
+    gMapBitmap.pixels = pixels;
+    for (int i = 0; i < kMaxMapObjects; ++i) {
+        const MapObject &a = with[i], &b = gMapObjects[i];
+        EXPECT_EQ(a.flags, b.flags) << "object " << i;
+        EXPECT_EQ(a.frame, b.frame) << "object " << i;
+        EXPECT_EQ(a.hotX, b.hotX) << "object " << i;
+        EXPECT_EQ(a.hotY, b.hotY) << "object " << i;
+    }
+    // The scene holds what it is meant to.
+    EXPECT_EQ(gMapObjects[fighter].frame, 3);
+    EXPECT_EQ(gMapObjects[missing].frame, 5);
+    EXPECT_EQ(gMapObjects[current].hotX, 7);
+    EXPECT_FALSE(gMapObjects[enemy.object].flags & OBJ_DRAWN);
+    EXPECT_FALSE(gMapObjects[idle].flags & (OBJ_SAVED | OBJ_DRAWN));
 }
 
 TEST_F(SpriteTest, AnActiveSpriteDrawnAndTakenOffLeavesTheViewAsItWas) {
