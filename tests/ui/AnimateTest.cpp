@@ -269,9 +269,10 @@ TEST_F(MoveTest, MovesAmongOtherUnitsDrawWhatAFullRefreshDraws) {
     std::vector<u8> iconColours(9), badgeColours(300);
     for (size_t i = 0; i < iconColours.size(); ++i) iconColours[i] = static_cast<u8>(140 + i);
     for (size_t i = 0; i < badgeColours.size(); ++i) badgeColours[i] = static_cast<u8>(20 + i % 200);
+    // Badges and marker with hot spots off their frames' corners, within the saved backgrounds.
     gIconShapes[3] = MakeTable(SolidShapes(60, 50, iconColours));
-    gUnitInfoShapes = MakeTable(SolidShapes(6, 6, badgeColours));
-    gHexShapes = MakeTable(SolidShapes(56, 54, {231}));
+    gUnitInfoShapes = MakeTable(SolidShapes(6, 6, badgeColours, 0, 3));
+    gHexShapes = MakeTable(SolidShapes(50, 48, {231}, 2, 2));
     gEquipmentTable[1].shape = 3;
     WorldTest::Equip(2, CLASS_TANK, 0, 0, 4);
     gEquipmentTable[2].shape = 3;

@@ -572,11 +572,12 @@ TEST_P(PartRefreshTest, AChangeBesideTheObjectShowsAsAFullRefreshDrawsIt) {
     FreeTable(gUnitInfoShapes);
     std::vector<u8> badgeColours(300);
     for (size_t i = 0; i < badgeColours.size(); ++i) badgeColours[i] = static_cast<u8>(20 + i % 200);
-    gUnitInfoShapes = MakeTable(SolidShapes(6, 6, badgeColours));
+    // Hot spots off the frames' corners, the drawings still within the saved backgrounds.
+    gUnitInfoShapes = MakeTable(SolidShapes(6, 6, badgeColours, 0, 3));
     gIconShapes[4] = MakeTable(SolidShapes(40, 30, std::vector<u8>(9, 77)));
     ShapeTable bridge = MakeTable(SolidShapes(50, 20, {88}, 25, 10));
     FreeTable(gHexShapes);
-    gHexShapes = MakeTable(SolidShapes(56, 54, {231}));  // the marker shows below the icon
+    gHexShapes = MakeTable(SolidShapes(50, 48, {231}, 2, 2));  // the marker shows round the icon
     gBridgeIconSlot = 4;
     gEquipmentTable[2].shape = 3;
     gEquipmentTable[2].eqClass = CLASS_FIGHTER;
@@ -655,6 +656,29 @@ INSTANTIATE_TEST_SUITE_P(Looks, PartRefreshTest, testing::ValuesIn(kBesideTheObj
                          [](const testing::TestParamInfo<BesideTheObject>& info) {
                              return std::string(info.param.name);
                          });
+
+// A marker that reaches past its unit's saved background on the left and above, with its hot
+// spot inside its frame: a part refresh that puts it on a unit draws all of it, as the full
+// refresh does (what lies past the saved backgrounds is never put back, by either).
+TEST_F(SpriteTest, AMarkerReachingPastTheSavedBackgroundIsDrawnWhole) {
+    FreeTable(gHexShapes);
+    gHexShapes = MakeTable(SolidShapes(64, 60, {231}, 6, 6));
+    PatternMapImage();
+    const i16 a = PlaceTank(5, 5, 2), b = PlaceTank(8, 5, 11);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    gActiveUnit = gMapObjects[a].unit;
+    RefreshObjectVisibility(false, false);
+    gActiveUnit = gMapObjects[b].unit;
+    const u32 parts = gPartObjectRefreshes;
+    RefreshObjectVisibility(false, false);
+    EXPECT_EQ(gPartObjectRefreshes, parts + 1);
+    const MapObject& o = gMapObjects[b];
+    EXPECT_EQ(MapAt(o.x - 34, o.y - 30), 231);  // the marker's corner, past the saved box
+    const std::vector<u8> part = MapImage();
+    RefreshObjectVisibility(true, false);
+    EXPECT_EQ(MapImage(), part);
+}
 
 TEST_F(SpriteTest, ViewFollowsObjectsAndHexes) {
     gViewRect = {40, 35, 599, 438};
