@@ -336,7 +336,8 @@ TEST_F(MplayScreen, TheStagingRoomsHelpLineTellsWhatThePointerIsOver) {
     ASSERT_GE(gScenarioListTop, 0);
     Click(R_SCENARIO0);
     const TextSlot& slot = gTextSlots[kHelpSlot];
-    auto helpLine = [&slot] {
+    auto helpLine = [] {
+        const TextSlot& slot = gTextSlots[kHelpSlot];
         std::vector<u8> out;
         for (int y = slot.y1; y <= slot.y2; ++y)
             for (int x = slot.x1; x <= slot.x2; ++x)
