@@ -951,8 +951,9 @@ struct Fill {
 };
 
 // The step from (x, y) (its cell and hex given) with c points left to its neighbour I (of
-// kHexDirections), known to be on the map, for a column of parity P.
-template <int P, int I>
+// kHexDirections), known to be on the map, for a column of parity P. An air fill (Air, the
+// mover's own air flag made a constant) takes neither roads nor bridges.
+template <int P, int I, bool Air>
 inline void StepOnce(const Fill& f, int x, int y, int cell, int hex, u8 c, u8 roads) {
     constexpr int dx = kHexSteps[P][I].dx, dy = kHexSteps[P][I].dy;
     constexpr u8 d = kHexDirections[I];
@@ -960,12 +961,12 @@ inline void StepOnce(const Fill& f, int x, int y, int cell, int hex, u8 c, u8 ro
     const u16 ns = n.state;
     if (ns == MOVE_IMPASSABLE || (ns & 0xFF) >= c) return;
     u8 cost;
-    if (roads & (1u << d)) {
+    if (!Air && (roads & (1u << d))) {
         cost = f.m.roadCost;
     } else {
         const u16 terrain = f.hexes[hex + dy * kMapColumns + dx].terrain;
         cost = terrain < kCostTerrains ? f.m.enter[terrain] : kCostImpassable;
-        if (!f.m.air && IsBridgeable(terrain) && HexIsBridged(f.m, x + dx, y + dy)) cost = f.m.roadCost;
+        if (!Air && IsBridgeable(terrain) && HexIsBridged(f.m, x + dx, y + dy)) cost = f.m.roadCost;
     }
     if (cost == kCostImpassable) return;
     int left;
@@ -983,27 +984,45 @@ inline void StepOnce(const Fill& f, int x, int y, int cell, int hex, u8 c, u8 ro
 
 // Every neighbour in order; those off the map are skipped unless the hex is off the outer
 // ring, where all six are on it.
-template <int P, bool Inside, int... I>
+template <int P, bool Inside, bool Air, int... I>
 inline void StepAll(const Fill& f, int x, int y, u8 c, std::integer_sequence<int, I...>) {
     const int cell = y * kMoveMapColumns + x, hex = y * kMapColumns + x;
-    const u8 roads = f.m.air ? 0 : f.hexes[hex].roads;
+    const u8 roads = Air ? 0 : f.hexes[hex].roads;
     auto one = [&](auto i) {
         constexpr int k = decltype(i)::value;
         if (!Inside) {
             const int nx = x + kHexSteps[P][k].dx, ny = y + kHexSteps[P][k].dy;
             if (nx < 0 || ny < 0 || nx >= f.w || ny >= f.h) return;
         }
-        StepOnce<P, k>(f, x, y, cell, hex, c, roads);
+        StepOnce<P, k, Air>(f, x, y, cell, hex, c, roads);
     };
     (one(std::integral_constant<int, I>{}), ...);
 }
 
-template <int P>
+template <int P, bool Air>
 inline void Expand(const Fill& f, int x, int y, u8 c) {
     if (x > 0 && y > 0 && x < f.w - 1 && y < f.h - 1)
-        StepAll<P, true>(f, x, y, c, std::make_integer_sequence<int, 6>{});
+        StepAll<P, true, Air>(f, x, y, c, std::make_integer_sequence<int, 6>{});
     else
-        StepAll<P, false>(f, x, y, c, std::make_integer_sequence<int, 6>{});
+        StepAll<P, false, Air>(f, x, y, c, std::make_integer_sequence<int, 6>{});
+}
+
+template <bool Air>
+void RunFill(const Fill& f) {
+    PointQueue& q = *f.q;
+    MoveQueueEntry e;
+    while (Pop(q, e)) {
+        const int x = e.x, y = e.y;
+        if (x >= f.w || y >= f.h) continue;
+        const u16 s = f.At(y * kMoveMapColumns + x).state;
+        const u8 c = static_cast<u8>(s & 0xFF);
+        // Stale entries (reached since with more points) and zones of control stop here.
+        if (s == MOVE_IMPASSABLE || c == 0 || c > e.points || (s & MOVE_ZONE_OF_CONTROL)) continue;
+        if (x & 1)
+            Expand<1, Air>(f, x, y, c);
+        else
+            Expand<0, Air>(f, x, y, c);
+    }
 }
 
 }  // namespace
@@ -1023,19 +1042,10 @@ void FloodFillMoves(Unit* unit) {
     const int queued = gMoveQueueCount < kMoveQueueCapacity ? gMoveQueueCount : kMoveQueueCapacity;
     for (int k = queued - 1; k >= 0; --k) Push(q, gMoveQueue[k].x, gMoveQueue[k].y, gMoveQueue[k].points);
     gMoveQueueCount = 0;
-    MoveQueueEntry e;
-    while (Pop(q, e)) {
-        const int x = e.x, y = e.y;
-        if (x >= f.w || y >= f.h) continue;
-        const u16 s = f.At(y * kMoveMapColumns + x).state;
-        const u8 c = static_cast<u8>(s & 0xFF);
-        // Stale entries (reached since with more points) and zones of control stop here.
-        if (s == MOVE_IMPASSABLE || c == 0 || c > e.points || (s & MOVE_ZONE_OF_CONTROL)) continue;
-        if (x & 1)
-            Expand<1>(f, x, y, c);
-        else
-            Expand<0>(f, x, y, c);
-    }
+    if (f.m.air)
+        RunFill<true>(f);
+    else
+        RunFill<false>(f);
 }
 
 namespace {
