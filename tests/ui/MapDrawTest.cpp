@@ -279,6 +279,16 @@ protected:
         gActivePlayer = 0;
         gViewSide = 0;
     }
+    // Equipment 2 a fighter (the air layer), player 1 an enemy side, fog of war on.
+    static void FightersAndAnEnemyUnderFog() {
+        gEquipmentTable[2].shape = 3;
+        gEquipmentTable[2].eqClass = CLASS_FIGHTER;
+        gEquipmentTable[2].medium = 1;
+        gNumEquipment = 3;
+        gPlayers[1].present = 1;
+        gPlayers[1].side = 1;
+        gFogOfWar = 1;
+    }
     i16 PlaceTank(u16 x, u16 y, i16 facing) {
         Unit& u = WorldTest::AddUnit(0, 1, x, y);
         u.facing = facing;
@@ -481,13 +491,7 @@ TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
 // and the refresh after; onto and off crowded hexes, with fighters over tanks. Wherever the
 // run is stopped, the map image is the full refresh's and every saved background clean.
 TEST_F(SpriteTest, TheRefreshesOfAMoveDrawWhatAFullOneDraws) {
-    gEquipmentTable[2].shape = 3;
-    gEquipmentTable[2].eqClass = CLASS_FIGHTER;
-    gEquipmentTable[2].medium = 1;
-    gNumEquipment = 3;
-    gPlayers[1].present = 1;
-    gPlayers[1].side = 1;
-    gFogOfWar = 1;
+    FightersAndAnEnemyUnderFog();
     PatternMapImage();
     const std::vector<u8> clean = MapImage();
     std::vector<i16> movers;
@@ -579,13 +583,7 @@ TEST_P(PartRefreshTest, AChangeBesideTheObjectShowsAsAFullRefreshDrawsIt) {
     FreeTable(gHexShapes);
     gHexShapes = MakeTable(SolidShapes(50, 48, {231}, 2, 2));  // the marker shows round the icon
     gBridgeIconSlot = 4;
-    gEquipmentTable[2].shape = 3;
-    gEquipmentTable[2].eqClass = CLASS_FIGHTER;
-    gEquipmentTable[2].medium = 1;
-    gNumEquipment = 3;
-    gPlayers[1].present = 1;
-    gPlayers[1].side = 1;
-    gFogOfWar = 1;
+    FightersAndAnEnemyUnderFog();
     PatternMapImage();
     const std::vector<u8> clean = MapImage();
     i16 objects[kSceneObjects];
