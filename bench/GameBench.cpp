@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Scratch.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "world/Hex.h"
@@ -33,14 +34,7 @@ namespace {
 
 std::string BuildDir() { return fs::path(platform::ProgramPath()).parent_path().parent_path().string(); }
 std::string GameDir() { return BuildDir() + "/game"; }
-std::string ScratchDir() {
-    static const std::string dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "gamebench.XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return std::string(made ? made : "/tmp") + "/";
-    }();
-    return dir;
-}
+std::string ScratchDir() { return bench::ScratchDir("gamebench"); }
 
 // Loads the data once; false when the demo data set is not there.
 bool Ready() {

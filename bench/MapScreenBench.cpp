@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Scratch.h"
 #include "net/Message.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
@@ -40,14 +41,7 @@ std::string GameDir() {
     return (fs::path(platform::ProgramPath()).parent_path().parent_path() / "game").string();
 }
 
-std::string ScratchDir() {
-    static const std::string dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "mapscreenbench.XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return std::string(made ? made : "/tmp") + "/";
-    }();
-    return dir;
-}
+std::string ScratchDir() { return bench::ScratchDir("mapscreenbench"); }
 
 // Every move the computer sends is followed by a click on the map, which cuts its
 // animation short.
