@@ -683,7 +683,7 @@ private:
     }
 
     // A host reads the discovery socket about once a millisecond (a search asks again after
-    // 5 ms at the soonest), not on every service of a busy game.
+    // kFirstQueryGapMs at the soonest), not on every service of a busy game.
     void AnswerQueries() {
         if (discovery_ == ENET_SOCKET_NULL) return;
         const SpinClock::time_point now = SpinClock::now();

@@ -194,10 +194,16 @@ inline u8 StepCost(const Mover& m, int x, int y, u8 d, int nx, int ny) {
 
 u8 GroundConditionIndex() { return gGroundCondition == 0 ? 0 : 1; }
 
-u8 MoveCost(u16 terrain, u8 moveMode) {
+namespace {
+
+u8 MoveCostOnGround(u16 terrain, u8 moveMode, u8 ground) {
     if (terrain >= kCostTerrains || moveMode >= kCostMoveModes) return kCostImpassable;
-    return gMoveCostTable[terrain][moveMode][GroundConditionIndex()];
+    return gMoveCostTable[terrain][moveMode][ground];
 }
+
+}  // namespace
+
+u8 MoveCost(u16 terrain, u8 moveMode) { return MoveCostOnGround(terrain, moveMode, GroundConditionIndex()); }
 
 void RecordUnitOnMoveMap(const Unit* unit) {
     if (!unit || unit->x >= kMapColumns || unit->y >= kMapRows) return;
@@ -301,10 +307,7 @@ bool OnRing(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 
 
 // The cost of entering the terrain in the move mode under the key's ground condition, which
 // need not be today's: a layer a mover lacks keeps the key it was laid out with.
-u8 CostUnder(const TerrainKey& key, u16 terrain) {
-    if (terrain >= kCostTerrains || key.mode >= kCostMoveModes) return kCostImpassable;
-    return gMoveCostTable[terrain][key.mode][key.ground];
-}
+u8 CostUnder(const TerrainKey& key, u16 terrain) { return MoveCostOnGround(terrain, key.mode, key.ground); }
 
 void BuildBlockedHexes(const TerrainKey& key, RowBits* rows) {
     const int w = MapWidth(), h = MapHeight();

@@ -350,6 +350,9 @@ void MakeEveryPlayerComputer() {
     gLocalPlayer = -1;
 }
 
+// Sets the calendar to the given second, whatever the virtual clock shows.
+void HoldCalendar(int64_t seconds) { platform::SetVirtualCalendarStart(seconds - platform::Milliseconds() / 1000); }
+
 // The calendar second a turn begins at: from the turn and the dice as it begins.
 int64_t TurnCalendar() { return kCalendarStart + int64_t{gTurn} * kSecondsPerTurn + RandomState() % kSecondsPerTurn; }
 
@@ -359,11 +362,8 @@ int64_t TurnCalendar() { return kCalendarStart + int64_t{gTurn} * kSecondsPerTur
 // game that saved it drew.
 void StartTurnClock() {
     if (const u32 ms = platform::Milliseconds() % 1000) platform::AdvanceVirtualClock(1000 - ms);
-    platform::SetVirtualCalendarStart(TurnCalendar() - platform::Milliseconds() / 1000);
+    HoldCalendar(TurnCalendar());
 }
-
-// Sets the calendar to the given second, whatever the virtual clock shows.
-void HoldCalendar(int64_t seconds) { platform::SetVirtualCalendarStart(seconds - platform::Milliseconds() / 1000); }
 
 // Plays from the running turn until the game is decided, the turn limit has passed or
 // maxTurns turns have been played (negative: no limit). After each turn its line and its
