@@ -5,12 +5,16 @@
 // program's bin/.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "Scratch.h"
 #include "net/Message.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
@@ -60,6 +64,8 @@ bool Ready(std::string* snapshot) {
         platform::PlatformOptions o;
         o.backend = platform::Backend::Headless;
         if (!platform::InitPlatform(o) || !SetDataPaths(GameDir().c_str())) return false;
+        // Attacks take their seeds from the calendar: a fixed one plays the same turn every run.
+        platform::SetVirtualCalendarStart(900000000);
         if (!platform::CreateMainWindow("Tolvar2", WndProc)) return false;
         char path[kPathSize];
         MakeGamePath("tolvar2.dat", path);
@@ -88,17 +94,55 @@ bool Ready(std::string* snapshot) {
     return ready;
 }
 
+// What the player is shown: every frame presented, folded into one digest (FNV-1a), so that
+// a faster drawing can be proved to show the same turn frame for frame.
+uint64_t gShownDigest = 0;
+u32 gShownFrames = 0;
+void FoldShownFrame() {
+    platform::LockedSurface s;
+    if (platform::PeekSurface(platform::PrimarySurface(), &s) != platform::Result::Ok) return;
+    for (int y = 0; y < s.height; ++y) {
+        const u8* row = static_cast<const u8*>(s.pixels) + static_cast<size_t>(y) * s.pitch;
+        for (int x = 0; x < s.width; ++x) gShownDigest = (gShownDigest ^ row[x]) * 0x100000001b3ull;
+    }
+    ++gShownFrames;
+}
+
+void PlayShownTurn(const std::string& snapshot) {
+    LoadGameFile(snapshot.c_str(), WITHOUT_TAIL, WITHOUT_TAIL);
+    SeedRandom(1);
+    InvalidateScreen(true);
+}
+
 void BM_ComputerTurnShown(benchmark::State& state) {
     std::string snapshot;
     if (!Ready(&snapshot)) return state.SkipWithError("no demo data or display");
     gGameMessageTap = ClickDuringMoves;
+    // One turn watched frame by frame before the timed ones, once: later turns start later on
+    // the calendar, which seeds the attacks. Without the interface thread, whose wait-cursor
+    // frames come when the scheduler lets them.
+    static const std::string label = [&] {
+        const bool uiThread = UiThreadRunning();
+        StopUiThread();
+        gShownDigest = 0xcbf29ce484222325ull;
+        gShownFrames = 0;
+        PlayShownTurn(snapshot);
+        gPresentTap = FoldShownFrame;
+        AiMove(static_cast<u8>(gActivePlayer));
+        RedrawScreen();
+        gPresentTap = nullptr;
+        if (uiThread) StartUiThread();
+        char text[64];
+        std::snprintf(text, sizeof text, "shown=%u:%016llx", gShownFrames,
+                      static_cast<unsigned long long>(gShownDigest));
+        return std::string(text);
+    }();
+    state.SetLabel(label);
     gMovesSkipped = 0;
     u32 frames = 0, full = 0, part = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        LoadGameFile(snapshot.c_str(), WITHOUT_TAIL, WITHOUT_TAIL);
-        SeedRandom(1);
-        InvalidateScreen(true);
+        PlayShownTurn(snapshot);
         const u32 before = gFrameCount, fullBefore = gFullObjectRefreshes, partBefore = gPartObjectRefreshes;
         state.ResumeTiming();
         AiMove(static_cast<u8>(gActivePlayer));

@@ -138,6 +138,7 @@ i16 gDirtyCount = 0;
 u8 gFullScreenDirty = 0;
 
 std::vector<DirtyRect>* gDirtyCapture = nullptr;
+void (*gPresentTap)() = nullptr;
 
 void AddDirtyRect(i32 x1, i32 y1, i32 x2, i32 y2) {
     if (gDirtyCapture) gDirtyCapture->push_back({x1, y1, x2, y2});
@@ -211,6 +212,7 @@ bool UpdateScreen(bool afterFlip) {
     }
     ClearDirtyRects();
     EraseMouseCursor();
+    if (gPresentTap && !afterFlip) gPresentTap();
     return ok;
 }
 
@@ -233,6 +235,7 @@ void FlipSurface() {
     }
     gFlipPage = static_cast<i16>(1 - gFlipPage);
     UpdateScreen(true);
+    if (gPresentTap) gPresentTap();
 }
 
 void FlipToGDI() {

@@ -101,6 +101,10 @@ void ClearDirtyRects();
 // While set, every AddDirtyRect call is also listed here as it was made (corners inclusive,
 // before clipping), so that a drawing left as it stands can make the same calls.
 extern std::vector<DirtyRect>* gDirtyCapture;
+// While set, called after every flip and every copy of the back buffer to the screen, when the
+// screen holds what a player is shown (a benchmark folds those frames to prove a faster drawing
+// shows the same).
+extern void (*gPresentTap)();
 
 // Copies the dirty rectangles between the pages: after a flip from the screen to the back
 // buffer, else from the back buffer to the screen. True when every copy succeeded.
