@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "base/Debug.h"
@@ -349,12 +348,25 @@ void PlayGameFolderReplay(const char* name, i8 stopAtEndOfTurn) {
 // left as it left them. A button drawn from more than its record, its pictures and the frame
 // under it (a label, a blink, a press animation, a player's flag, another routine) is drawn.
 
+// What a drawing is drawn from, byte for byte (it is built at every frame: no more than a
+// copy per value).
+struct DrawKey {
+    std::vector<u8> bytes = std::vector<u8>(4096);
+    size_t size = 0;
+    void Clear() { size = 0; }
+    bool operator==(const DrawKey& o) const {
+        return size == o.size && std::memcmp(bytes.data(), o.bytes.data(), size) == 0;
+    }
+};
+
 template <typename T>
-void Put(std::string* key, const T& value) {
-    key->append(reinterpret_cast<const char*>(&value), sizeof value);
+void Put(DrawKey* key, const T& value) {
+    if (key->size + sizeof value > key->bytes.size()) key->bytes.resize(2 * (key->size + sizeof value));
+    std::memcpy(key->bytes.data() + key->size, &value, sizeof value);
+    key->size += sizeof value;
 }
 
-void PutTable(std::string* key, const ShapeTable* t) {
+void PutTable(DrawKey* key, const ShapeTable* t) {
     Put(key, t);
     if (!t) return;
     Put(key, t->data);
@@ -377,7 +389,7 @@ void AddArea(std::vector<Area>* areas, i32 x1, i32 y1, i32 x2, i32 y2) {
 
 // What a button adds to the key and where its drawing may put pixels; false when it is drawn
 // from more than its record, its pictures and the frame under it.
-bool PutButton(std::string* key, std::vector<Area>* areas, const HotspotRecord& r, i16 index) {
+bool PutButton(DrawKey* key, std::vector<Area>* areas, const HotspotRecord& r, i16 index) {
     const bool visible = (r.flags & HS_VISIBLE) != 0;
     if ((r.flags & HS_LABEL) && r.textId >= 0) return false;
     if (visible && (r.flags & HS_BLINK) && gGotChatMessage) return false;
@@ -421,7 +433,7 @@ bool PutButton(std::string* key, std::vector<Area>* areas, const HotspotRecord& 
 
 struct ButtonsRecord {
     bool valid = false;
-    std::string key;
+    DrawKey key;
     std::vector<Area> areas;
     std::vector<u8> pixels;  // the page in the areas, area by area, row by row
     std::vector<DirtyRect> dirty;
@@ -455,8 +467,10 @@ bool PageHoldsButtons(const platform::LockedSurface& p) {
 // RedrawButtons, or what it would do when it would change no pixel.
 void RedrawMainButtons() {
     platform::DisplayLockGuard lock;
-    std::string key;
-    std::vector<Area> areas;
+    static DrawKey key;
+    static std::vector<Area> areas;
+    key.Clear();
+    areas.clear();
     const bool screen =
         gScreenBuffer.bitmap == &gMainBitmap && gScreenBuffer.x1 == 0 && gScreenBuffer.y1 == 0;
     bool keyed = screen && DisplayIsUp() && gHotspotTable;
@@ -490,8 +504,8 @@ void RedrawMainButtons() {
     if (outer) outer->insert(outer->end(), dirty.begin(), dirty.end());
     if (!keyed || !BackPage(&p)) return;
     ButtonsRecord& r = gButtonsRecord;
-    r.key = std::move(key);
-    r.areas = std::move(areas);
+    r.key = key;
+    r.areas = areas;
     r.pixels.clear();
     ForEachAreaRow(r.areas, p,
                    [&](const u8* row, size_t n) { r.pixels.insert(r.pixels.end(), row, row + n); });
@@ -501,6 +515,210 @@ void RedrawMainButtons() {
     r.buttonFrames[2] = gButtonFrameGreyed;
     r.lockedAfter = gMainBufferLocked != 0;
     r.valid = true;
+}
+
+// ---- The frame as last drawn ----
+//
+// The frame's pieces and the command bar on them are drawn at every frame while the computer
+// moves, nearly always as they were. Pieces that fill their boxes cover whatever lay there,
+// and the buttons are drawn inside them, so when everything they are drawn from is as at
+// their last drawing (the key), drawing them leaves in those boxes what it left then and
+// touches nothing else. That picture is kept and copied back row by row; the dirty
+// rectangles, the button frames and the page's lock end as drawing them ends them.
+
+struct FramePiece {
+    i32 frame, x, y;
+};
+
+// The pieces DrawScreenFrame draws now, in their order.
+int FramePiecesNow(FramePiece* out) {
+    int n = 0;
+    out[n++] = {kFrameTop, 0, 0};
+    out[n++] = {kFrameLeft, 0, 35};
+    out[n++] = {kFrameRight, 600, 35};
+    out[n++] = {kFrameBottom, 0, 439};
+    if (!gDeployPanelShown) {
+        if (gPanelFlags & PANEL_CHAT) out[n++] = {kFrameChat, 40, 334};
+        if (gPanelFlags & PANEL_OPTIONS) out[n++] = {kFrameOptions, 565, 35};
+        if (gPanelFlags & PANEL_SOUND) out[n++] = {kFrameSound, 565, 35};
+    } else {
+        out[n++] = {kFrameDeploy, 467, 35};
+    }
+    return n;
+}
+constexpr int kMostFramePieces = 7;
+
+// Under the game menu or a box the map keeps its command bar; the overlay's own buttons are
+// drawn over it afterwards.
+bool OverlayOnMap() {
+    const bool overlay =
+        gGameMode == MODE_GAME_MENU || gGameMode == MODE_QUESTION || gGameMode == MODE_TEXT_BOX;
+    const bool mapUnder = gPrevGameMode == MODE_MAP || gPrevGameMode == MODE_CHOOSE_LANDING ||
+                          gPrevGameMode == MODE_MAP_DECIDED;
+    return overlay && mapUnder;
+}
+
+// The pieces and the command bar, drawn; false when a piece could not be drawn.
+bool DrawFramePiecesAndBar() {
+    FramePiece pieces[kMostFramePieces];
+    const int n = FramePiecesNow(pieces);
+    bool ok = true;
+    for (int i = 0; i < n; ++i)
+        ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, pieces[i].frame, pieces[i].x, pieces[i].y) && ok;
+    if (OverlayOnMap())
+        DrawButtons(MainScreenHotspots);
+    else
+        RedrawButtons();
+    return ok;
+}
+
+// A copy of a row's pixels between two pictures, in sixteens (the last one overlapping the one
+// before): the frame's rows are short, too short for a call per row.
+inline void CopySpan(u8* to, const u8* from, size_t n) {
+    if (n < 16) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
+}
+
+// A row of the kept picture: columns x1..x2 of row y.
+struct Span {
+    i32 y, x1, x2;
+};
+
+struct FrameRecord {
+    bool valid = false;
+    DrawKey key;
+    std::vector<Span> spans;
+    std::vector<u8> pixels;  // span by span
+    std::vector<DirtyRect> dirty;
+    i16 buttonFrames[3] = {0, 0, 0};
+    bool lockedAfter = false;
+    bool ok = false;
+};
+FrameRecord gFrameRecord;
+
+// The rows the pieces' boxes cover, as spans in row order; false when a piece does not fill
+// its box or some area lies outside them.
+bool CoveredSpans(const FramePiece* pieces, int n, const std::vector<Area>& inside,
+                  std::vector<Span>* spans) {
+    std::vector<Area> boxes;
+    for (int i = 0; i < n; ++i) {
+        const FramePiece& p = pieces[i];
+        if (!KeptShapeFillsBox(&gUiShapes, p.frame)) return false;
+        const u32 origin = GfxShapeBoxOrigin(gUiShapes.data, gUiShapes.size, p.frame);
+        const u32 box = GfxShapeBoxSize(gUiShapes.data, gUiShapes.size, p.frame);
+        const i32 left = p.x + static_cast<i16>(origin >> 16), top = p.y + static_cast<i16>(origin & 0xFFFF);
+        const i32 right = left + static_cast<i32>(box >> 16) - 1,
+                  bottom = top + static_cast<i32>(box & 0xFFFF) - 1;
+        // Only boxes wholly on the screen: the page may be wider than what is kept of it.
+        if (left < 0 || top < 0 || right >= kScreenW || bottom >= kScreenH) return false;
+        boxes.push_back({left, top, right, bottom});
+    }
+    spans->clear();
+    std::vector<size_t> rowFirst(size_t(kScreenH) + 1);
+    std::vector<std::pair<i32, i32>> row;
+    for (i32 y = 0; y < kScreenH; ++y) {
+        rowFirst[size_t(y)] = spans->size();
+        row.clear();
+        for (const Area& b : boxes)
+            if (b.y1 <= y && y <= b.y2) row.emplace_back(b.x1, b.x2);
+        std::sort(row.begin(), row.end());
+        for (const auto& [x1, x2] : row) {
+            if (spans->size() > rowFirst[size_t(y)] && x1 <= spans->back().x2 + 1)
+                spans->back().x2 = std::max(spans->back().x2, x2);
+            else
+                spans->push_back({y, x1, x2});
+        }
+    }
+    rowFirst[size_t(kScreenH)] = spans->size();
+    for (const Area& a : inside)
+        for (i32 y = a.y1; y <= a.y2; ++y) {
+            const auto first = spans->begin() + static_cast<std::ptrdiff_t>(rowFirst[size_t(y)]);
+            const auto last = spans->begin() + static_cast<std::ptrdiff_t>(rowFirst[size_t(y) + 1]);
+            if (std::none_of(first, last, [&](const Span& s) { return s.x1 <= a.x1 && a.x2 <= s.x2; }))
+                return false;
+        }
+    return true;
+}
+
+// DrawFramePiecesAndBar, or the picture it left the last time it was drawn from the same.
+bool DrawFrameAndBar() {
+    platform::DisplayLockGuard lock;
+    static DrawKey key;
+    static std::vector<Area> areas;
+    key.Clear();
+    areas.clear();
+    FramePiece pieces[kMostFramePieces];
+    const int n = FramePiecesNow(pieces);
+    platform::LockedSurface p;
+    const bool screen = gScreenBuffer.bitmap == &gMainBitmap && gScreenBuffer.x1 == 0 &&
+                        gScreenBuffer.y1 == 0 && gScreenBuffer.x2 == kScreenW - 1 &&
+                        gScreenBuffer.y2 == kScreenH - 1;
+    bool keyed =
+        screen && !OverlayOnMap() && DisplayIsUp() && gHotspotTable && !gMainBufferLocked && BackPage(&p);
+    if (keyed) {
+        Put(&key, gHotspotTable);
+        Put(&key, gHotspotCount);
+        Put(&key, p.pitch);
+        Put(&key, p.height);
+        Put(&key, KeptShapesGeneration());
+        Put(&key, gButtonFrameUp);
+        Put(&key, gButtonFrameDown);
+        Put(&key, gButtonFrameGreyed);
+        PutTable(&key, &gUiShapes);
+        for (int i = 0; i < n; ++i) {
+            Put(&key, pieces[i]);
+            Put(&key, ShapeFrameFingerprint(&gUiShapes, pieces[i].frame));
+        }
+        // What the buttons' backgrounds are drawn from.
+        for (i32 frame = 0; frame < 8; ++frame) Put(&key, ShapeFrameFingerprint(&gUiShapes, frame));
+        for (i16 i = 0; i < gHotspotCount && keyed; ++i)
+            if (gHotspotTable[i].flags & (HS_VISIBLE | HS_SHAPE_ONLY))
+                keyed = PutButton(&key, &areas, gHotspotTable[i], i);
+    }
+    FrameRecord& r = gFrameRecord;
+    if (keyed && r.valid && r.key == key && LockMainBuffer()) {
+        const size_t stride = size_t(gMainBitmap.maxX) + 1;
+        const u8* from = r.pixels.data();
+        for (const Span& s : r.spans) {
+            const size_t length = size_t(s.x2 - s.x1 + 1);
+            CopySpan(gMainBitmap.pixels + size_t(s.y) * stride + size_t(s.x1), from, length);
+            from += length;
+        }
+        if (!r.lockedAfter) UnlockMainBuffer();
+        for (const DirtyRect& d : r.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
+        gButtonFrameUp = r.buttonFrames[0];
+        gButtonFrameDown = r.buttonFrames[1];
+        gButtonFrameGreyed = r.buttonFrames[2];
+        ++gScreenFramesKept;
+        return r.ok;
+    }
+    r.valid = false;
+    std::vector<DirtyRect> dirty;
+    std::vector<DirtyRect>* outer = gDirtyCapture;
+    gDirtyCapture = &dirty;
+    const bool ok = DrawFramePiecesAndBar();
+    gDirtyCapture = outer;
+    if (outer) outer->insert(outer->end(), dirty.begin(), dirty.end());
+    if (!keyed || !BackPage(&p) || !CoveredSpans(pieces, n, areas, &r.spans)) return ok;
+    r.pixels.clear();
+    for (const Span& s : r.spans) {
+        const u8* row = p.pixels + size_t(s.y) * size_t(p.pitch);
+        r.pixels.insert(r.pixels.end(), row + s.x1, row + s.x2 + 1);
+    }
+    r.key = key;
+    r.dirty = std::move(dirty);
+    r.buttonFrames[0] = gButtonFrameUp;
+    r.buttonFrames[1] = gButtonFrameDown;
+    r.buttonFrames[2] = gButtonFrameGreyed;
+    r.lockedAfter = gMainBufferLocked != 0;
+    r.ok = ok;
+    r.valid = true;
+    return ok;
 }
 
 }  // namespace
@@ -698,32 +916,11 @@ void DrawScreenFrameIfNeeded() {
     gRedrawFrame = 0;
 }
 
+u32 gScreenFramesKept = 0;
+
 bool DrawScreenFrame() {
     if (gFullMap) return true;
-    bool ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameTop, 0, 0);
-    ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameLeft, 0, 35) && ok;
-    ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameRight, 600, 35) && ok;
-    ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameBottom, 0, 439) && ok;
-    if (!gDeployPanelShown) {
-        if (gPanelFlags & PANEL_CHAT)
-            ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameChat, 40, 334) && ok;
-        if (gPanelFlags & PANEL_OPTIONS)
-            ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameOptions, 565, 35) && ok;
-        if (gPanelFlags & PANEL_SOUND)
-            ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameSound, 565, 35) && ok;
-    } else {
-        ok = DrawKeptShape(&gScreenBuffer, &gUiShapes, kFrameDeploy, 467, 35) && ok;
-    }
-    // Under the game menu or a box the map keeps its command bar; the overlay's own
-    // buttons are drawn over it afterwards.
-    const bool overlay =
-        gGameMode == MODE_GAME_MENU || gGameMode == MODE_QUESTION || gGameMode == MODE_TEXT_BOX;
-    const bool mapUnder = gPrevGameMode == MODE_MAP || gPrevGameMode == MODE_CHOOSE_LANDING ||
-                          gPrevGameMode == MODE_MAP_DECIDED;
-    if (overlay && mapUnder)
-        DrawButtons(MainScreenHotspots);
-    else
-        RedrawButtons();
+    const bool ok = DrawFrameAndBar();
     if (gPanelFlags & PANEL_CHAT) DrawChatLog(kSlotChatLog);
     RedrawHexInfo();
     return ok;

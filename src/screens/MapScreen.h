@@ -69,6 +69,9 @@ bool DrawMainScreen();
 // The frame, its open panels and all buttons, when gRedrawFrame asks for it.
 void DrawScreenFrameIfNeeded();
 bool DrawScreenFrame();
+// Frames whose pieces and command bar were copied from their last drawing (for tests and
+// benchmarks).
+extern u32 gScreenFramesKept;
 // Custom draw of the chat-recipient records: the recipient's flag.
 void DrawPlayerFlagButton(i16 index);
 

@@ -22,6 +22,7 @@ struct KeptFrame {
     u32 size = 0;
     uint64_t fingerprint = 0;
     i32 x1 = 0, y1 = 0, width = 0, height = 0;
+    bool fillsBox = false;     // every row one run across the box
     std::vector<u32> rowRuns;  // height + 1 entries: the first run of each row
     std::vector<KeptRun> runs;
     std::vector<u8> pixels;
@@ -53,6 +54,7 @@ constexpr int64_t kMaxKeptArea = 4 * int64_t(kScreenW) * kScreenH;
 
 std::unordered_map<KeptKey, KeptFrame, KeptKeyHash> gKept;
 uint64_t gKeptBytes = 0;
+u32 gKeptGeneration = 0;
 
 // A guard against a table replaced behind the keeper's back: the frame's place, its header
 // and the first bytes of its rows, read as words (it is asked at every draw).
@@ -109,6 +111,9 @@ bool KeepFrame(const ShapeTable& t, i32 frame, bool mirrored, KeptFrame& k) {
         }
     }
     k.rowRuns[size_t(h)] = static_cast<u32>(k.runs.size());
+    k.fillsBox = k.runs.size() == size_t(h) &&
+                 std::all_of(k.runs.begin(), k.runs.end(),
+                             [w](const KeptRun& r) { return r.x == 0 && r.length == w; });
     k.size = t.size;
     return true;
 }
@@ -121,6 +126,7 @@ const KeptFrame* KeptFrameOf(const ShapeTable& t, i32 frame, bool mirrored) {
         if (at->second.size == t.size && at->second.fingerprint == fingerprint) return &at->second;
         gKeptBytes -= at->second.Bytes();
         gKept.erase(at);
+        ++gKeptGeneration;
     }
     if (gKeptBytes >= kMaxKeptBytes) return nullptr;
     KeptFrame k;
@@ -204,6 +210,7 @@ void ForgetKeptShapesOf(const u8* data) {
         }
         gKeptBytes -= at->second.Bytes();
         at = gKept.erase(at);
+        ++gKeptGeneration;
     }
 }
 
@@ -211,7 +218,17 @@ void ForgetKeptShapes() {
     platform::DisplayLockGuard guard;
     gKept.clear();
     gKeptBytes = 0;
+    ++gKeptGeneration;
 }
+
+bool KeptShapeFillsBox(const ShapeTable* shapes, i32 frame) {
+    if (!shapes || !shapes->data || frame < 0 || static_cast<u32>(frame) >= shapes->frameCount) return false;
+    platform::DisplayLockGuard guard;
+    const KeptFrame* k = KeptFrameOf(*shapes, frame, false);
+    return k && k->fillsBox;
+}
+
+u32 KeptShapesGeneration() { return gKeptGeneration; }
 
 u32 KeptShapeCount() { return static_cast<u32>(gKept.size()); }
 uint64_t KeptShapeBytes() { return gKeptBytes; }

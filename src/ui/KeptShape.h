@@ -18,6 +18,11 @@ i32 DrawKeptShapeMirrored(DrawBuffer* buffer, const ShapeTable* shapes, i32 fram
 // calls it; so does whoever frees or rewrites shape data by other means.
 void ForgetKeptShapesOf(const u8* data);
 void ForgetKeptShapes();
+// Whether a frame, kept, fills its whole box: drawn, it covers the box whatever lay there.
+bool KeptShapeFillsBox(const ShapeTable* shapes, i32 frame);
+// Changes whenever a kept frame is let go, so that what was drawn from the frames kept can
+// be told from what a table at the same place with other pictures would draw.
+u32 KeptShapesGeneration();
 // Frames kept now, and their bytes (for tests and benchmarks).
 u32 KeptShapeCount();
 uint64_t KeptShapeBytes();

@@ -1,7 +1,8 @@
-// The map screen's command bar drawn again after a move on the demo data's pictures: whether
-// the buttons are drawn or left as they stand, the page, the dirty rectangles and the button
-// frames end as drawing them ends them, when nothing changed, when a button's look changed,
-// when something was drawn over a button, and when a picture under them was rewritten.
+// The map screen's command bar and frame drawn again after a move on the demo data's
+// pictures: whether the buttons are drawn or left as they stand, and whether the frame is
+// drawn or copied from its last drawing, the page, the dirty rectangles and the button frames
+// end as drawing them ends them, when nothing changed, when a button's look changed, when
+// something was drawn over a button or the frame, and when a picture under them was rewritten.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "DemoScreenFixture.h"
 #include "screens/MapScreen.h"
+#include "screens/Panels.h"
 #include "ui/Effects.h"
 #include "ui/KeptShape.h"
 #include "ui/MapObject.h"
@@ -140,5 +142,76 @@ INSTANTIATE_TEST_SUITE_P(
                         gUiShapes.data[offset + i] ^= 0x01;
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Drawn on the page the pointer and the map view left: the frame is copied.
+struct FrameCase {
+    const char* name;
+    void (*change)();
+    bool kept;
+};
+
+class FrameAfterAMove : public MapButtonsDraw, public ::testing::WithParamInterface<FrameCase> {};
+
+// DrawScreenFrame after an earlier drawing, against DrawScreenFrame from the same page and
+// dirty list with no frame kept (letting the kept pictures go starts it afresh).
+TEST_P(FrameAfterAMove, EndsAsDrawingItEnds) {
+    gInfoHexX = -1;
+    gPanelFlags = 0;
+    gDeployPanelShown = 0;
+    UpdateMainButtons();
+    DrawScreenFrame();
+    ClearDirtyRects();
+    AddDirtyRect(300, 200, 379, 259);
+    GetParam().change();
+    const Drawn before = Take();
+    const u32 kept = gScreenFramesKept;
+    const bool ok = DrawScreenFrame();
+    const Drawn got = Take();
+    EXPECT_EQ(gScreenFramesKept - kept, GetParam().kept ? 1u : 0u);
+    SetBackPage(before.page);
+    std::memcpy(gDirtyRects, before.dirty.data(), before.dirty.size() * sizeof(DirtyRect));
+    gDirtyCount = static_cast<i16>(before.dirty.size());
+    gFullScreenDirty = before.full;
+    gButtonFrameUp = before.frames[0];
+    gButtonFrameDown = before.frames[1];
+    gButtonFrameGreyed = before.frames[2];
+    ForgetKeptShapes();
+    EXPECT_EQ(DrawScreenFrame(), ok);
+    EXPECT_EQ(gScreenFramesKept - kept, GetParam().kept ? 1u : 0u);
+    ExpectSame(got, Take());
+    gPanelFlags = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameAfterAMove,
+                         ::testing::Values(FrameCase{"nothing", [] {}, true},
+                                           FrameCase{"a_look",
+                                                     [] {
+                                                         gStrategicMap = 1;
+                                                         UpdateMainButtons();
+                                                     },
+                                                     false},
+                                           // The frame, a button and the map view drawn over: the frame and
+                                           // its buttons come back, the view keeps what is on it.
+                                           FrameCase{"drawn_over",
+                                                     [] {
+                                                         std::vector<u8> page = BackPage();
+                                                         for (size_t i = 0; i < page.size(); i += 7)
+                                                             page[i] ^= 0x5A;
+                                                         SetBackPage(page);
+                                                     },
+                                                     true},
+                                           // The frame's picture rewritten where it lies.
+                                           FrameCase{"a_picture",
+                                                     [] {
+                                                         u32 offset = 0;
+                                                         std::memcpy(&offset, gUiShapes.data + 8, 4);
+                                                         for (u32 i = 0;
+                                                              i < 24 && offset + i < gUiShapes.size; ++i)
+                                                             gUiShapes.data[offset + i] ^= 0x01;
+                                                     },
+                                                     false},
+                                           // A side panel opens over the frame.
+                                           FrameCase{"a_panel", [] { gPanelFlags = PANEL_OPTIONS; }, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
