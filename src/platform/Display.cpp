@@ -122,6 +122,90 @@ void CopyRect(Surface* dst, int dx, int dy, Surface* src, const Rect& r, bool ke
     }
 }
 
+// The parts of the front page still to be copied onto the back page (CopyFrontToBackLater),
+// apart from each other: kept and read under the display lock; the count alone is read
+// without it, to pass quickly when nothing waits.
+constexpr int kMaxOwed = 16;
+Rect gOwed[kMaxOwed];
+std::atomic<int> gOwedCount{0};
+
+bool Meets(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Waiting() { return gOwedCount.load(std::memory_order_acquire) > 0; }
+
+void Forget(int i) {
+    const int n = gOwedCount - 1;
+    gOwed[i] = gOwed[n];
+    gOwedCount = n;
+}
+
+// The parts of r outside o (which it meets), at most four.
+int PartsOutside(const Rect& r, const Rect& o, Rect* parts) {
+    int n = 0;
+    const int top = std::max(r.top, o.top), bottom = std::min(r.bottom, o.bottom);
+    if (r.top < o.top) parts[n++] = {r.left, r.top, r.right, o.top};
+    if (r.left < o.left) parts[n++] = {r.left, top, o.left, bottom};
+    if (o.right < r.right) parts[n++] = {o.right, top, r.right, bottom};
+    if (o.bottom < r.bottom) parts[n++] = {r.left, o.bottom, r.right, r.bottom};
+    return n;
+}
+
+// Makes the waiting copies that area (null: anywhere) meets.
+void SettleOwed(const Rect* area) {
+    if (!Waiting()) return;
+    DisplayLockGuard lock;
+    for (int i = gOwedCount - 1; i >= 0; --i) {
+        if (area && !Meets(*area, gOwed[i])) continue;
+        CopyRect(&gBack, gOwed[i].left, gOwed[i].top, &gPrimary, gOwed[i], false);
+        Forget(i);
+    }
+}
+
+// Before area of s (null: all of it) is read, or with write also drawn: the waiting copies
+// are made where that could see or change what they copy.
+void SettleBefore(const Surface* s, const Rect* area, bool write) {
+    if (s == &gBack || (s == &gPrimary && write)) SettleOwed(area);
+}
+
+// Before d of dst is drawn by a copy or a fill; a plain one (every pixel of d drawn) makes
+// the waiting copies under it unneeded.
+void SettleBeforeDrawing(const Surface* dst, const Rect& d, bool plain) {
+    if (dst != &gBack || !plain || !Waiting()) {
+        SettleBefore(dst, &d, true);
+        return;
+    }
+    DisplayLockGuard lock;
+    for (int i = gOwedCount - 1; i >= 0; --i) {
+        const Rect r = gOwed[i];
+        if (!Meets(d, r)) continue;
+        Rect parts[4];
+        const int n = PartsOutside(r, d, parts);
+        if (gOwedCount - 1 + n > kMaxOwed) {
+            CopyRect(&gBack, r.left, r.top, &gPrimary, r, false);
+            Forget(i);
+            continue;
+        }
+        Forget(i);
+        for (int k = 0; k < n; ++k) gOwed[gOwedCount++] = parts[k];
+    }
+}
+
+// Copies r of the back page to the same place of the front page where nothing waits: the
+// waiting parts hold there what the front page holds already. from: the first waiting part
+// to look at.
+Result CopyBackWhereSettled(const Rect& r, int from) {
+    for (int i = from; i < gOwedCount; ++i) {
+        if (!Meets(r, gOwed[i])) continue;
+        Rect parts[4];
+        const int n = PartsOutside(r, gOwed[i], parts);
+        for (int k = 0; k < n; ++k) CopyBackWhereSettled(parts[k], i + 1);
+        return Result::Ok;
+    }
+    return BltFast(&gPrimary, r.left, r.top, &gBack, &r, 0);
+}
+
 }  // namespace
 
 namespace internal {
@@ -171,6 +255,7 @@ bool InitDisplay() {
     gPagesLost = false;
     std::memset(gPalette, 0, sizeof gPalette);
     gShown = PresentedFrame{};
+    gOwedCount = 0;
     gReady = true;
     gFrontChanged = true;
     return true;
@@ -180,6 +265,7 @@ void ShutdownDisplay() {
     for (Surface* s : gSurfaces) delete s;
     gSurfaces.clear();
     gReady = false;
+    gOwedCount = 0;
     gPrimary = Surface{};
     gBack = Surface{};
     for (auto& m : gPageMemory) m.reset();
@@ -225,9 +311,10 @@ Result SetColorKey(Surface* surface, int key) {
     return Result::Ok;
 }
 
-Result LockSurface(Surface* surface, LockedSurface* out) {
+Result LockSurface(Surface* surface, LockedSurface* out, const Rect* area) {
     if (!gReady) return Result::NoDisplay;
     if (!surface || !out) return Result::InvalidParams;
+    SettleBefore(surface, area, true);
     if (Lost(surface)) return Result::SurfaceLost;
     surface->locked = true;
     out->pixels = surface->pixels;
@@ -237,9 +324,10 @@ Result LockSurface(Surface* surface, LockedSurface* out) {
     return Result::Ok;
 }
 
-Result PeekSurface(Surface* surface, LockedSurface* out) {
+Result PeekSurface(Surface* surface, LockedSurface* out, const Rect* area) {
     if (!gReady) return Result::NoDisplay;
     if (!surface || !out) return Result::InvalidParams;
+    SettleBefore(surface, area, false);
     if (Lost(surface)) return Result::SurfaceLost;
     out->pixels = surface->pixels;
     out->pitch = surface->pitch;
@@ -267,6 +355,8 @@ Result Blt(Surface* dst, const Rect* dstRect, Surface* src, const Rect* srcRect,
     int dw = d.right - d.left, dh = d.bottom - d.top;
     int sw = s.right - s.left, sh = s.bottom - s.top;
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return Result::Ok;
+    SettleBefore(src, &s, false);
+    SettleBeforeDrawing(dst, d, !keyed);
     if (dw == sw && dh == sh) {
         CopyRect(dst, d.left, d.top, src, s, keyed);
     } else {
@@ -299,6 +389,14 @@ Result BltFast(Surface* dst, int x, int y, Surface* src, const Rect* srcRect, ui
     if (!RectInside(d, dst)) return Result::InvalidRect;
     bool keyed = flags & kBltSourceKey;
     if (keyed && src->colourKey < 0) return Result::NoColorKey;
+    if (dst == &gPrimary && src == &gBack && !keyed && x == s.left && y == s.top && Waiting()) {
+        DisplayLockGuard lock;
+        // Cut around a few waiting parts; more are made (cutting would take too many pieces).
+        for (int i = 0; i < gOwedCount && gOwedCount <= 4; ++i)
+            if (Meets(s, gOwed[i])) return CopyBackWhereSettled(s, 0);
+    }
+    SettleBefore(src, &s, false);
+    SettleBeforeDrawing(dst, d, !keyed);
     // The idle loop copies the cursor's corner of the screen again and again: a copy that
     // changes nothing on the screen leaves it to be shown as it is.
     if (dst == &gPrimary && !keyed && dst->pixels != src->pixels && SameRect(dst, x, y, src, s))
@@ -314,10 +412,26 @@ Result FillRect(Surface* dst, const Rect* rect, uint8_t colour) {
     if (Lost(dst)) return Result::SurfaceLost;
     Rect r = rect ? *rect : Whole(dst);
     if (!RectInside(r, dst)) return Result::InvalidRect;
+    SettleBeforeDrawing(dst, r, true);
     for (int y = r.top; y < r.bottom; ++y)
         std::memset(dst->pixels + static_cast<size_t>(y) * dst->pitch + r.left, colour,
                     static_cast<size_t>(r.right - r.left));
     Touched(dst);
+    return Result::Ok;
+}
+
+Result CopyFrontToBackLater(const Rect* rect) {
+    if (!gReady) return Result::NoDisplay;
+    if (!rect) return Result::InvalidParams;
+    if (gPagesLost) return Result::SurfaceLost;
+    if (!RectInside(*rect, &gBack)) return Result::InvalidRect;
+    DisplayLockGuard lock;
+    SettleOwed(nullptr);
+    if (rect->right == rect->left || rect->bottom == rect->top) return Result::Ok;
+    gOwed[0] = *rect;
+    gOwedCount = 1;
+    // Whoever holds a page's memory may touch it at any time.
+    if (gBack.locked || gPrimary.locked) SettleOwed(nullptr);
     return Result::Ok;
 }
 
@@ -327,6 +441,7 @@ Result Flip() {
     {
         DisplayLockGuard lock;
         if (gBack.locked || gPrimary.locked) return Result::SurfaceBusy;
+        SettleOwed(nullptr);
         std::swap(gPrimary.pixels, gBack.pixels);
         gFrontIndex = 1 - gFrontIndex;
     }

@@ -67,11 +67,13 @@ struct LockedSurface {
     int width = 0;
     int height = 0;
 };
-// Locks do not count: a second lock answers the same memory, one unlock releases.
-Result LockSurface(Surface* surface, LockedSurface* out);
+// Locks do not count: a second lock answers the same memory, one unlock releases. With an
+// area, the caller reads and writes only that rectangle of it until it locks again.
+Result LockSurface(Surface* surface, LockedSurface* out, const Rect* area = nullptr);
 Result UnlockSurface(Surface* surface);
-// What a surface holds now, to be read only: no lock, and the screen is not changed by it.
-Result PeekSurface(Surface* surface, LockedSurface* out);
+// What a surface holds now, to be read only (in area, when given): no lock, and the screen
+// is not changed by it.
+Result PeekSurface(Surface* surface, LockedSurface* out, const Rect* area = nullptr);
 
 constexpr uint32_t kBltSourceKey = 0x1;  // skip the source's colour key
 
@@ -82,6 +84,14 @@ Result Blt(Surface* dst, const Rect* dstRect, Surface* src, const Rect* srcRect,
 Result BltFast(Surface* dst, int x, int y, Surface* src, const Rect* srcRect, uint32_t flags);
 // Fills rect of dst (null: all of it) with colour.
 Result FillRect(Surface* dst, const Rect* rect, uint8_t colour);
+// Copies rect of the front page to the same place of the back page, but only when it is
+// needed: before anything reads or draws that part of the back page, draws on that part of
+// the front page, locks a page without an area that misses it, or the pages flip. A copy
+// from the back page to the same place of the front page leaves that part alone (it would
+// change nothing), and a plain copy or fill that covers the whole rectangle of the back page
+// makes the copy unneeded. The back page reads as if the copy were made. One copy waits at
+// a time: another call makes the waiting one first.
+Result CopyFrontToBackLater(const Rect* rect);
 
 // Swaps the pages and shows the new front page, paced by the display's refresh.
 Result Flip();

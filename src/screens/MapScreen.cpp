@@ -442,9 +442,32 @@ struct ButtonsRecord {
 };
 ButtonsRecord gButtonsRecord;
 
-bool BackPage(platform::LockedSurface* p) {
-    return gBackSurface && platform::PeekSurface(gBackSurface, p) == platform::Result::Ok && p->pixels &&
-           p->width >= kScreenW && p->height >= kScreenH;
+platform::Rect PageRect(const Area& a) { return {a.x1, a.y1, a.x2 + 1, a.y2 + 1}; }
+
+// The back page, to be read in the areas only (a flip may leave the rest of it to be brought
+// up to date later).
+bool BackPage(platform::LockedSurface* p, const std::vector<Area>& areas) {
+    const platform::Rect none = {0, 0, 0, 0};
+    if (!gBackSurface || platform::PeekSurface(gBackSurface, p, &none) != platform::Result::Ok ||
+        !p->pixels || p->width < kScreenW || p->height < kScreenH)
+        return false;
+    platform::LockedSurface read;
+    for (const Area& a : areas) {
+        const platform::Rect r = PageRect(a);
+        platform::PeekSurface(gBackSurface, &read, &r);
+    }
+    return true;
+}
+
+// LockMainBuffer, for drawing in the areas only.
+bool LockMainBufferIn(const std::vector<Area>& areas) {
+    const platform::Rect none = {0, 0, 0, 0};
+    if (!LockMainBuffer(&none)) return false;
+    for (const Area& a : areas) {
+        const platform::Rect r = PageRect(a);
+        LockMainBuffer(&r);
+    }
+    return true;
 }
 
 template <typename Each>
@@ -486,7 +509,8 @@ void RedrawMainButtons() {
                 keyed = PutButton(&key, &areas, gHotspotTable[i], i);
     }
     platform::LockedSurface p;
-    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p) && PageHoldsButtons(p)) {
+    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p, gButtonsRecord.areas) &&
+        PageHoldsButtons(p)) {
         for (const DirtyRect& d : gButtonsRecord.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
         gButtonFrameUp = gButtonsRecord.buttonFrames[0];
         gButtonFrameDown = gButtonsRecord.buttonFrames[1];
@@ -502,7 +526,7 @@ void RedrawMainButtons() {
     RedrawButtons();
     gDirtyCapture = outer;
     if (outer) outer->insert(outer->end(), dirty.begin(), dirty.end());
-    if (!keyed || !BackPage(&p)) return;
+    if (!keyed || !BackPage(&p, areas)) return;
     ButtonsRecord& r = gButtonsRecord;
     r.key = key;
     r.areas = areas;
@@ -593,6 +617,7 @@ struct FrameRecord {
     bool valid = false;
     DrawKey key;
     std::vector<Span> spans;
+    std::vector<Area> boxes;  // the pieces' boxes, which hold the spans
     std::vector<u8> pixels;  // span by span
     std::vector<DirtyRect> dirty;
     i16 buttonFrames[3] = {0, 0, 0};
@@ -603,9 +628,10 @@ FrameRecord gFrameRecord;
 
 // The rows the pieces' boxes cover, as spans in row order; false when a piece does not fill
 // its box or some area lies outside them.
-bool CoveredSpans(const FramePiece* pieces, int n, const std::vector<Area>& inside,
-                  std::vector<Span>* spans) {
-    std::vector<Area> boxes;
+bool CoveredSpans(const FramePiece* pieces, int n, const std::vector<Area>& inside, std::vector<Span>* spans,
+                  std::vector<Area>* pieceBoxes) {
+    std::vector<Area>& boxes = *pieceBoxes;
+    boxes.clear();
     for (int i = 0; i < n; ++i) {
         const FramePiece& p = pieces[i];
         if (!KeptShapeFillsBox(&gUiShapes, p.frame)) return false;
@@ -659,7 +685,7 @@ bool DrawFrameAndBar() {
                         gScreenBuffer.y1 == 0 && gScreenBuffer.x2 == kScreenW - 1 &&
                         gScreenBuffer.y2 == kScreenH - 1;
     bool keyed =
-        screen && !OverlayOnMap() && DisplayIsUp() && gHotspotTable && !gMainBufferLocked && BackPage(&p);
+        screen && !OverlayOnMap() && DisplayIsUp() && gHotspotTable && !gMainBufferLocked && BackPage(&p, {});
     if (keyed) {
         Put(&key, gHotspotTable);
         Put(&key, gHotspotCount);
@@ -681,7 +707,7 @@ bool DrawFrameAndBar() {
                 keyed = PutButton(&key, &areas, gHotspotTable[i], i);
     }
     FrameRecord& r = gFrameRecord;
-    if (keyed && r.valid && r.key == key && LockMainBuffer()) {
+    if (keyed && r.valid && r.key == key && LockMainBufferIn(r.boxes)) {
         const size_t stride = size_t(gMainBitmap.maxX) + 1;
         const u8* from = r.pixels.data();
         for (const Span& s : r.spans) {
@@ -704,7 +730,7 @@ bool DrawFrameAndBar() {
     const bool ok = DrawFramePiecesAndBar();
     gDirtyCapture = outer;
     if (outer) outer->insert(outer->end(), dirty.begin(), dirty.end());
-    if (!keyed || !BackPage(&p) || !CoveredSpans(pieces, n, areas, &r.spans)) return ok;
+    if (!keyed || !CoveredSpans(pieces, n, areas, &r.spans, &r.boxes) || !BackPage(&p, r.boxes)) return ok;
     r.pixels.clear();
     for (const Span& s : r.spans) {
         const u8* row = p.pixels + size_t(s.y) * size_t(p.pitch);

@@ -1,6 +1,7 @@
 #include "ui/Display.h"
 #include "ui/MapObject.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,13 +77,18 @@ void OutputError(i32 result, i32 line, const char* file) {
 
 // Locking --------------------------------------------------------------------------------
 
-bool LockMainBuffer() {
+bool LockMainBuffer(const platform::Rect* area) {
     if (!DisplayIsUp()) return false;
-    if (gMainBufferLocked) return true;
     platform::LockedSurface locked;
-    platform::Result r = platform::LockSurface(gBackSurface, &locked);
+    if (gMainBufferLocked) {
+        // The same memory again; the page is brought up to date where the caller draws.
+        platform::LockSurface(gBackSurface, &locked, area);
+        return true;
+    }
+    platform::Result r = platform::LockSurface(gBackSurface, &locked, area);
     // A lost page is brought back once before the lock counts as failed.
-    if (r == platform::Result::SurfaceLost && RestoreSurfaces() == 0) r = platform::LockSurface(gBackSurface, &locked);
+    if (r == platform::Result::SurfaceLost && RestoreSurfaces() == 0)
+        r = platform::LockSurface(gBackSurface, &locked, area);
     if (r != platform::Result::Ok) ExitError("could not lock main surface \n");
     gMainBitmap = {locked.pixels, locked.pitch - 1, locked.height - 1, 0, 0};
     gMainBufferLocked = 1;
@@ -99,23 +105,27 @@ bool UnlockMainBuffer() {
     return true;
 }
 
+platform::Rect ScreenArea(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    auto within = [](int64_t v, int64_t most) { return static_cast<i32>(std::clamp<int64_t>(v, 0, most)); };
+    return {within(left, kScreenW), within(top, kScreenH), within(right, kScreenW), within(bottom, kScreenH)};
+}
+
 // Shapes ---------------------------------------------------------------------------------
 
 bool DrawShape(DrawBuffer* buffer, const ShapeTable* shapes, i32 frame, i32 x, i32 y) {
     if (!buffer || !shapes || !shapes->data || shapes->frameCount == 0) return false;
     if (frame < 0 || static_cast<u32>(frame) >= shapes->frameCount || !DisplayIsUp()) return false;
     const bool onScreen = buffer->bitmap == &gMainBitmap;
-    const bool locked = onScreen && LockMainBuffer();
+    // The frame's drawn box, which lies around the hot spot, not below and right of it.
+    const u32 origin = GfxShapeBoxOrigin(shapes->data, shapes->size, frame);
+    const u32 box = GfxShapeBoxSize(shapes->data, shapes->size, frame);
+    const int64_t left = int64_t(buffer->x1) + x + static_cast<i16>(origin >> 16);
+    const int64_t top = int64_t(buffer->y1) + y + static_cast<i16>(origin & 0xFFFF);
+    const int64_t right = left + (box >> 16), bottom = top + (box & 0xFFFF);
+    const platform::Rect area = ScreenArea(left, top, right, bottom);
+    const bool locked = onScreen && LockMainBuffer(&area);
     const i32 result = GfxShape(buffer, shapes->data, shapes->size, frame, x, y);
-    if (result == 0 && onScreen) {
-        // The frame's drawn box, which lies around the hot spot, not below and right of it.
-        const u32 origin = GfxShapeBoxOrigin(shapes->data, shapes->size, frame);
-        const u32 box = GfxShapeBoxSize(shapes->data, shapes->size, frame);
-        const i32 left = buffer->x1 + x + static_cast<i16>(origin >> 16);
-        const i32 top = buffer->y1 + y + static_cast<i16>(origin & 0xFFFF);
-        AddDirtyRect(left, top, left + static_cast<i32>(box >> 16) - 1,
-                     top + static_cast<i32>(box & 0xFFFF) - 1);
-    }
+    if (result == 0 && onScreen) AddDirtyRect(i32(left), i32(top), i32(right - 1), i32(bottom - 1));
     if (locked) UnlockMainBuffer();
     return result == 0;
 }
@@ -173,6 +183,47 @@ void ClearDirtyRects() {
 
 // Page copies and flips ------------------------------------------------------------------
 
+bool gCopyViewOnDemand = true;
+
+namespace {
+
+// The map view on the page, right and bottom exclusive.
+platform::Rect ViewArea() { return {gViewRect.x1, gViewRect.y1, gViewRect.x2 + 1, gViewRect.y2 + 1}; }
+
+bool Contains(const DirtyRect& d, const platform::Rect& r) {
+    return r.left < r.right && r.top < r.bottom && d.left <= r.left && d.top <= r.top && d.right >= r.right &&
+           d.bottom >= r.bottom;
+}
+
+// Copies a rectangle of the screen to the back buffer after a flip; the map view inside it
+// waits until it is needed (the next frame mostly blits the view over it).
+platform::Result CopyToBackAfterFlip(const DirtyRect& d, bool* viewLeft) {
+    const platform::Rect src = {d.left, d.top, d.right, d.bottom};
+    const platform::Rect view = ViewArea();
+    if (*viewLeft || !gCopyViewOnDemand || !Contains(d, view) ||
+        platform::CopyFrontToBackLater(&view) != platform::Result::Ok)
+        return platform::BltFast(gBackSurface, d.left, d.top, gPrimarySurface, &src, 0);
+    *viewLeft = true;
+    const platform::Rect parts[4] = {{src.left, src.top, src.right, view.top},
+                                     {src.left, view.top, view.left, view.bottom},
+                                     {view.right, view.top, src.right, view.bottom},
+                                     {src.left, view.bottom, src.right, src.bottom}};
+    for (const platform::Rect& p : parts) {
+        if (p.right <= p.left || p.bottom <= p.top) continue;
+        const platform::Result r = platform::BltFast(gBackSurface, p.left, p.top, gPrimarySurface, &p, 0);
+        if (r != platform::Result::Ok) return r;
+    }
+    return platform::Result::Ok;
+}
+
+platform::Result CopyDirtyRect(const DirtyRect& d, bool afterFlip, bool* viewLeft) {
+    if (afterFlip) return CopyToBackAfterFlip(d, viewLeft);
+    const platform::Rect src = {d.left, d.top, d.right, d.bottom};
+    return platform::BltFast(gPrimarySurface, d.left, d.top, gBackSurface, &src, 0);
+}
+
+}  // namespace
+
 bool UpdateScreen(bool afterFlip) {
     if (!DisplayIsUp()) return false;
     // The helper thread draws into the same pages and dirty list.
@@ -181,21 +232,16 @@ bool UpdateScreen(bool afterFlip) {
         EraseMouseCursor();
         return true;
     }
-    platform::Surface* from = afterFlip ? gPrimarySurface : gBackSurface;
-    platform::Surface* to = afterFlip ? gBackSurface : gPrimarySurface;
     bool ok = true;
+    bool viewLeft = false;
     if (gFullScreenDirty) {
-        const platform::Rect all = {0, 0, kScreenW, kScreenH};
-        const platform::Result r = platform::BltFast(to, 0, 0, from, &all, 0);
-        if (r != platform::Result::Ok) {
+        if (CopyDirtyRect({0, 0, kScreenW, kScreenH}, afterFlip, &viewLeft) != platform::Result::Ok) {
             DebugLog("bltfast failed \n");
             ok = false;
         }
     } else {
         for (i16 i = 0; i < gDirtyCount; ++i) {
-            const DirtyRect& d = gDirtyRects[i];
-            const platform::Rect src = {d.left, d.top, d.right, d.bottom};
-            const platform::Result r = platform::BltFast(to, d.left, d.top, from, &src, 0);
+            const platform::Result r = CopyDirtyRect(gDirtyRects[i], afterFlip, &viewLeft);
             if (r == platform::Result::Ok) continue;
             if (r == platform::Result::SurfaceLost) {
                 const i32 code = RestoreSurfaces();

@@ -75,8 +75,12 @@ inline i32 DisplayResultCode(platform::Result r) { return kDisplayResultCode + s
 void OutputError(i32 result, i32 line, const char* file);
 
 // True when the back buffer is (or already was) locked; false without a display. A lock
-// that fails ends the program.
-bool LockMainBuffer();
+// that fails ends the program. With an area (right and bottom exclusive), the caller draws
+// only there until it locks again: the part of the page that a flip left to be brought up
+// to date later is then left alone when the area misses it.
+bool LockMainBuffer(const platform::Rect* area = nullptr);
+// The part of the screen inside a box (right and bottom exclusive); empty when it misses.
+platform::Rect ScreenArea(int64_t left, int64_t top, int64_t right, int64_t bottom);
 bool UnlockMainBuffer();
 
 // Draws a frame of a shape table with its hot spot at (x, y) of the buffer; a buffer on the
@@ -107,8 +111,12 @@ extern std::vector<DirtyRect>* gDirtyCapture;
 extern void (*gPresentTap)();
 
 // Copies the dirty rectangles between the pages: after a flip from the screen to the back
-// buffer, else from the back buffer to the screen. True when every copy succeeded.
+// buffer, else from the back buffer to the screen. True when every copy succeeded. After a
+// flip the map view is left to be copied when it is needed: the next frame mostly blits
+// the view afresh over it.
 bool UpdateScreen(bool afterFlip);
+// Set: the map view waits after a flip as said; clear: it is copied at once (for tests).
+extern bool gCopyViewOnDemand;
 // Shows the back buffer (the pages swap) and brings the new back buffer up to date.
 void FlipSurface();
 // Makes the page that system boxes draw on visible.

@@ -1,5 +1,6 @@
 #include "ui/Text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -43,13 +44,20 @@ void FormatInto(const char* format, va_list args) {
     std::vsnprintf(gTextFormatBuffer, sizeof gTextFormatBuffer, format, args);
 }
 
-// Text on the screen is drawn under the back-buffer lock; other targets need none. False
-// when the screen cannot be locked.
+// Text on the screen is drawn under the back-buffer lock, for the part of the screen the
+// text can reach (the target's clip); other targets need none. False when the screen cannot
+// be locked.
+platform::Rect ClipArea(const DrawBuffer& b) {
+    return ScreenArea(b.x1, b.y1, int64_t(b.x2) + 1, int64_t(b.y2) + 1);
+}
+
 struct TargetLock {
     bool screen;
     bool ok;
+    explicit TargetLock(const DrawBuffer* target, const platform::Rect& area)
+        : screen(target && target->bitmap == &gMainBitmap), ok(!screen || LockMainBuffer(&area)) {}
     explicit TargetLock(const DrawBuffer* target)
-        : screen(target && target->bitmap == &gMainBitmap), ok(!screen || LockMainBuffer()) {}
+        : TargetLock(target, target ? ClipArea(*target) : platform::Rect{}) {}
     ~TargetLock() {
         if (screen && ok) UnlockMainBuffer();
     }
@@ -215,9 +223,21 @@ i32 CharAdvance(u8 c) {
 
 i32 DrawString(i32 x, i32 y, const u8* colours, const char* text, DrawBuffer* target) {
     if (!text || !*text || !target || !FontData()) return 0;
-    TargetLock lock(target);
-    if (!lock.ok) return 0;
     const i32 step = FontHeight() + kLineGap;
+    // Glyphs stand in their advance from the pen, one font height from the line's top.
+    int64_t widest = 0, line = 0, feeds = 0;
+    for (const u8* s = reinterpret_cast<const u8*>(text); *s; ++s) {
+        if (*s == '\n') {
+            line = 0;
+            ++feeds;
+        } else {
+            line += CharAdvance(*s);
+            widest = std::max(widest, line);
+        }
+    }
+    const int64_t left = int64_t(x) + target->x1, top = int64_t(y) + target->y1;
+    TargetLock lock(target, ScreenArea(left, top, left + widest, top + feeds * step + FontHeight()));
+    if (!lock.ok) return 0;
     i32 penX = x, lines = 0;
     for (const u8* s = reinterpret_cast<const u8*>(text); *s; ++s) {
         if (*s == '\n') {
@@ -299,7 +319,8 @@ u16 CountWrappedLines(const char* text, const DrawBuffer* box) {
 }
 
 void FillRectColor(i32 x1, i32 y1, i32 x2, i32 y2, u8 colour) {
-    if (!LockMainBuffer()) return;
+    const platform::Rect filled = ScreenArea(x1, y1, int64_t(x2) + 1, int64_t(y2) + 1);
+    if (!LockMainBuffer(&filled)) return;
     DrawBuffer area = {&gMainBitmap, x1, y1, x2, y2};
     GfxFill(&area, colour);
     AddDirtyRect(x1, y1, x2, y2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DisplayFixture.h"
+#include "FontFixture.h"
 #include "ui/Cursor.h"
 #include "ui/Effects.h"
 #include "ui/Hex.h"
@@ -132,6 +133,82 @@ TEST_F(DisplayTest, FlipSwapsThePagesAndBringsBothUpToDate) {
     EXPECT_EQ(gFrameCount, frames + 1);
     EXPECT_EQ(Page(gPrimarySurface)[65 * kScreenW + 55], 33);
     EXPECT_EQ(BackBuffer()[65 * kScreenW + 55], 33);
+}
+
+// After a flip the map view of the back page is brought up to date only when something needs
+// it. Whatever is drawn or shown before the next view blit must find the page as if it had
+// been copied at the flip: two frames at different scroll positions leave the back page's
+// memory holding the older view, which must never reach the screen.
+TEST_F(DisplayTest, WhatIsDrawnAfterAFlipFindsTheViewAsShown) {
+    TestFont font;
+    PatternMapImage();
+    gViewRect = {40, 35, 599, 438};
+    gViewBuffer = {&gMainBitmap, 40, 35, 599, 438};
+    gUiShapes = MakeTable(SolidShapes(30, 20, {61}, 0, 0));
+    platform::Surface* spot = platform::CreateSurface(30, 20);
+    ASSERT_NE(spot, nullptr);
+    ASSERT_EQ(platform::FillRect(spot, nullptr, 62), platform::Result::Ok);
+    using Draw = void (*)(platform::Surface*);
+    const struct {
+        const char* what;
+        Draw draw;
+    } cases[] = {
+        {"a shape", [](platform::Surface*) { DrawShape(&gScreenBuffer, &gUiShapes, 0, 300, 200); }},
+        {"a kept shape", [](platform::Surface*) { DrawKeptShape(&gScreenBuffer, &gUiShapes, 0, 590, 430); }},
+        {"a text", [](platform::Surface*) { DrawTextAt(560, 20, &gScreenBuffer, "%s", "Ab\n\ncd"); }},
+        {"a filled box", [](platform::Surface*) { FillRectColor(30, 30, 50, 50, 63); }},
+        {"a blit",
+         [](platform::Surface* s) {
+             platform::Rect r = {0, 0, 30, 20};
+             BltClipped(200, 420, s, &r, 0);
+             AddDirtyRect(200, 420, 229, 439);
+         }},
+        {"pixels through the lock",
+         [](platform::Surface*) {
+             ASSERT_TRUE(LockMainBuffer());
+             DrawBuffer box = {&gMainBitmap, 100, 100, 104, 104};
+             GfxFill(&box, 64);
+             UnlockMainBuffer();
+             AddDirtyRect(100, 100, 104, 104);
+         }},
+        {"the pointer moved over the view",
+         [](platform::Surface*) {
+             EraseMouseCursor();
+             gMouseX = 420;
+             gMouseY = 300;
+             DrawMouseCursor();
+         }},
+        {"the whole screen marked", [](platform::Surface*) { gFullScreenDirty = 1; }},
+        {"the view blitted again", [](platform::Surface*) { BltMapView(gScrollX, gScrollY); }},
+    };
+    // The screen after a frame at each of two scroll positions, the drawing, a partial update
+    // and a flip without a view blit, with the view copied on demand or at the flip.
+    auto play = [&](Draw draw, bool onDemand) {
+        gCopyViewOnDemand = onDemand;
+        gMouseX = 320;
+        gMouseY = 240;
+        for (i16 scroll : {0, 24}) {
+            AddDirtyRect(0, 0, kScreenW - 1, kScreenH - 1);
+            BltMapView(scroll, scroll);
+            gScrollX = gScrollY = scroll;
+            FlipSurface();
+        }
+        draw(spot);
+        UpdateScreen(false);
+        std::vector<u8> shown = Page(gPrimarySurface);
+        FlipSurface();
+        const std::vector<u8> flipped = Page(gPrimarySurface);
+        shown.insert(shown.end(), flipped.begin(), flipped.end());
+        return shown;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<u8> expected = play(c.draw, false);
+        EXPECT_TRUE(play(c.draw, true) == expected);
+    }
+    gCopyViewOnDemand = true;
+    platform::ReleaseSurface(spot);
+    FreeTable(gUiShapes);
 }
 
 TEST_F(DisplayTest, DrawShapeMarksTheFramesDrawnBox) {
