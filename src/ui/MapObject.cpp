@@ -1072,6 +1072,29 @@ bool DrawIcon(DrawBuffer* target, const ShapeTable* icons, i16 facing, i32 left,
     return r == 0;
 }
 
+// Drawn into a part of the map image, an icon that lies in the image but wholly outside the
+// part is drawn as far as the whole image goes, and its badges follow it as there. (left, top)
+// is the icon's corner in the map image.
+bool IconOnlyOutsidePart(const DrawBuffer* part, const ShapeTable* icons, i16 facing, i32 left, i32 top) {
+    if (facing < 0 || facing > 15) facing = 0;
+    const i32 frame = facing < 9 ? facing : 16 - facing;
+    if (static_cast<u32>(frame) >= icons->frameCount || (facing >= 9 && !gScratchImage)) return false;
+    const u32 size = GfxShapeBoxSize(icons->data, icons->size, frame);
+    const i32 w = static_cast<i32>(size >> 16), h = static_cast<i32>(size & 0xFFFF);
+    if (w <= 0 || h <= 0) return false;
+    const u32 origin = GfxShapeBoxOrigin(icons->data, icons->size, frame);
+    i32 x1 = left + static_cast<i16>(origin >> 16);
+    const i32 y1 = top + static_cast<i16>(origin & 0xFFFF);
+    if (facing >= 9) {
+        u16 fw = 0, fh = 0;
+        GetShapeFrameSize(frame, icons, &fw, &fh);
+        x1 = left + fw - 1 - (static_cast<i16>(origin >> 16) + w - 1);
+    }
+    const bool inImage = x1 + w > 0 && x1 <= gMapBitmap.maxX && y1 + h > 0 && y1 <= gMapBitmap.maxY;
+    const bool inPart = x1 + w > part->x1 && x1 <= part->x2 && y1 + h > part->y1 && y1 <= part->y2;
+    return inImage && !inPart;
+}
+
 // The badge frames of a unit, at (x - 30, y - 25) of its centre.
 void DrawBadges(DrawBuffer* target, const Unit* u, i32 cx, i32 cy) {
     const i32 s = u->strength, d = u->side, p = u->player;
@@ -1131,7 +1154,9 @@ bool DrawUnitSpriteOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {
     if (IsSelectedUnitObject(o)) DrawKeptShape(target, &gHexShapes, 0, x - 28, y - 24);
     if (u->player == gActivePlayer && (u->flags & UNIT_BRIDGING) && !IsSelectedUnitObject(o) && gBridgeIconSlot >= 0)
         if (const ShapeTable* bridge = IconSet(gBridgeIconSlot)) icons = bridge;
-    if (!DrawIcon(target, icons, o.facing, x - o.hotX, y - o.hotY)) return false;
+    if (!DrawIcon(target, icons, o.facing, x - o.hotX, y - o.hotY) &&
+        !IconOnlyOutsidePart(target, icons, o.facing, o.x - o.hotX, o.y - o.hotY))
+        return false;
     if (BadgeShown(o, u, e)) DrawBadges(target, u, x, y);
     return true;
 }

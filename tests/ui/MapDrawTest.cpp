@@ -289,6 +289,40 @@ protected:
         gPlayers[1].side = 1;
         gFogOfWar = 1;
     }
+    // Frames shaped as the game's own: an icon's 60 x 50 picture drawn only in a 40 x 39 box
+    // off its middle, the badges small plates low in theirs and the marker round the hex, so
+    // that a part of the map image may hold a unit's badge and not its icon.
+    static void TrimmedFrames() {
+        auto frames = [](int count, auto colourAt) {
+            std::vector<std::vector<u8>> pictures(size_t(count), std::vector<u8>(60 * 50));
+            std::vector<ShapeFrameSource> sources;
+            for (int f = 0; f < count; ++f) {
+                for (int y = 0; y < 50; ++y)
+                    for (int x = 0; x < 60; ++x) pictures[size_t(f)][size_t(y) * 60 + x] = colourAt(f, x, y);
+                ShapeFrameSource s;
+                s.pixels = pictures[size_t(f)].data();
+                s.width = 60;
+                s.height = 50;
+                s.transparent = 0;
+                sources.push_back(s);
+            }
+            std::vector<u8> file;
+            EXPECT_TRUE(EncodeShapeFile(sources, file));
+            return MakeTable(file);
+        };
+        FreeTable(gIconShapes[3]);
+        gIconShapes[3] = frames(9, [](int f, int x, int y) {
+            const bool drawn = x >= 17 && x < 57 && y >= 2 && y < 41;
+            return static_cast<u8>(!drawn ? 0 : x < 37 ? 140 + f : 160 + f);
+        });
+        FreeTable(gUnitInfoShapes);
+        gUnitInfoShapes = frames(281, [](int f, int x, int y) {
+            const bool drawn = x >= 19 && x < 39 && y >= 36 && y < 49;
+            return static_cast<u8>(drawn ? 20 + f % 200 : 0);
+        });
+        FreeTable(gHexShapes);
+        gHexShapes = MakeTable(SolidShapes(56, 48, {231}));
+    }
     i16 PlaceTank(u16 x, u16 y, i16 facing) {
         Unit& u = WorldTest::AddUnit(0, 1, x, y);
         u.facing = facing;
@@ -418,12 +452,25 @@ std::vector<std::array<int, 5>> ObjectStates() {
     return states;
 }
 
+// The part refreshes' tests run with whole frames and with frames trimmed as the game's are.
+class RefreshFramesTest : public SpriteTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SpriteTest::SetUp();
+        if (GetParam()) TrimmedFrames();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, RefreshFramesTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "Trimmed" : "Whole");
+});
+
 // A refresh that redraws only the objects that changed (and those overlapping them) leaves
 // the map image exactly as a full refresh does, and every saved background clean, through a
 // long run of moves, turns, selections, losses, hidden and removed units on crowded hexes,
 // units destroyed and others placed in the slots they freed (the slots never used name unit
 // 0 of player 0, which changes with the rest).
-TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
+TEST_P(RefreshFramesTest, APartRefreshDrawsWhatAFullOneDraws) {
     PatternMapImage();
     const std::vector<u8> clean = MapImage();
     gMapObjects[0] = {};
@@ -490,7 +537,7 @@ TEST_F(SpriteTest, APartRefreshDrawsWhatAFullOneDraws) {
 // before and after the unit's flags change and an enemy is spotted), the object deselected,
 // and the refresh after; onto and off crowded hexes, with fighters over tanks. Wherever the
 // run is stopped, the map image is the full refresh's and every saved background clean.
-TEST_F(SpriteTest, TheRefreshesOfAMoveDrawWhatAFullOneDraws) {
+TEST_P(RefreshFramesTest, TheRefreshesOfAMoveDrawWhatAFullOneDraws) {
     FightersAndAnEnemyUnderFog();
     PatternMapImage();
     const std::vector<u8> clean = MapImage();
