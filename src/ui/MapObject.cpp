@@ -372,6 +372,119 @@ namespace {
 
 bool IsSelectedUnitObject(const MapObject& o);
 bool BadgeShown(const MapObject& o, const Unit* u, const EquipmentRecord* e);
+const ShapeTable* IconSet(i16 slot);
+
+struct Box {
+    i32 x1, y1, x2, y2;  // right and bottom exclusive
+    bool Empty() const { return x2 <= x1 || y2 <= y1; }
+    bool Meets(const Box& b) const { return x1 < b.x2 && b.x1 < x2 && y1 < b.y2 && b.y1 < y2; }
+    void Take(const Box& b) {
+        if (b.x1 < x1) x1 = b.x1;
+        if (b.y1 < y1) y1 = b.y1;
+        if (b.x2 > x2) x2 = b.x2;
+        if (b.y2 > y2) y2 = b.y2;
+    }
+    void TakeHeld(const Box& b) {
+        if (!b.Empty()) Take(b);
+    }
+};
+
+// ---- What a unit's draw is made of ----
+
+// A frame drawn into the map image at (x, y) of the map image.
+struct SpriteFrame {
+    const ShapeTable* shapes;
+    i32 frame, x, y;
+    bool mirrored;
+};
+
+// The badge frames of a unit's strength, leader and readiness, drawn at (x - 30, y - 25) of
+// its centre; their count.
+int BadgeFrames(u8 strength, u8 side, u8 owner, u32 unitFlags, u8 leader, i32* frames) {
+    const i32 s = strength, d = side, p = owner;
+    const bool mine = owner == gActivePlayer && !(unitFlags & UNIT_CAN_MOVE);
+    int n = 0;
+    if (!gMultiplayer)
+        frames[n++] = mine ? s : (unitFlags & UNIT_AUXILIARY) ? s + 22 * d + 61 : s + 22 * d + 17;
+    else
+        frames[n++] = mine ? s + 22 * p + 193 : s + 22 * p + 105;
+    if (leader) frames[n++] = 38 + 22 * d;
+    if (unitFlags & UNIT_CAN_ATTACK) frames[n++] = 16;
+    return n;
+}
+
+// What decides a unit's draw: its object's place, icon slot, hot spot and facing, its
+// equipment's icon, and what its look says of marker, bridge icon and badges.
+struct SpriteLook {
+    i32 x, y;
+    i16 frame, hotX, hotY, facing;
+    u16 shape;
+    bool marker, bridgeIcon, badge;
+    u8 strength, side, owner, leader;
+    u32 unitFlags;
+};
+
+// The frames of a unit's draw, in their order: the selection marker, the icon (its entry is
+// `icon`, -1 when the draw stops before it) and the badges, drawn only when the icon is.
+struct SpriteFrames {
+    SpriteFrame frame[5];
+    int count = 0;
+    int icon = -1;
+};
+
+void PlanSprite(const SpriteLook& s, SpriteFrames* out) {
+    out->count = 0;
+    out->icon = -1;
+    i16 slot = s.frame, hotX = s.hotX, hotY = s.hotY;
+    // The icon slot follows the equipment's icon first, and the hot spot with it.
+    if (s.shape != static_cast<u16>(slot)) {
+        if (s.shape > 999 || s.shape >= kShapeNameCapacity) return;
+        slot = static_cast<i16>(s.shape);
+        if (!gIconShapes[slot].data) return;
+        u16 w = 0, h = 0;
+        GetShapeFrameSize(4, &gIconShapes[slot], &w, &h);
+        hotX = static_cast<i16>(w / 2);
+        hotY = static_cast<i16>(h / 2);
+    }
+    const ShapeTable* icons = IconSet(slot);
+    if (!icons) return;
+    if (s.marker) out->frame[out->count++] = {&gHexShapes, 0, s.x - 28, s.y - 24, false};
+    if (s.bridgeIcon && !s.marker && gBridgeIconSlot >= 0)
+        if (const ShapeTable* bridge = IconSet(gBridgeIconSlot)) icons = bridge;
+    // Facings 0..8 are their frames; 9..15 frame 16 - facing mirrored about the box, so that
+    // it covers the same columns as the unmirrored frame (and the saved background under it).
+    const i16 facing = s.facing < 0 || s.facing > 15 ? 0 : s.facing;
+    const i32 frame = facing < 9 ? facing : 16 - facing;
+    if (static_cast<u32>(frame) >= icons->frameCount) return;
+    const i32 left = s.x - hotX, top = s.y - hotY;
+    if (facing < 9) {
+        out->frame[out->count] = {icons, frame, left, top, false};
+    } else {
+        u16 fw = 0, fh = 0;
+        GetShapeFrameSize(frame, icons, &fw, &fh);
+        if (!gScratchImage) return;
+        out->frame[out->count] = {icons, frame, left + fw - 1, top, true};
+    }
+    out->icon = out->count++;
+    if (!s.badge) return;
+    i32 badges[3];
+    const int n = BadgeFrames(s.strength, s.side, s.owner, s.unitFlags, s.leader, badges);
+    for (int k = 0; k < n; ++k)
+        out->frame[out->count++] = {&gUnitInfoShapes, badges[k], s.x - 30, s.y - 25, false};
+}
+
+// A frame's box in the map image drawn at (x, y), as the drawing library places it (mirrored,
+// turned about the box); empty when there is no frame or it has no pixels.
+Box FrameBox(const ShapeTable* t, i32 frame, i32 x, i32 y, bool mirrored) {
+    if (!t || !t->data || frame < 0 || static_cast<u32>(frame) >= t->frameCount) return {0, 0, 0, 0};
+    const u32 size = GfxShapeBoxSize(t->data, t->size, frame);
+    const i32 w = static_cast<i32>(size >> 16), h = static_cast<i32>(size & 0xFFFF);
+    if (w <= 0 || h <= 0) return {0, 0, 0, 0};
+    const u32 origin = GfxShapeBoxOrigin(t->data, t->size, frame);
+    const i32 x1 = static_cast<i16>(origin >> 16), y1 = static_cast<i16>(origin & 0xFFFF);
+    const i32 left = mirrored ? x - (x1 + w - 1) : x + x1;
+    return {left, y + y1, left + w, y + y1 + h};
+}
 
 // ---- Refreshing only what changed ----
 //
@@ -389,30 +502,23 @@ bool BadgeShown(const MapObject& o, const Unit* u, const EquipmentRecord* e);
 struct ObjectLook {
     const void* image;
     const void* shapes;
+    const void* pictures;  // the picture's frames, or the icon set a unit's draw takes
     u32 flags;
     u32 unitFlags;
     i16 x, y, hotX, hotY, w, h, frame, facing, kind, player, unit;
     u16 current, shape, ux, uy;
-    u8 shown, marker, bridgeIcon, badge, state, strength, side, owner, leader, medium;
+    u8 shown, marker, bridgeIcon, badge, state, strength, side, owner, leader, medium, drawable;
 };
 
 // What every object's look depends on alike; a change of any means a full refresh.
 struct SharedLook {
     const void* pixels;
+    const void* marker;
+    const void* badges;
+    const void* bridge;
     i16 activePlayer, bridgeIconSlot;
     u16 numEquipment;
     u8 showStrength, airLayer, multiplayer, fog, viewSide;
-};
-
-struct Box {
-    i32 x1, y1, x2, y2;  // right and bottom exclusive
-    bool Meets(const Box& b) const { return x1 < b.x2 && b.x1 < x2 && y1 < b.y2 && b.y1 < y2; }
-    void Take(const Box& b) {
-        if (b.x1 < x1) x1 = b.x1;
-        if (b.y1 < y1) y1 = b.y1;
-        if (b.x2 > x2) x2 = b.x2;
-        if (b.y2 > y2) y2 = b.y2;
-    }
 };
 
 ObjectLook gDrawnLooks[kMaxMapObjects];
@@ -424,6 +530,10 @@ SharedLook TakeSharedLook() {
     SharedLook s;
     std::memset(&s, 0, sizeof s);
     s.pixels = gMapBitmap.pixels;
+    s.marker = gHexShapes.data;
+    s.badges = gUnitInfoShapes.data;
+    const ShapeTable* bridge = IconSet(gBridgeIconSlot);
+    s.bridge = bridge ? bridge->data : nullptr;
     s.activePlayer = gActivePlayer;
     s.bridgeIconSlot = gBridgeIconSlot;
     s.numEquipment = gNumEquipment;
@@ -452,12 +562,19 @@ void TakeLook(i16 i, ObjectLook* look) {
     l.facing = o.facing;
     l.kind = o.kind;
     l.shown = ShownInMapImage(o) ? 1 : 0;
-    if (o.kind != OBJECT_UNIT) return;
+    if (o.kind != OBJECT_UNIT) {
+        l.pictures = o.shapes ? o.shapes->data : nullptr;
+        return;
+    }
     l.player = o.player;
     l.unit = o.unit;
     const Unit* u = UnitOf(o);
     if (!u) return;
     const EquipmentRecord* e = UnitEquipment(u);
+    l.drawable = e ? 1 : 0;
+    if (const ShapeTable* icons =
+            IconSet(e && e->shape != static_cast<u16>(o.frame) ? static_cast<i16>(e->shape) : o.frame))
+        l.pictures = icons->data;
     l.unitFlags = u->flags;
     l.current = u->current;
     l.shape = e ? e->shape : 0;
@@ -474,14 +591,24 @@ void TakeLook(i16 i, ObjectLook* look) {
     l.badge = e && BadgeShown(o, u, e) ? 1 : 0;
 }
 
-// Where a look may put pixels: its saved box and, drawn, its picture, marker and badges (a
-// unit's within its icon's size and the hex around its centre, a picture's within 128
-// pixels of its hot spot).
+// Where a look may put pixels: its saved box and, drawn, the boxes of the frames its draw
+// takes, found as DrawUnitSpriteOn and DrawStaticObjectOn find them.
 Box BoxOf(const ObjectLook& l) {
     Box b = {l.x - l.w / 2, l.y - l.h / 2, l.x - l.w / 2 + l.w, l.y - l.h / 2 + l.h};
-    const i32 rx = l.kind == OBJECT_UNIT ? std::max<i32>(32, 2 * l.hotX + 2) : 128;
-    const i32 ry = l.kind == OBJECT_UNIT ? std::max<i32>(32, 2 * l.hotY + 2) : 128;
-    b.Take({l.x - rx, l.y - ry, l.x + rx + 1, l.y + ry + 1});
+    if (l.kind != OBJECT_UNIT) {
+        b.TakeHeld(FrameBox(static_cast<const ShapeTable*>(l.shapes), l.frame, l.x, l.y, false));
+        return b;
+    }
+    if (!l.drawable) return b;
+    const SpriteLook s = {l.x,     l.y,           l.frame,           l.hotX,       l.hotY,     l.facing,
+                          l.shape, l.marker != 0, l.bridgeIcon != 0, l.badge != 0, l.strength, l.side,
+                          l.owner, l.leader,      l.unitFlags};
+    SpriteFrames frames;
+    PlanSprite(s, &frames);
+    for (int k = 0; k < frames.count; ++k) {
+        const SpriteFrame& f = frames.frame[k];
+        b.TakeHeld(FrameBox(f.shapes, f.frame, f.x, f.y, f.mirrored));
+    }
     return b;
 }
 
@@ -811,6 +938,31 @@ bool FindCandidates(SlotSet* candidates) {
     return true;
 }
 
+// Saves under an object that holds no saved background what the full refresh would save
+// there, without touching the map image: what the map image holds, with every saved
+// background that meets the box put over it in slot order (they are clean).
+void SaveCleanUnder(i16 i) {
+    MapObject& o = gMapObjects[i];
+    SaveUnderInPlace(i);
+    if (!(o.flags & OBJ_SAVED) || o.saveW <= 0 || o.saveH <= 0) return;
+    const Box box = {o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH};
+    gHeldGrid.Near(box).ForEach([&](i16 k) {
+        const MapObject& from = gMapObjects[k];
+        if (k == i || !(from.flags & OBJ_SAVED) || !from.image || from.saveW <= 0 || from.saveH <= 0) return;
+        const Box part = {std::max<i32>(box.x1, from.saveX), std::max<i32>(box.y1, from.saveY),
+                          std::min<i32>(box.x2, from.saveX + from.saveW),
+                          std::min<i32>(box.y2, from.saveY + from.saveH)};
+        if (part.Empty()) return;
+        for (i32 y = part.y1; y < part.y2; ++y)
+            std::memcpy(o.image + (y - o.saveY) * o.w + (part.x1 - o.saveX),
+                        from.image + (y - from.saveY) * from.w + (part.x1 - from.saveX),
+                        size_t(part.x2 - part.x1));
+    });
+}
+
+// How a changed object's saved background follows it.
+enum : u8 { kKeep, kSave, kSaveClean };
+
 // Only the boxes the changed objects covered before and cover now are drawn again: each is
 // cleaned from the saved backgrounds that reach into it, the changed objects save what lies
 // under them now, and every object that reaches into a box is drawn into it, clipped, in the
@@ -819,7 +971,7 @@ bool FindCandidates(SlotSet* candidates) {
 bool RedrawChangedBoxes(int most) {
     static Box dirty[2 * kMaxMapObjects];
     static i16 changed[kMaxMapObjects];
-    static bool resave[kMaxMapObjects];
+    static u8 resave[kMaxMapObjects];
     SlotSet candidates;
     if (!FindCandidates(&candidates)) return false;
     // Each candidate's look is taken again; the changed ones are drawn with their new look from
@@ -847,13 +999,16 @@ bool RedrawChangedBoxes(int most) {
                 dirty[boxes++] = was;
             }
             // Where it is drawn now it is drawn; one not drawn only saves what lies under it,
-            // cleaned first, unless it holds that already.
+            // unless it holds that already: cleaned first, or, when it holds nothing, made
+            // clean in its own image.
             const Box reach = BoxOf(now);
-            resave[count] = true;
+            resave[count] = kSave;
             if (now.shown)
                 dirty[boxes++] = reach;
             else if (HoldsWhereItSaves(o))
-                resave[count] = false;
+                resave[count] = kKeep;
+            else if ((o.flags & OBJ_IN_USE) && o.image && !Holds(held))
+                resave[count] = kSaveClean;
             else if ((o.flags & OBJ_IN_USE) && o.image)
                 dirty[boxes++] = SaveBoxOf(o);
             changed[count++] = i;
@@ -877,8 +1032,11 @@ bool RedrawChangedBoxes(int most) {
     // Each box is cleaned from the saved backgrounds that meet it, in slot order.
     for (int b = 0; b < boxes; ++b)
         gHeldGrid.Near(dirty[b]).ForEach([&](i16 i) { RestoreUnderWithin(i, dirty[b]); });
+    // The clean saves read the others' saved backgrounds before any is taken again.
     for (int k = 0; k < count; ++k)
-        if (resave[k]) SaveUnderInPlace(changed[k]);
+        if (resave[k] == kSaveClean) SaveCleanUnder(changed[k]);
+    for (int k = 0; k < count; ++k)
+        if (resave[k] == kSave) SaveUnderInPlace(changed[k]);
     // The objects shown that reach into each box, as ListShownObjects finds them: nothing since
     // the looks were taken changes whether an object shows or its medium.
     static Shown shown[kMaxMapObjects];
@@ -1072,41 +1230,11 @@ bool DrawIcon(DrawBuffer* target, const ShapeTable* icons, i16 facing, i32 left,
     return r == 0;
 }
 
-// Drawn into a part of the map image, an icon that lies in the image but wholly outside the
-// part is drawn as far as the whole image goes, and its badges follow it as there. (left, top)
-// is the icon's corner in the map image.
-bool IconOnlyOutsidePart(const DrawBuffer* part, const ShapeTable* icons, i16 facing, i32 left, i32 top) {
-    if (facing < 0 || facing > 15) facing = 0;
-    const i32 frame = facing < 9 ? facing : 16 - facing;
-    if (static_cast<u32>(frame) >= icons->frameCount || (facing >= 9 && !gScratchImage)) return false;
-    const u32 size = GfxShapeBoxSize(icons->data, icons->size, frame);
-    const i32 w = static_cast<i32>(size >> 16), h = static_cast<i32>(size & 0xFFFF);
-    if (w <= 0 || h <= 0) return false;
-    const u32 origin = GfxShapeBoxOrigin(icons->data, icons->size, frame);
-    i32 x1 = left + static_cast<i16>(origin >> 16);
-    const i32 y1 = top + static_cast<i16>(origin & 0xFFFF);
-    if (facing >= 9) {
-        u16 fw = 0, fh = 0;
-        GetShapeFrameSize(frame, icons, &fw, &fh);
-        x1 = left + fw - 1 - (static_cast<i16>(origin >> 16) + w - 1);
-    }
-    const bool inImage = x1 + w > 0 && x1 <= gMapBitmap.maxX && y1 + h > 0 && y1 <= gMapBitmap.maxY;
-    const bool inPart = x1 + w > part->x1 && x1 <= part->x2 && y1 + h > part->y1 && y1 <= part->y2;
-    return inImage && !inPart;
-}
-
 // The badge frames of a unit, at (x - 30, y - 25) of its centre.
 void DrawBadges(DrawBuffer* target, const Unit* u, i32 cx, i32 cy) {
-    const i32 s = u->strength, d = u->side, p = u->player;
-    const bool mine = u->player == gActivePlayer && !(u->flags & UNIT_CAN_MOVE);
-    i32 frame;
-    if (!gMultiplayer)
-        frame = mine ? s : (u->flags & UNIT_AUXILIARY) ? s + 22 * d + 61 : s + 22 * d + 17;
-    else
-        frame = mine ? s + 22 * p + 193 : s + 22 * p + 105;
-    DrawKeptShape(target, &gUnitInfoShapes, frame, cx - 30, cy - 25);
-    if (u->leader) DrawKeptShape(target, &gUnitInfoShapes, 38 + 22 * d, cx - 30, cy - 25);
-    if (u->flags & UNIT_CAN_ATTACK) DrawKeptShape(target, &gUnitInfoShapes, 16, cx - 30, cy - 25);
+    i32 frames[3];
+    const int n = BadgeFrames(u->strength, u->side, u->player, u->flags, u->leader, frames);
+    for (int k = 0; k < n; ++k) DrawKeptShape(target, &gUnitInfoShapes, frames[k], cx - 30, cy - 25);
 }
 
 bool IsSelectedUnitObject(const MapObject& o) {
@@ -1148,17 +1276,41 @@ bool DrawUnitSpriteOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {
         o.hotX = static_cast<i16>(w / 2);
         o.hotY = static_cast<i16>(h / 2);
     }
-    const ShapeTable* icons = IconSet(o.frame);
-    if (!icons || !gMapBitmap.pixels) return false;
-    const i32 x = o.x - ox, y = o.y - oy;
-    if (IsSelectedUnitObject(o)) DrawKeptShape(target, &gHexShapes, 0, x - 28, y - 24);
-    if (u->player == gActivePlayer && (u->flags & UNIT_BRIDGING) && !IsSelectedUnitObject(o) && gBridgeIconSlot >= 0)
-        if (const ShapeTable* bridge = IconSet(gBridgeIconSlot)) icons = bridge;
-    if (!DrawIcon(target, icons, o.facing, x - o.hotX, y - o.hotY) &&
-        !IconOnlyOutsidePart(target, icons, o.facing, o.x - o.hotX, o.y - o.hotY))
-        return false;
-    if (BadgeShown(o, u, e)) DrawBadges(target, u, x, y);
-    return true;
+    if (!IconSet(o.frame) || !gMapBitmap.pixels) return false;
+    const SpriteLook s = {o.x,
+                          o.y,
+                          o.frame,
+                          o.hotX,
+                          o.hotY,
+                          o.facing,
+                          e->shape,
+                          IsSelectedUnitObject(o),
+                          u->player == gActivePlayer && (u->flags & UNIT_BRIDGING),
+                          BadgeShown(o, u, e),
+                          u->strength,
+                          u->side,
+                          u->player,
+                          u->leader,
+                          u->flags};
+    SpriteFrames frames;
+    PlanSprite(s, &frames);
+    for (int k = 0; k < frames.count; ++k) {
+        const SpriteFrame& f = frames.frame[k];
+        if (k != frames.icon) {
+            DrawKeptShape(target, f.shapes, f.frame, f.x - ox, f.y - oy);
+            continue;
+        }
+        if (f.mirrored ? DrawKeptShapeMirrored(target, f.shapes, f.frame, f.x - ox, f.y - oy) == 0
+                       : DrawKeptShape(target, f.shapes, f.frame, f.x - ox, f.y - oy))
+            continue;
+        // An icon that lies in the map image but wholly outside the part drawn is drawn as
+        // far as the whole image goes: its badges follow it there too.
+        const Box icon = FrameBox(f.shapes, f.frame, f.x, f.y, f.mirrored);
+        const Box part = {target->x1, target->y1, target->x2 + 1, target->y2 + 1};
+        const Box image = {0, 0, gMapBitmap.maxX + 1, gMapBitmap.maxY + 1};
+        if (icon.Meets(part) || !icon.Meets(image)) return false;
+    }
+    return frames.icon >= 0;
 }
 
 bool DrawStaticObjectOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {

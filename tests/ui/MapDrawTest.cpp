@@ -461,9 +461,10 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Frames, RefreshFramesTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
-    return std::string(info.param ? "Trimmed" : "Whole");
-});
+INSTANTIATE_TEST_SUITE_P(Frames, RefreshFramesTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Trimmed" : "Whole");
+                         });
 
 // A refresh that redraws only the objects that changed (and those overlapping them) leaves
 // the map image exactly as a full refresh does, and every saved background clean, through a
