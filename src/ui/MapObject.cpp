@@ -1294,10 +1294,13 @@ bool DrawUnitSpriteOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {
                           u->flags};
     SpriteFrames frames;
     PlanSprite(s, &frames);
+    const Box part = {target->x1, target->y1, target->x2 + 1, target->y2 + 1};
     for (int k = 0; k < frames.count; ++k) {
         const SpriteFrame& f = frames.frame[k];
         if (k != frames.icon) {
-            DrawKeptShape(target, f.shapes, f.frame, f.x - ox, f.y - oy);
+            // A marker or badge that lies wholly outside the part would draw nothing there.
+            if (FrameBox(f.shapes, f.frame, f.x, f.y, false).Meets(part))
+                DrawKeptShape(target, f.shapes, f.frame, f.x - ox, f.y - oy);
             continue;
         }
         if (f.mirrored ? DrawKeptShapeMirrored(target, f.shapes, f.frame, f.x - ox, f.y - oy) == 0
@@ -1306,7 +1309,6 @@ bool DrawUnitSpriteOn(DrawBuffer* target, i32 ox, i32 oy, i16 object) {
         // An icon that lies in the map image but wholly outside the part drawn is drawn as
         // far as the whole image goes: its badges follow it there too.
         const Box icon = FrameBox(f.shapes, f.frame, f.x, f.y, f.mirrored);
-        const Box part = {target->x1, target->y1, target->x2 + 1, target->y2 + 1};
         const Box image = {0, 0, gMapBitmap.maxX + 1, gMapBitmap.maxY + 1};
         if (icon.Meets(part) || !icon.Meets(image)) return false;
     }

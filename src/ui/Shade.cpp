@@ -355,10 +355,20 @@ void OutlineMoveRange() {
 
 bool HexShadeIsSettled() {
     if (gHexShadeCallback != OutlineMoveRange || HumanOfViewingSide() || gHexOutlineCount != 0) return false;
-    // Asked at every refresh of the map's objects: a row at a time, to the first shaded hex.
+    // Asked at every refresh of the map's objects: the levels of a row or-ed together eight
+    // at a time.
     const int w = std::min<int>(gGameMap.width, kMapColumns), h = std::min<int>(gGameMap.height, kMapRows);
-    for (int y = 0; y < h; ++y)
-        if (std::any_of(gHexShade[y], gHexShade[y] + w, [](u8 level) { return level != 0; })) return false;
+    for (int y = 0; y < h; ++y) {
+        u64 any = 0;
+        int x = 0;
+        for (; x + 8 <= w; x += 8) {
+            u64 v;
+            std::memcpy(&v, &gHexShade[y][x], 8);
+            any |= v;
+        }
+        for (; x < w; ++x) any |= gHexShade[y][x];
+        if (any) return false;
+    }
     return true;
 }
 

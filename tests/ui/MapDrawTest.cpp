@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, RefreshFramesTest, testing::Bool(),
 
 // A refresh that redraws only the objects that changed (and those overlapping them) leaves
 // the map image exactly as a full refresh does, and every saved background clean, through a
-// long run of moves, turns, selections, losses, hidden and removed units on crowded hexes,
+// long run of moves, nudges, turns, selections, losses, hidden and removed units on crowded hexes,
 // units destroyed and others placed in the slots they freed (the slots never used name unit
 // 0 of player 0, which changes with the rest).
 TEST_P(RefreshFramesTest, APartRefreshDrawsWhatAFullOneDraws) {
@@ -490,7 +490,7 @@ TEST_P(RefreshFramesTest, APartRefreshDrawsWhatAFullOneDraws) {
         const u32 pick = next(static_cast<u32>(objects.size()));
         MapObject& o = gMapObjects[objects[pick]];
         Unit& u = gUnits[o.player][o.unit];
-        switch (next(7)) {
+        switch (next(8)) {
         case 0: {  // a move to another hex
             u.x = static_cast<u16>(2 + next(9));
             u.y = static_cast<u16>(2 + next(6));
@@ -511,6 +511,10 @@ TEST_P(RefreshFramesTest, APartRefreshDrawsWhatAFullOneDraws) {
             ASSERT_GE(objects[pick], 0);
             DestroyUnit(&u, 0);
             RebuildUnitMap();
+            break;
+        case 6:  // nudged off its hex's centre, so that the boxes' edges fall anywhere
+            o.x = static_cast<i16>(o.x + static_cast<i16>(next(41)) - 20);
+            o.y = static_cast<i16>(o.y + static_cast<i16>(next(41)) - 20);
             break;
         default: u.state = u.state == UNIT_ON_MAP ? UNIT_IN_RESERVE : UNIT_ON_MAP; break;
         }
