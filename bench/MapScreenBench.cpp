@@ -139,17 +139,19 @@ void BM_ComputerTurnShown(benchmark::State& state) {
     }();
     state.SetLabel(label);
     gMovesSkipped = 0;
-    u32 frames = 0, full = 0, part = 0;
+    u32 frames = 0, full = 0, part = 0, kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PlayShownTurn(snapshot);
         const u32 before = gFrameCount, fullBefore = gFullObjectRefreshes, partBefore = gPartObjectRefreshes;
+        const u32 keptBefore = gScreenFramesKept;
         state.ResumeTiming();
         AiMove(static_cast<u8>(gActivePlayer));
         RedrawScreen();
         frames += gFrameCount - before;
         full += gFullObjectRefreshes - fullBefore;
         part += gPartObjectRefreshes - partBefore;
+        kept += gScreenFramesKept - keptBefore;
     }
     gGameMessageTap = nullptr;
     const double turns = static_cast<double>(state.iterations());
@@ -158,6 +160,8 @@ void BM_ComputerTurnShown(benchmark::State& state) {
     // Refreshes of the map image's objects: in full, and of only what changed.
     state.counters["full"] = full / turns;
     state.counters["part"] = part / turns;
+    // Frames whose pieces and command bar were copied from their last drawing.
+    state.counters["kept"] = kept / turns;
 }
 BENCHMARK(BM_ComputerTurnShown)->Unit(benchmark::kMillisecond);
 

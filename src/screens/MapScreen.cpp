@@ -431,11 +431,66 @@ bool PutButton(DrawKey* key, std::vector<Area>* areas, const HotspotRecord& r, i
     return true;
 }
 
+// A row of a kept picture: columns x1..x2 of row y.
+struct Span {
+    i32 y, x1, x2;
+};
+
+// The rows of a set of areas, each row's columns as few spans as cover them, in row order;
+// first gets where each row's spans start (kScreenH + 1 entries).
+void SpansOf(const std::vector<Area>& areas, std::vector<Span>* spans, std::vector<size_t>* first) {
+    spans->clear();
+    first->assign(size_t(kScreenH) + 1, 0);
+    std::vector<std::pair<i32, i32>> row;
+    for (i32 y = 0; y < kScreenH; ++y) {
+        (*first)[size_t(y)] = spans->size();
+        row.clear();
+        for (const Area& a : areas)
+            if (a.y1 <= y && y <= a.y2) row.emplace_back(a.x1, a.x2);
+        std::sort(row.begin(), row.end());
+        for (const auto& [x1, x2] : row) {
+            if (spans->size() > (*first)[size_t(y)] && x1 <= spans->back().x2 + 1)
+                spans->back().x2 = std::max(spans->back().x2, x2);
+            else
+                spans->push_back({y, x1, x2});
+        }
+    }
+    (*first)[size_t(kScreenH)] = spans->size();
+}
+
+// Copies and compares of a row's pixels between two pictures, in sixteens (the last one
+// overlapping the one before): the rows kept are short, too short for a call each.
+inline void CopySpan(u8* to, const u8* from, size_t n) {
+    if (n < 16) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
+}
+
+inline bool SameSixteen(const u8* a, const u8* b) {
+    uint64_t x[2], y[2];
+    std::memcpy(x, a, 16);
+    std::memcpy(y, b, 16);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+inline bool SameSpan(const u8* a, const u8* b, size_t n) {
+    if (n < 16) return std::memcmp(a, b, n) == 0;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        if (!SameSixteen(a + i, b + i)) return false;
+    return i == n || SameSixteen(a + n - 16, b + n - 16);
+}
+
 struct ButtonsRecord {
     bool valid = false;
     DrawKey key;
-    std::vector<Area> areas;
-    std::vector<u8> pixels;  // the page in the areas, area by area, row by row
+    std::vector<Area> areas;  // where the buttons' drawing may put pixels
+    std::vector<Span> spans;  // their rows
+    std::vector<u8> pixels;   // the page in them, span by span
     std::vector<DirtyRect> dirty;
     i16 buttonFrames[3] = {0, 0, 0};
     bool lockedAfter = false;
@@ -470,21 +525,14 @@ bool LockMainBufferIn(const std::vector<Area>& areas) {
     return true;
 }
 
-template <typename Each>
-void ForEachAreaRow(const std::vector<Area>& areas, const platform::LockedSurface& p, Each each) {
-    for (const Area& a : areas)
-        for (i32 y = a.y1; y <= a.y2; ++y)
-            each(p.pixels + size_t(y) * size_t(p.pitch) + size_t(a.x1), size_t(a.x2 - a.x1 + 1));
-}
-
 bool PageHoldsButtons(const platform::LockedSurface& p) {
     const u8* kept = gButtonsRecord.pixels.data();
-    bool same = true;
-    ForEachAreaRow(gButtonsRecord.areas, p, [&](const u8* row, size_t n) {
-        if (same) same = std::memcmp(row, kept, n) == 0;
+    for (const Span& s : gButtonsRecord.spans) {
+        const size_t n = size_t(s.x2 - s.x1 + 1);
+        if (!SameSpan(p.pixels + size_t(s.y) * size_t(p.pitch) + size_t(s.x1), kept, n)) return false;
         kept += n;
-    });
-    return same;
+    }
+    return true;
 }
 
 // RedrawButtons, or what it would do when it would change no pixel.
@@ -502,6 +550,10 @@ void RedrawMainButtons() {
         Put(&key, gHotspotCount);
         Put(&key, gScreenBuffer);
         Put(&key, gMainBufferLocked);
+        // Where no button has a picture, the button frames stay as they were.
+        Put(&key, gButtonFrameUp);
+        Put(&key, gButtonFrameDown);
+        Put(&key, gButtonFrameGreyed);
         PutTable(&key, &gUiShapes);
         for (i32 frame = 0; frame < 8; ++frame) Put(&key, ShapeFrameFingerprint(&gUiShapes, frame));
         for (i16 i = 0; i < gHotspotCount && keyed; ++i)
@@ -530,9 +582,13 @@ void RedrawMainButtons() {
     ButtonsRecord& r = gButtonsRecord;
     r.key = key;
     r.areas = areas;
+    std::vector<size_t> first;
+    SpansOf(areas, &r.spans, &first);
     r.pixels.clear();
-    ForEachAreaRow(r.areas, p,
-                   [&](const u8* row, size_t n) { r.pixels.insert(r.pixels.end(), row, row + n); });
+    for (const Span& s : r.spans) {
+        const u8* row = p.pixels + size_t(s.y) * size_t(p.pitch);
+        r.pixels.insert(r.pixels.end(), row + s.x1, row + s.x2 + 1);
+    }
     r.dirty = std::move(dirty);
     r.buttonFrames[0] = gButtonFrameUp;
     r.buttonFrames[1] = gButtonFrameDown;
@@ -596,23 +652,6 @@ bool DrawFramePiecesAndBar() {
     return ok;
 }
 
-// A copy of a row's pixels between two pictures, in sixteens (the last one overlapping the one
-// before): the frame's rows are short, too short for a call per row.
-inline void CopySpan(u8* to, const u8* from, size_t n) {
-    if (n < 16) {
-        std::memcpy(to, from, n);
-        return;
-    }
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
-    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
-}
-
-// A row of the kept picture: columns x1..x2 of row y.
-struct Span {
-    i32 y, x1, x2;
-};
-
 struct FrameRecord {
     bool valid = false;
     DrawKey key;
@@ -644,28 +683,13 @@ bool CoveredSpans(const FramePiece* pieces, int n, const std::vector<Area>& insi
         if (left < 0 || top < 0 || right >= kScreenW || bottom >= kScreenH) return false;
         boxes.push_back({left, top, right, bottom});
     }
-    spans->clear();
-    std::vector<size_t> rowFirst(size_t(kScreenH) + 1);
-    std::vector<std::pair<i32, i32>> row;
-    for (i32 y = 0; y < kScreenH; ++y) {
-        rowFirst[size_t(y)] = spans->size();
-        row.clear();
-        for (const Area& b : boxes)
-            if (b.y1 <= y && y <= b.y2) row.emplace_back(b.x1, b.x2);
-        std::sort(row.begin(), row.end());
-        for (const auto& [x1, x2] : row) {
-            if (spans->size() > rowFirst[size_t(y)] && x1 <= spans->back().x2 + 1)
-                spans->back().x2 = std::max(spans->back().x2, x2);
-            else
-                spans->push_back({y, x1, x2});
-        }
-    }
-    rowFirst[size_t(kScreenH)] = spans->size();
+    std::vector<size_t> first;
+    SpansOf(boxes, spans, &first);
     for (const Area& a : inside)
         for (i32 y = a.y1; y <= a.y2; ++y) {
-            const auto first = spans->begin() + static_cast<std::ptrdiff_t>(rowFirst[size_t(y)]);
-            const auto last = spans->begin() + static_cast<std::ptrdiff_t>(rowFirst[size_t(y) + 1]);
-            if (std::none_of(first, last, [&](const Span& s) { return s.x1 <= a.x1 && a.x2 <= s.x2; }))
+            const auto from = spans->begin() + static_cast<std::ptrdiff_t>(first[size_t(y)]);
+            const auto to = spans->begin() + static_cast<std::ptrdiff_t>(first[size_t(y) + 1]);
+            if (std::none_of(from, to, [&](const Span& s) { return s.x1 <= a.x1 && a.x2 <= s.x2; }))
                 return false;
         }
     return true;

@@ -132,6 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                     page[size_t(MainScreenHotspots[1].y2 + 2) * kScreenW + MainScreenHotspots[1].x2 + 5] ^= 1;
                     SetBackPage(page);
                 }},
+        // One pixel at the right edge of what a button's drawing covers.
+        Between{"a_pixel_at_the_edge",
+                [] {
+                    std::vector<u8> page = BackPage();
+                    const HotspotRecord& r = MainScreenHotspots[MAIN_END_TURN];
+                    page[size_t(r.y1) * kScreenW + r.x2 + 6] ^= 1;
+                    SetBackPage(page);
+                }},
         // The frame's picture rewritten where it lies: the first rows of
         // its pixels turned.
         Between{"a_picture",
