@@ -110,6 +110,12 @@ platform::Rect ScreenArea(int64_t left, int64_t top, int64_t right, int64_t bott
     return {within(left, kScreenW), within(top, kScreenH), within(right, kScreenW), within(bottom, kScreenH)};
 }
 
+platform::Rect DrawnArea(const DrawBuffer& buffer, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    return ScreenArea(std::max<int64_t>(left, buffer.x1), std::max<int64_t>(top, buffer.y1),
+                      std::min<int64_t>(right, int64_t(buffer.x2) + 1),
+                      std::min<int64_t>(bottom, int64_t(buffer.y2) + 1));
+}
+
 // Shapes ---------------------------------------------------------------------------------
 
 bool DrawShape(DrawBuffer* buffer, const ShapeTable* shapes, i32 frame, i32 x, i32 y) {
@@ -122,7 +128,7 @@ bool DrawShape(DrawBuffer* buffer, const ShapeTable* shapes, i32 frame, i32 x, i
     const int64_t left = int64_t(buffer->x1) + x + static_cast<i16>(origin >> 16);
     const int64_t top = int64_t(buffer->y1) + y + static_cast<i16>(origin & 0xFFFF);
     const int64_t right = left + (box >> 16), bottom = top + (box & 0xFFFF);
-    const platform::Rect area = ScreenArea(left, top, right, bottom);
+    const platform::Rect area = DrawnArea(*buffer, left, top, right, bottom);
     const bool locked = onScreen && LockMainBuffer(&area);
     const i32 result = GfxShape(buffer, shapes->data, shapes->size, frame, x, y);
     if (result == 0 && onScreen) AddDirtyRect(i32(left), i32(top), i32(right - 1), i32(bottom - 1));

@@ -81,6 +81,9 @@ void OutputError(i32 result, i32 line, const char* file);
 bool LockMainBuffer(const platform::Rect* area = nullptr);
 // The part of the screen inside a box (right and bottom exclusive); empty when it misses.
 platform::Rect ScreenArea(int64_t left, int64_t top, int64_t right, int64_t bottom);
+// The part of the screen that a drawing into the box through the buffer can reach: the box
+// cut to the buffer's clip.
+platform::Rect DrawnArea(const DrawBuffer& buffer, int64_t left, int64_t top, int64_t right, int64_t bottom);
 bool UnlockMainBuffer();
 
 // Draws a frame of a shape table with its hot spot at (x, y) of the buffer; a buffer on the

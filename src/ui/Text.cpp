@@ -48,7 +48,7 @@ void FormatInto(const char* format, va_list args) {
 // text can reach (the target's clip); other targets need none. False when the screen cannot
 // be locked.
 platform::Rect ClipArea(const DrawBuffer& b) {
-    return ScreenArea(b.x1, b.y1, int64_t(b.x2) + 1, int64_t(b.y2) + 1);
+    return DrawnArea(b, b.x1, b.y1, int64_t(b.x2) + 1, int64_t(b.y2) + 1);
 }
 
 struct TargetLock {
@@ -236,7 +236,7 @@ i32 DrawString(i32 x, i32 y, const u8* colours, const char* text, DrawBuffer* ta
         }
     }
     const int64_t left = int64_t(x) + target->x1, top = int64_t(y) + target->y1;
-    TargetLock lock(target, ScreenArea(left, top, left + widest, top + feeds * step + FontHeight()));
+    TargetLock lock(target, DrawnArea(*target, left, top, left + widest, top + feeds * step + FontHeight()));
     if (!lock.ok) return 0;
     i32 penX = x, lines = 0;
     for (const u8* s = reinterpret_cast<const u8*>(text); *s; ++s) {
