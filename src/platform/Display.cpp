@@ -122,15 +122,22 @@ void CopyRect(Surface* dst, int dx, int dy, Surface* src, const Rect& r, bool ke
     }
 }
 
-// The parts of the front page still to be copied onto the back page (CopyFrontToBackLater),
-// apart from each other: kept and read under the display lock; the count alone is read
-// without it, to pass quickly when nothing waits.
-constexpr int kMaxOwed = 16;
+// The parts of the front page still to be copied onto the back page (CopyFrontToBackLater):
+// kept and read under the display lock; the count alone is read without it, to pass quickly
+// when nothing waits.
+constexpr int kMaxOwed = 32;
 Rect gOwed[kMaxOwed];
 std::atomic<int> gOwedCount{0};
 
+// Whether two rectangles share a pixel (an upside-down one has none).
 bool Meets(const Rect& a, const Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return a.left < a.right && a.top < a.bottom && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+}
+
+Rect Common(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
 }
 
 bool Waiting() { return gOwedCount.load(std::memory_order_acquire) > 0; }
@@ -140,6 +147,11 @@ void Forget(int i) {
     gOwed[i] = gOwed[n];
     gOwedCount = n;
 }
+
+int64_t Size(const Rect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
+constexpr int64_t kSliver = 2048;
+
+void CopyOwed(const Rect& r) { CopyRect(&gBack, r.left, r.top, &gPrimary, r, false); }
 
 // The parts of r outside o (which it meets), at most four.
 int PartsOutside(const Rect& r, const Rect& o, Rect* parts) {
@@ -152,13 +164,50 @@ int PartsOutside(const Rect& r, const Rect& o, Rect* parts) {
     return n;
 }
 
-// Makes the waiting copies that area (null: anywhere) meets.
+// Takes area out of the waiting copies: what lies inside it is copied first unless dropped
+// (it is about to be written whole). When the parts left are too many, the smallest are
+// copied.
+void TakeOut(const Rect& area, bool drop) {
+    if (std::none_of(gOwed, gOwed + gOwedCount, [&](const Rect& r) { return Meets(area, r); })) return;
+    Rect left[4 * kMaxOwed];
+    int n = 0;
+    for (int i = 0; i < gOwedCount; ++i) {
+        const Rect& r = gOwed[i];
+        if (!Meets(area, r)) {
+            left[n++] = r;
+            continue;
+        }
+        if (!drop) CopyOwed(Common(r, area));
+        Rect parts[4];
+        const int k = PartsOutside(r, area, parts);
+        // Slivers are cheaper copied now than kept and looked at again.
+        for (int j = 0; j < k; ++j)
+            if (Size(parts[j]) < kSliver)
+                CopyOwed(parts[j]);
+            else
+                left[n++] = parts[j];
+    }
+    while (n > kMaxOwed) {
+        int smallest = 0;
+        for (int i = 1; i < n; ++i)
+            if (Size(left[i]) < Size(left[smallest])) smallest = i;
+        CopyOwed(left[smallest]);
+        left[smallest] = left[--n];
+    }
+    std::copy(left, left + n, gOwed);
+    gOwedCount = n;
+}
+
+// Makes the waiting copies inside area (null: all of them).
 void SettleOwed(const Rect* area) {
     if (!Waiting()) return;
     DisplayLockGuard lock;
+    if (area) {
+        TakeOut(*area, false);
+        return;
+    }
     for (int i = gOwedCount - 1; i >= 0; --i) {
-        if (area && !Meets(*area, gOwed[i])) continue;
-        CopyRect(&gBack, gOwed[i].left, gOwed[i].top, &gPrimary, gOwed[i], false);
+        CopyOwed(gOwed[i]);
         Forget(i);
     }
 }
@@ -177,33 +226,40 @@ void SettleBeforeDrawing(const Surface* dst, const Rect& d, bool plain) {
         return;
     }
     DisplayLockGuard lock;
-    for (int i = gOwedCount - 1; i >= 0; --i) {
-        const Rect r = gOwed[i];
-        if (!Meets(d, r)) continue;
-        Rect parts[4];
-        const int n = PartsOutside(r, d, parts);
-        if (gOwedCount - 1 + n > kMaxOwed) {
-            CopyRect(&gBack, r.left, r.top, &gPrimary, r, false);
-            Forget(i);
-            continue;
-        }
-        Forget(i);
-        for (int k = 0; k < n; ++k) gOwed[gOwedCount++] = parts[k];
-    }
+    TakeOut(d, true);
 }
 
-// Copies r of the back page to the same place of the front page where nothing waits: the
-// waiting parts hold there what the front page holds already. from: the first waiting part
-// to look at.
-Result CopyBackWhereSettled(const Rect& r, int from) {
-    for (int i = from; i < gOwedCount; ++i) {
-        if (!Meets(r, gOwed[i])) continue;
+// Copies r of the back page to the same place of the front page, leaving out the waiting
+// parts (they hold there what the front page holds already); false, having copied nothing,
+// when that would cut r into too many pieces.
+bool CopyBackWhereSettled(const Rect& r) {
+    constexpr int kMostPieces = 64;
+    Rect pieces[kMostPieces];
+    int from[kMostPieces];
+    int n = 1;
+    pieces[0] = r;
+    from[0] = 0;
+    Rect done[kMostPieces];
+    int copied = 0;
+    while (n > 0) {
+        const Rect p = pieces[--n];
+        int i = from[n];
+        while (i < gOwedCount && !Meets(p, gOwed[i])) ++i;
+        if (i == gOwedCount) {
+            if (copied == kMostPieces) return false;
+            done[copied++] = p;
+            continue;
+        }
         Rect parts[4];
-        const int n = PartsOutside(r, gOwed[i], parts);
-        for (int k = 0; k < n; ++k) CopyBackWhereSettled(parts[k], i + 1);
-        return Result::Ok;
+        const int k = PartsOutside(p, gOwed[i], parts);
+        if (n + k > kMostPieces) return false;
+        for (int j = 0; j < k; ++j) {
+            pieces[n] = parts[j];
+            from[n++] = i + 1;
+        }
     }
-    return BltFast(&gPrimary, r.left, r.top, &gBack, &r, 0);
+    for (int j = 0; j < copied; ++j) BltFast(&gPrimary, done[j].left, done[j].top, &gBack, &done[j], 0);
+    return true;
 }
 
 }  // namespace
@@ -391,9 +447,11 @@ Result BltFast(Surface* dst, int x, int y, Surface* src, const Rect* srcRect, ui
     if (keyed && src->colourKey < 0) return Result::NoColorKey;
     if (dst == &gPrimary && src == &gBack && !keyed && x == s.left && y == s.top && Waiting()) {
         DisplayLockGuard lock;
-        // Cut around a few waiting parts; more are made (cutting would take too many pieces).
-        for (int i = 0; i < gOwedCount && gOwedCount <= 4; ++i)
-            if (Meets(s, gOwed[i])) return CopyBackWhereSettled(s, 0);
+        for (int i = 0; i < gOwedCount; ++i)
+            if (Meets(s, gOwed[i])) {
+                if (CopyBackWhereSettled(s)) return Result::Ok;
+                break;
+            }
     }
     SettleBefore(src, &s, false);
     SettleBeforeDrawing(dst, d, !keyed);
@@ -425,14 +483,20 @@ Result CopyFrontToBackLater(const Rect* rect) {
     if (!rect) return Result::InvalidParams;
     if (gPagesLost) return Result::SurfaceLost;
     if (!RectInside(*rect, &gBack)) return Result::InvalidRect;
-    DisplayLockGuard lock;
-    SettleOwed(nullptr);
     if (rect->right == rect->left || rect->bottom == rect->top) return Result::Ok;
-    gOwed[0] = *rect;
-    gOwedCount = 1;
+    DisplayLockGuard lock;
     // Whoever holds a page's memory may touch it at any time.
-    if (gBack.locked || gPrimary.locked) SettleOwed(nullptr);
+    if (gBack.locked || gPrimary.locked || gOwedCount == kMaxOwed)
+        CopyOwed(*rect);
+    else
+        gOwed[gOwedCount++] = *rect;
     return Result::Ok;
+}
+
+void WillOverwrite(Surface* surface, const Rect* area) {
+    if (surface != &gBack || !area || !Waiting()) return;
+    DisplayLockGuard lock;
+    TakeOut(*area, true);
 }
 
 Result Flip() {

@@ -84,14 +84,17 @@ Result Blt(Surface* dst, const Rect* dstRect, Surface* src, const Rect* srcRect,
 Result BltFast(Surface* dst, int x, int y, Surface* src, const Rect* srcRect, uint32_t flags);
 // Fills rect of dst (null: all of it) with colour.
 Result FillRect(Surface* dst, const Rect* rect, uint8_t colour);
-// Copies rect of the front page to the same place of the back page, but only when it is
-// needed: before anything reads or draws that part of the back page, draws on that part of
-// the front page, locks a page without an area that misses it, or the pages flip. A copy
-// from the back page to the same place of the front page leaves that part alone (it would
-// change nothing), and a plain copy or fill that covers the whole rectangle of the back page
-// makes the copy unneeded. The back page reads as if the copy were made. One copy waits at
-// a time: another call makes the waiting one first.
+// Copies rect of the front page to the same place of the back page, but only where and when
+// it is needed: before anything reads or draws a part of it on the back page, draws on a part
+// of it on the front page, locks a page without an area that misses it, or the pages flip.
+// A copy from the back page to the same place of the front page leaves the waiting parts
+// alone (it would change nothing there), and a plain copy or fill onto the back page, or a
+// drawing announced by WillOverwrite, makes the part it covers unneeded. The back page reads
+// as if the copy were made.
 Result CopyFrontToBackLater(const Rect* rect);
+// The caller, holding the display lock, is about to write every pixel of area of the surface
+// through its lock: what waits to be copied there is not needed.
+void WillOverwrite(Surface* surface, const Rect* area);
 
 // Swaps the pages and shows the new front page, paced by the display's refresh.
 Result Flip();

@@ -514,13 +514,23 @@ bool BackPage(platform::LockedSurface* p, const std::vector<Area>& areas) {
     return true;
 }
 
-// LockMainBuffer, for drawing in the areas only.
-bool LockMainBufferIn(const std::vector<Area>& areas) {
+// One area around all of them.
+std::vector<Area> Around(const std::vector<Area>& areas) {
+    if (areas.empty()) return {};
+    Area all = areas.front();
+    for (const Area& a : areas)
+        all = {std::min(all.x1, a.x1), std::min(all.y1, a.y1), std::max(all.x2, a.x2),
+               std::max(all.y2, a.y2)};
+    return {all};
+}
+
+// LockMainBuffer, for writing every pixel of the areas and nothing else.
+bool LockMainBufferToFill(const std::vector<Area>& areas) {
     const platform::Rect none = {0, 0, 0, 0};
     if (!LockMainBuffer(&none)) return false;
     for (const Area& a : areas) {
         const platform::Rect r = PageRect(a);
-        LockMainBuffer(&r);
+        LockMainBuffer(&r, true);
     }
     return true;
 }
@@ -561,8 +571,8 @@ void RedrawMainButtons() {
                 keyed = PutButton(&key, &areas, gHotspotTable[i], i);
     }
     platform::LockedSurface p;
-    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p, gButtonsRecord.areas) &&
-        PageHoldsButtons(p)) {
+    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key &&
+        BackPage(&p, Around(gButtonsRecord.areas)) && PageHoldsButtons(p)) {
         for (const DirtyRect& d : gButtonsRecord.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
         gButtonFrameUp = gButtonsRecord.buttonFrames[0];
         gButtonFrameDown = gButtonsRecord.buttonFrames[1];
@@ -578,7 +588,7 @@ void RedrawMainButtons() {
     RedrawButtons();
     gDirtyCapture = outer;
     if (outer) outer->insert(outer->end(), dirty.begin(), dirty.end());
-    if (!keyed || !BackPage(&p, areas)) return;
+    if (!keyed || !BackPage(&p, Around(areas))) return;
     ButtonsRecord& r = gButtonsRecord;
     r.key = key;
     r.areas = areas;
@@ -731,7 +741,7 @@ bool DrawFrameAndBar() {
                 keyed = PutButton(&key, &areas, gHotspotTable[i], i);
     }
     FrameRecord& r = gFrameRecord;
-    if (keyed && r.valid && r.key == key && LockMainBufferIn(r.boxes)) {
+    if (keyed && r.valid && r.key == key && LockMainBufferToFill(r.boxes)) {
         const size_t stride = size_t(gMainBitmap.maxX) + 1;
         const u8* from = r.pixels.data();
         for (const Span& s : r.spans) {

@@ -77,8 +77,9 @@ void OutputError(i32 result, i32 line, const char* file) {
 
 // Locking --------------------------------------------------------------------------------
 
-bool LockMainBuffer(const platform::Rect* area) {
+bool LockMainBuffer(const platform::Rect* area, bool overwrites) {
     if (!DisplayIsUp()) return false;
+    if (overwrites) platform::WillOverwrite(gBackSurface, area);
     platform::LockedSurface locked;
     if (gMainBufferLocked) {
         // The same memory again; the page is brought up to date where the caller draws.
@@ -107,7 +108,9 @@ bool UnlockMainBuffer() {
 
 platform::Rect ScreenArea(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     auto within = [](int64_t v, int64_t most) { return static_cast<i32>(std::clamp<int64_t>(v, 0, most)); };
-    return {within(left, kScreenW), within(top, kScreenH), within(right, kScreenW), within(bottom, kScreenH)};
+    const platform::Rect r = {within(left, kScreenW), within(top, kScreenH), within(right, kScreenW),
+                              within(bottom, kScreenH)};
+    return r.left < r.right && r.top < r.bottom ? r : platform::Rect{0, 0, 0, 0};
 }
 
 platform::Rect DrawnArea(const DrawBuffer& buffer, int64_t left, int64_t top, int64_t right, int64_t bottom) {
@@ -189,43 +192,18 @@ void ClearDirtyRects() {
 
 // Page copies and flips ------------------------------------------------------------------
 
-bool gCopyViewOnDemand = true;
+bool gCopyOnDemand = true;
 
 namespace {
 
-// The map view on the page, right and bottom exclusive.
-platform::Rect ViewArea() { return {gViewRect.x1, gViewRect.y1, gViewRect.x2 + 1, gViewRect.y2 + 1}; }
-
-bool Contains(const DirtyRect& d, const platform::Rect& r) {
-    return r.left < r.right && r.top < r.bottom && d.left <= r.left && d.top <= r.top && d.right >= r.right &&
-           d.bottom >= r.bottom;
-}
-
-// Copies a rectangle of the screen to the back buffer after a flip; the map view inside it
-// waits until it is needed (the next frame mostly blits the view over it).
-platform::Result CopyToBackAfterFlip(const DirtyRect& d, bool* viewLeft) {
-    const platform::Rect src = {d.left, d.top, d.right, d.bottom};
-    const platform::Rect view = ViewArea();
-    if (*viewLeft || !gCopyViewOnDemand || !Contains(d, view) ||
-        platform::CopyFrontToBackLater(&view) != platform::Result::Ok)
-        return platform::BltFast(gBackSurface, d.left, d.top, gPrimarySurface, &src, 0);
-    *viewLeft = true;
-    const platform::Rect parts[4] = {{src.left, src.top, src.right, view.top},
-                                     {src.left, view.top, view.left, view.bottom},
-                                     {view.right, view.top, src.right, view.bottom},
-                                     {src.left, view.bottom, src.right, src.bottom}};
-    for (const platform::Rect& p : parts) {
-        if (p.right <= p.left || p.bottom <= p.top) continue;
-        const platform::Result r = platform::BltFast(gBackSurface, p.left, p.top, gPrimarySurface, &p, 0);
-        if (r != platform::Result::Ok) return r;
-    }
-    return platform::Result::Ok;
-}
-
-platform::Result CopyDirtyRect(const DirtyRect& d, bool afterFlip, bool* viewLeft) {
-    if (afterFlip) return CopyToBackAfterFlip(d, viewLeft);
-    const platform::Rect src = {d.left, d.top, d.right, d.bottom};
-    return platform::BltFast(gPrimarySurface, d.left, d.top, gBackSurface, &src, 0);
+platform::Result CopyDirtyRect(const DirtyRect& d, bool afterFlip) {
+    const platform::Rect r = {d.left, d.top, d.right, d.bottom};
+    if (!afterFlip) return platform::BltFast(gPrimarySurface, d.left, d.top, gBackSurface, &r, 0);
+    // The next frame mostly draws most of it again (the map view, the frame): it is copied
+    // where something needs it first.
+    if (gCopyOnDemand && platform::CopyFrontToBackLater(&r) == platform::Result::Ok)
+        return platform::Result::Ok;
+    return platform::BltFast(gBackSurface, d.left, d.top, gPrimarySurface, &r, 0);
 }
 
 }  // namespace
@@ -239,15 +217,14 @@ bool UpdateScreen(bool afterFlip) {
         return true;
     }
     bool ok = true;
-    bool viewLeft = false;
     if (gFullScreenDirty) {
-        if (CopyDirtyRect({0, 0, kScreenW, kScreenH}, afterFlip, &viewLeft) != platform::Result::Ok) {
+        if (CopyDirtyRect({0, 0, kScreenW, kScreenH}, afterFlip) != platform::Result::Ok) {
             DebugLog("bltfast failed \n");
             ok = false;
         }
     } else {
         for (i16 i = 0; i < gDirtyCount; ++i) {
-            const platform::Result r = CopyDirtyRect(gDirtyRects[i], afterFlip, &viewLeft);
+            const platform::Result r = CopyDirtyRect(gDirtyRects[i], afterFlip);
             if (r == platform::Result::Ok) continue;
             if (r == platform::Result::SurfaceLost) {
                 const i32 code = RestoreSurfaces();

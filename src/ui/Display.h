@@ -76,9 +76,10 @@ void OutputError(i32 result, i32 line, const char* file);
 
 // True when the back buffer is (or already was) locked; false without a display. A lock
 // that fails ends the program. With an area (right and bottom exclusive), the caller draws
-// only there until it locks again: the part of the page that a flip left to be brought up
-// to date later is then left alone when the area misses it.
-bool LockMainBuffer(const platform::Rect* area = nullptr);
+// only there until it locks again: what a flip left to be brought up to date later is then
+// brought only there, or not at all when the caller overwrites every pixel of the area
+// (under the display lock).
+bool LockMainBuffer(const platform::Rect* area = nullptr, bool overwrites = false);
 // The part of the screen inside a box (right and bottom exclusive); empty when it misses.
 platform::Rect ScreenArea(int64_t left, int64_t top, int64_t right, int64_t bottom);
 // The part of the screen that a drawing into the box through the buffer can reach: the box
@@ -115,11 +116,11 @@ extern void (*gPresentTap)();
 
 // Copies the dirty rectangles between the pages: after a flip from the screen to the back
 // buffer, else from the back buffer to the screen. True when every copy succeeded. After a
-// flip the map view is left to be copied when it is needed: the next frame mostly blits
-// the view afresh over it.
+// flip the copy is made where and when something needs it: the next frame mostly draws the
+// map view and the frame afresh over it.
 bool UpdateScreen(bool afterFlip);
-// Set: the map view waits after a flip as said; clear: it is copied at once (for tests).
-extern bool gCopyViewOnDemand;
+// Set: the copy after a flip waits as said; clear: it is made at once (for tests).
+extern bool gCopyOnDemand;
 // Shows the back buffer (the pages swap) and brings the new back buffer up to date.
 void FlipSurface();
 // Makes the page that system boxes draw on visible.

@@ -174,7 +174,8 @@ bool DrawKeptShape(DrawBuffer* buffer, const ShapeTable* shapes, i32 frame, i32 
     const bool onScreen = buffer->bitmap == &gMainBitmap;
     const int64_t boxLeft = int64_t(x) + buffer->x1 + k->x1, boxTop = int64_t(y) + buffer->y1 + k->y1;
     const platform::Rect area = DrawnArea(*buffer, boxLeft, boxTop, boxLeft + k->width, boxTop + k->height);
-    const bool locked = onScreen && LockMainBuffer(&area);
+    // A frame that fills its box writes every pixel of the box that shows.
+    const bool locked = onScreen && LockMainBuffer(&area, k->fillsBox);
     int64_t left = 0, top = 0;
     const bool drawn = DrawRuns(*k, buffer, x, y, &left, &top) == 0;
     if (drawn && onScreen)

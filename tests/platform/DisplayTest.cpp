@@ -212,9 +212,10 @@ TEST_F(DisplayTest, ACopyThatChangesNothingOnTheScreenIsNotShownAgain) {
 }
 
 // A copy of the front page's rectangle owed to the back page waits until something could
-// tell: the back page always reads as if it were made, and what covers it makes it unneeded.
-// The front page holds 5, the back page 9, a spare surface 7 (its colour key).
-TEST_F(DisplayTest, ALateCopyIsMadeBeforeAnythingCanTell) {
+// tell, and then is made only where it could: the back page always reads as if it were
+// made, and what covers a part of it makes that part unneeded. The front page holds 5, the
+// back page 9, a spare surface 7 (its colour key); 100..300 x 100..200 is owed.
+TEST_F(DisplayTest, ALateCopyIsMadeWhereAndWhenSomethingCouldTell) {
     const Rect owed{100, 100, 300, 200};
     Surface* spare = CreateSurface(40, 40);
     ASSERT_NE(spare, nullptr);
@@ -222,7 +223,8 @@ TEST_F(DisplayTest, ALateCopyIsMadeBeforeAnythingCanTell) {
     const struct {
         const char* what;
         Action act;
-        bool waits;  // the back page's memory at (250, 180) still holds 9 afterwards
+        bool waits;         // the back page's memory at (250, 180) still holds 9
+        uint8_t memory120;  // the back page's memory at (120, 120)
         uint8_t back250, back120, back99, front120, front50, spare20;
     } cases[] = {
         {"a lock elsewhere",
@@ -232,54 +234,72 @@ TEST_F(DisplayTest, ALateCopyIsMadeBeforeAnythingCanTell) {
              LockSurface(BackBuffer(), &l, &a);
              UnlockSurface(BackBuffer());
          },
-         true, 5, 5, 9, 5, 5, 7},
+         true, 9, 5, 5, 9, 5, 5, 7},
         {"a lock of a corner of it",
          [](Surface*) {
              LockedSurface l;
-             Rect a{290, 190, 310, 210};
+             Rect a{90, 90, 130, 130};
              LockSurface(BackBuffer(), &l, &a);
              UnlockSurface(BackBuffer());
          },
-         false, 5, 5, 9, 5, 5, 7},
+         true, 5, 5, 5, 9, 5, 5, 7},
+        {"a lock of all of it",
+         [](Surface*) {
+             LockedSurface l;
+             LockSurface(BackBuffer(), &l);
+             UnlockSurface(BackBuffer());
+         },
+         false, 5, 5, 5, 9, 5, 5, 7},
         {"a peek of a corner of it",
          [](Surface*) {
              LockedSurface l;
-             Rect a{0, 0, 101, 101};
+             Rect a{0, 0, 130, 130};
              PeekSurface(BackBuffer(), &l, &a);
          },
-         false, 5, 5, 9, 5, 5, 7},
-        {"a copy out of it",
+         true, 5, 5, 5, 9, 5, 5, 7},
+        {"a copy out of a corner",
          [](Surface* s) {
              Rect a{90, 90, 130, 130};
              BltFast(s, 0, 0, BackBuffer(), &a, 0);
          },
-         false, 5, 5, 9, 5, 5, 5},
+         true, 5, 5, 5, 9, 5, 5, 5},
         {"a fill over all of it",
          [](Surface*) {
              Rect a{100, 100, 300, 200};
              FillRect(BackBuffer(), &a, 3);
          },
-         false, 3, 3, 9, 5, 5, 7},
-        {"a fill over part of it",
+         false, 3, 3, 3, 9, 5, 5, 7},
+        {"a fill over a corner",
          [](Surface*) {
              Rect a{90, 90, 150, 150};
              FillRect(BackBuffer(), &a, 3);
          },
-         true, 5, 3, 3, 5, 5, 7},
+         true, 3, 5, 3, 3, 5, 5, 7},
         {"a keyed copy over all of it",
          [](Surface* s) {
              Rect a{0, 0, 40, 40}, d{90, 90, 310, 210};
              Blt(BackBuffer(), &d, s, &a, kBltSourceKey);
          },
-         false, 5, 5, 9, 5, 5, 7},
-        {"the front page drawn",
+         false, 5, 5, 5, 9, 5, 5, 7},
+        {"a corner overwritten through the lock",
+         [](Surface*) {
+             const Rect a{90, 90, 130, 130};
+             WillOverwrite(BackBuffer(), &a);
+             LockedSurface l;
+             LockSurface(BackBuffer(), &l, &a);
+             for (int y = a.top; y < a.bottom; ++y) std::memset(l.pixels + y * l.pitch + a.left, 4, 40);
+             UnlockSurface(BackBuffer());
+         },
+         true, 4, 5, 4, 4, 5, 5, 7},
+        {"the front page drawn on a corner",
          [](Surface*) {
              Rect a{110, 110, 130, 130};
              FillRect(PrimarySurface(), &a, 8);
          },
-         false, 5, 5, 9, 8, 5, 7},
+         true, 5, 5, 5, 9, 8, 5, 7},
         {"the back page shown where it holds the same",
-         [](Surface*) { BltFast(PrimarySurface(), 0, 0, BackBuffer(), nullptr, 0); }, true, 5, 5, 9, 5, 9, 7},
+         [](Surface*) { BltFast(PrimarySurface(), 0, 0, BackBuffer(), nullptr, 0); }, true, 9, 5, 5, 9, 5, 9,
+         7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,6 +314,7 @@ TEST_F(DisplayTest, ALateCopyIsMadeBeforeAnythingCanTell) {
         const Rect none{0, 0, 0, 0};
         ASSERT_EQ(PeekSurface(BackBuffer(), &memory, &none), Result::Ok);
         EXPECT_EQ(At(memory, 250, 180), c.waits ? 9 : c.back250);
+        EXPECT_EQ(At(memory, 120, 120), c.memory120);
         EXPECT_EQ(At(Lock(spare), 20, 20), c.spare20);
         const LockedSurface front = Lock(PrimarySurface());
         EXPECT_EQ(At(front, 120, 120), c.front120);
@@ -303,11 +324,16 @@ TEST_F(DisplayTest, ALateCopyIsMadeBeforeAnythingCanTell) {
         EXPECT_EQ(At(back, 120, 120), c.back120);
         EXPECT_EQ(At(back, 99, 99), c.back99);
     }
-    // A flip shows the page as copied.
+    // Two owed rectangles both wait, and a flip shows the page as copied.
+    const Rect other{400, 300, 420, 320};
+    ASSERT_EQ(FillRect(BackBuffer(), nullptr, 5), Result::Ok);
+    ASSERT_EQ(Flip(), Result::Ok);
     ASSERT_EQ(FillRect(BackBuffer(), nullptr, 9), Result::Ok);
     ASSERT_EQ(CopyFrontToBackLater(&owed), Result::Ok);
+    ASSERT_EQ(CopyFrontToBackLater(&other), Result::Ok);
     ASSERT_EQ(Flip(), Result::Ok);
     EXPECT_EQ(Shown(250, 180), 5);
+    EXPECT_EQ(Shown(410, 310), 5);
     EXPECT_EQ(Shown(50, 50), 9);
     ReleaseSurface(spare);
 }

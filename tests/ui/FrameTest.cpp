@@ -135,16 +135,29 @@ TEST_F(DisplayTest, FlipSwapsThePagesAndBringsBothUpToDate) {
     EXPECT_EQ(BackBuffer()[65 * kScreenW + 55], 33);
 }
 
-// After a flip the map view of the back page is brought up to date only when something needs
-// it. Whatever is drawn or shown before the next view blit must find the page as if it had
+// After a flip the back page is brought up to date only where and when something needs
+// it. Whatever is drawn or shown before the next frame must find the page as if it had
 // been copied at the flip: two frames at different scroll positions leave the back page's
 // memory holding the older view, which must never reach the screen.
-TEST_F(DisplayTest, WhatIsDrawnAfterAFlipFindsTheViewAsShown) {
+TEST_F(DisplayTest, WhatIsDrawnAfterAFlipFindsThePageAsShown) {
     TestFont font;
     PatternMapImage();
     gViewRect = {40, 35, 599, 438};
     gViewBuffer = {&gMainBitmap, 40, 35, 599, 438};
     gUiShapes = MakeTable(SolidShapes(30, 20, {61}, 0, 0));
+    // A ring: its middle shows what lies under it.
+    std::vector<u8> ring(30 * 20, 65);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 25; ++x) ring[size_t(y) * 30 + size_t(x)] = 0;
+    ShapeFrameSource ringFrame;
+    ringFrame.pixels = ring.data();
+    ringFrame.width = 30;
+    ringFrame.height = 20;
+    ringFrame.transparent = 0;
+    std::vector<uint8_t> ringFile;
+    ASSERT_TRUE(EncodeShapeFile({ringFrame}, ringFile));
+    static ShapeTable ringShapes;
+    ringShapes = MakeTable(ringFile);
     platform::Surface* spot = platform::CreateSurface(30, 20);
     ASSERT_NE(spot, nullptr);
     ASSERT_EQ(platform::FillRect(spot, nullptr, 62), platform::Result::Ok);
@@ -155,6 +168,14 @@ TEST_F(DisplayTest, WhatIsDrawnAfterAFlipFindsTheViewAsShown) {
     } cases[] = {
         {"a shape", [](platform::Surface*) { DrawShape(&gScreenBuffer, &gUiShapes, 0, 300, 200); }},
         {"a kept shape", [](platform::Surface*) { DrawKeptShape(&gScreenBuffer, &gUiShapes, 0, 590, 430); }},
+        {"a kept shape cut to a box",
+         [](platform::Surface*) {
+             DrawBuffer box = {&gMainBitmap, 300, 100, 309, 129};
+             DrawKeptShape(&box, &gUiShapes, 0, -5, -5);
+             AddDirtyRect(300, 100, 309, 129);
+         }},
+        {"a kept shape with a hole",
+         [](platform::Surface*) { DrawKeptShape(&gScreenBuffer, &ringShapes, 0, 250, 250); }},
         {"a text", [](platform::Surface*) { DrawTextAt(560, 20, &gScreenBuffer, "%s", "Ab\n\ncd"); }},
         {"a filled box", [](platform::Surface*) { FillRectColor(30, 30, 50, 50, 63); }},
         {"a blit",
@@ -184,7 +205,7 @@ TEST_F(DisplayTest, WhatIsDrawnAfterAFlipFindsTheViewAsShown) {
     // The screen after a frame at each of two scroll positions, the drawing, a partial update
     // and a flip without a view blit, with the view copied on demand or at the flip.
     auto play = [&](Draw draw, bool onDemand) {
-        gCopyViewOnDemand = onDemand;
+        gCopyOnDemand = onDemand;
         gMouseX = 320;
         gMouseY = 240;
         for (i16 scroll : {0, 24}) {
@@ -206,9 +227,10 @@ TEST_F(DisplayTest, WhatIsDrawnAfterAFlipFindsTheViewAsShown) {
         const std::vector<u8> expected = play(c.draw, false);
         EXPECT_TRUE(play(c.draw, true) == expected);
     }
-    gCopyViewOnDemand = true;
+    gCopyOnDemand = true;
     platform::ReleaseSurface(spot);
     FreeTable(gUiShapes);
+    FreeTable(ringShapes);
 }
 
 TEST_F(DisplayTest, DrawShapeMarksTheFramesDrawnBox) {
