@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "drawlib/Gfx.h"
 #include "platform/Display.h"
@@ -374,6 +375,9 @@ bool IsSelectedUnitObject(const MapObject& o);
 bool BadgeShown(const MapObject& o, const Unit* u, const EquipmentRecord* e);
 const ShapeTable* IconSet(i16 slot);
 
+// How a changed object's saved background follows it.
+enum : u8 { kKeep, kSaveClean };
+
 struct Box {
     i32 x1, y1, x2, y2;  // right and bottom exclusive
     bool Empty() const { return x2 <= x1 || y2 <= y1; }
@@ -384,8 +388,13 @@ struct Box {
         if (b.x2 > x2) x2 = b.x2;
         if (b.y2 > y2) y2 = b.y2;
     }
+    // Grows to hold b too; an empty box holds nothing.
     void TakeHeld(const Box& b) {
-        if (!b.Empty()) Take(b);
+        if (b.Empty()) return;
+        if (Empty())
+            *this = b;
+        else
+            Take(b);
     }
 };
 
@@ -591,10 +600,10 @@ void TakeLook(i16 i, ObjectLook* look) {
     l.badge = e && BadgeShown(o, u, e) ? 1 : 0;
 }
 
-// Where a look may put pixels: its saved box and, drawn, the boxes of the frames its draw
-// takes, found as DrawUnitSpriteOn and DrawStaticObjectOn find them.
+// Where a look's draw may put pixels: the boxes of the frames it takes, found as
+// DrawUnitSpriteOn and DrawStaticObjectOn find them (empty when it draws none).
 Box BoxOf(const ObjectLook& l) {
-    Box b = {l.x - l.w / 2, l.y - l.h / 2, l.x - l.w / 2 + l.w, l.y - l.h / 2 + l.h};
+    Box b = {0, 0, 0, 0};
     if (l.kind != OBJECT_UNIT) {
         b.TakeHeld(FrameBox(static_cast<const ShapeTable*>(l.shapes), l.frame, l.x, l.y, false));
         return b;
@@ -831,12 +840,6 @@ void SetDrawnPlace(i16 i, u8 shown, const Box& reach) {
     if (shown) gShownGrid.Add(i, reach);
 }
 
-// The rectangle an object in use with an image saves when saved in place.
-Box SaveBoxOf(const MapObject& o) {
-    const SaveRect r = ClipSave(o, InPlaceX(o), InPlaceY(o));
-    return {r.x, r.y, r.x + r.w, r.y + r.h};
-}
-
 // Saving the object in place would change nothing but copy again what it holds.
 bool HoldsWhereItSaves(const MapObject& o) {
     if (!(o.flags & OBJ_IN_USE) || !o.image || !(o.flags & OBJ_SAVED)) return false;
@@ -938,30 +941,69 @@ bool FindCandidates(SlotSet* candidates) {
     return true;
 }
 
-// Saves under an object that holds no saved background what the full refresh would save
-// there, without touching the map image: what the map image holds, with every saved
-// background that meets the box put over it in slot order (they are clean).
-void SaveCleanUnder(i16 i) {
-    MapObject& o = gMapObjects[i];
-    SaveUnderInPlace(i);
-    if (!(o.flags & OBJ_SAVED) || o.saveW <= 0 || o.saveH <= 0) return;
-    const Box box = {o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH};
-    gHeldGrid.Near(box).ForEach([&](i16 k) {
-        const MapObject& from = gMapObjects[k];
-        if (k == i || !(from.flags & OBJ_SAVED) || !from.image || from.saveW <= 0 || from.saveH <= 0) return;
-        const Box part = {std::max<i32>(box.x1, from.saveX), std::max<i32>(box.y1, from.saveY),
-                          std::min<i32>(box.x2, from.saveX + from.saveW),
-                          std::min<i32>(box.y2, from.saveY + from.saveH)};
-        if (part.Empty()) return;
-        for (i32 y = part.y1; y < part.y2; ++y)
-            std::memcpy(o.image + (y - o.saveY) * o.w + (part.x1 - o.saveX),
-                        from.image + (y - from.saveY) * from.w + (part.x1 - from.saveX),
-                        size_t(part.x2 - part.x1));
-    });
+// The saved backgrounds the changed objects take now, as the full refresh takes them: what
+// the map image holds under each, with every saved background held before this refresh put
+// back over it in slot order (the object's own too; they are clean), all of them made before
+// any is replaced. The map image itself is left as it is.
+void SaveCleanUnderChanged(const i16* slots, const u8* resave, int count) {
+    struct Pending {
+        i16 slot;
+        bool saves;
+        SaveRect r;
+        size_t at;
+    };
+    static Pending pending[kMaxMapObjects];
+    static std::vector<u8> scratch;
+    int n = 0;
+    size_t bytes = 0;
+    for (int k = 0; k < count; ++k) {
+        if (resave[k] != kSaveClean) continue;
+        const MapObject& o = gMapObjects[slots[k]];
+        Pending& p = pending[n++];
+        p = {slots[k], (o.flags & OBJ_IN_USE) && o.image, {0, 0, 0, 0}, bytes};
+        if (!p.saves) continue;
+        p.r = ClipSave(o, InPlaceX(o), InPlaceY(o));
+        bytes += size_t(p.r.w) * size_t(p.r.h);
+    }
+    if (scratch.size() < bytes) scratch.resize(bytes);
+    const i32 stride = gMapBitmap.maxX + 1;
+    for (int k = 0; k < n; ++k) {
+        const Pending& p = pending[k];
+        if (!p.saves || p.r.w <= 0 || p.r.h <= 0) continue;
+        u8* to = scratch.data() + p.at;
+        for (i32 y = 0; y < p.r.h; ++y)
+            std::memcpy(to + size_t(y) * p.r.w, gMapBitmap.pixels + size_t(p.r.y + y) * stride + p.r.x,
+                        size_t(p.r.w));
+        const Box box = {p.r.x, p.r.y, p.r.x + p.r.w, p.r.y + p.r.h};
+        gHeldGrid.Near(box).ForEach([&](i16 s) {
+            const MapObject& from = gMapObjects[s];
+            if (!(from.flags & OBJ_SAVED) || !from.image || from.saveW <= 0 || from.saveH <= 0) return;
+            const Box part = {std::max<i32>(box.x1, from.saveX), std::max<i32>(box.y1, from.saveY),
+                              std::min<i32>(box.x2, from.saveX + from.saveW),
+                              std::min<i32>(box.y2, from.saveY + from.saveH)};
+            if (part.Empty()) return;
+            for (i32 y = part.y1; y < part.y2; ++y)
+                std::memcpy(to + size_t(y - box.y1) * p.r.w + size_t(part.x1 - box.x1),
+                            from.image + size_t(y - from.saveY) * from.w + size_t(part.x1 - from.saveX),
+                            size_t(part.x2 - part.x1));
+        });
+    }
+    for (int k = 0; k < n; ++k) {
+        const Pending& p = pending[k];
+        MapObject& o = gMapObjects[p.slot];
+        if (!p.saves) {
+            o.flags &= ~OBJ_SAVED;
+            continue;
+        }
+        o.saveX = static_cast<i16>(p.r.x);
+        o.saveY = static_cast<i16>(p.r.y);
+        o.saveW = static_cast<i16>(p.r.w);
+        o.saveH = static_cast<i16>(p.r.h);
+        o.flags |= OBJ_SAVED;
+        for (i32 y = 0; y < p.r.h; ++y)
+            std::memcpy(o.image + size_t(y) * o.w, scratch.data() + p.at + size_t(y) * p.r.w, size_t(p.r.w));
+    }
 }
-
-// How a changed object's saved background follows it.
-enum : u8 { kKeep, kSave, kSaveClean };
 
 // Only the boxes the changed objects covered before and cover now are drawn again: each is
 // cleaned from the saved backgrounds that reach into it, the changed objects save what lies
@@ -981,8 +1023,7 @@ bool RedrawChangedBoxes(int most) {
     ObjectLook now;
     candidates.ForEach([&](i16 i) {
         MapObject& o = gMapObjects[i];
-        const Box keptHeld = gHeldSave[i], held = HeldSaveOf(o);
-        SetHeldSave(i, held);
+        SetHeldSave(i, HeldSaveOf(o));
         if (gDrawnIdle[i] && IdleSlot(o)) {
             o.flags &= ~OBJ_DRAWN;
             return;
@@ -990,27 +1031,12 @@ bool RedrawChangedBoxes(int most) {
         TakeLook(i, &now);
         const bool same = std::memcmp(&gDrawnLooks[i], &now, sizeof(ObjectLook)) == 0;
         if (!same && count < most) {
-            // Where it was drawn it is taken off; an object that was not drawn left nothing
-            // there, unless what it holds changed.
-            if (gDrawnShown[i] || (Holds(held) && !SameBox(held, keptHeld))) {
-                Box was = gDrawnReach[i];
-                if (o.saveW > 0 && o.saveH > 0)
-                    was.Take({o.saveX, o.saveY, o.saveX + o.saveW, o.saveY + o.saveH});
-                dirty[boxes++] = was;
-            }
-            // Where it is drawn now it is drawn; one not drawn only saves what lies under it,
-            // unless it holds that already: cleaned first, or, when it holds nothing, made
-            // clean in its own image.
+            // Where it was drawn it is taken off, and where it is drawn now it is drawn; its
+            // saved background follows it unless it holds it there already.
             const Box reach = BoxOf(now);
-            resave[count] = kSave;
-            if (now.shown)
-                dirty[boxes++] = reach;
-            else if (HoldsWhereItSaves(o))
-                resave[count] = kKeep;
-            else if ((o.flags & OBJ_IN_USE) && o.image && !Holds(held))
-                resave[count] = kSaveClean;
-            else if ((o.flags & OBJ_IN_USE) && o.image)
-                dirty[boxes++] = SaveBoxOf(o);
+            if (gDrawnShown[i] && !gDrawnReach[i].Empty()) dirty[boxes++] = gDrawnReach[i];
+            if (now.shown && !reach.Empty()) dirty[boxes++] = reach;
+            resave[count] = HoldsWhereItSaves(o) ? kKeep : kSaveClean;
             changed[count++] = i;
             SetDrawnPlace(i, now.shown, reach);
             gDrawnMedium[i] = MediumOf(now);
@@ -1032,11 +1058,7 @@ bool RedrawChangedBoxes(int most) {
     // Each box is cleaned from the saved backgrounds that meet it, in slot order.
     for (int b = 0; b < boxes; ++b)
         gHeldGrid.Near(dirty[b]).ForEach([&](i16 i) { RestoreUnderWithin(i, dirty[b]); });
-    // The clean saves read the others' saved backgrounds before any is taken again.
-    for (int k = 0; k < count; ++k)
-        if (resave[k] == kSaveClean) SaveCleanUnder(changed[k]);
-    for (int k = 0; k < count; ++k)
-        if (resave[k] == kSave) SaveUnderInPlace(changed[k]);
+    SaveCleanUnderChanged(changed, resave, count);
     // The objects shown that reach into each box, as ListShownObjects finds them: nothing since
     // the looks were taken changes whether an object shows or its medium.
     static Shown shown[kMaxMapObjects];
