@@ -1005,6 +1005,36 @@ void SaveCleanUnderChanged(const i16* slots, const u8* resave, int count) {
     }
 }
 
+Box ClippedToImage(const Box& d) {
+    return {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, kMapImageSize),
+            std::min(d.y2, kMapImageSize)};
+}
+
+// The boxes within the map image, those that meet merged.
+int ClipAndMergeBoxes(Box* dirty, int boxes) {
+    for (int b = 0; b < boxes; ++b) {
+        dirty[b] = ClippedToImage(dirty[b]);
+        if (dirty[b].Empty()) dirty[b--] = dirty[--boxes];
+    }
+    return MergeBoxes(dirty, boxes);
+}
+
+// Whether an object shown, drawn after unit i in the two passes, reaches into i's frames: a
+// picture is drawn in both passes, a unit in its medium's.
+bool DrawnOverLater(i16 i) {
+    const u8 pass = gDrawnMedium[i];
+    bool later = false;
+    gShownGrid.Near(gDrawnReach[i]).ForEach([&](i16 m) {
+        if (later || m == i || !gDrawnShown[m] || !gDrawnReach[m].Meets(gDrawnReach[i])) return;
+        const u8 medium = gDrawnMedium[m];
+        if (medium == kNotUnit)
+            later = pass == 0 || m > i;
+        else if (medium <= 1)
+            later = medium > pass || (medium == pass && m > i);
+    });
+    return later;
+}
+
 // Only the boxes the changed objects covered before and cover now are drawn again: each is
 // cleaned from the saved backgrounds that reach into it, the changed objects save what lies
 // under them now, and every object that reaches into a box is drawn into it, clipped, in the
@@ -1014,11 +1044,12 @@ bool RedrawChangedBoxes(int most) {
     static Box dirty[2 * kMaxMapObjects];
     static i16 changed[kMaxMapObjects];
     static u8 resave[kMaxMapObjects];
+    static i16 onTop[kMaxMapObjects];
     SlotSet candidates;
     if (!FindCandidates(&candidates)) return false;
     // Each candidate's look is taken again; the changed ones are drawn with their new look from
     // here on, the others with the one kept, which is the same.
-    int boxes = 0, count = 0;
+    int boxes = 0, count = 0, tops = 0;
     bool tooMany = false;
     ObjectLook now;
     candidates.ForEach([&](i16 i) {
@@ -1035,7 +1066,13 @@ bool RedrawChangedBoxes(int most) {
             // saved background follows it unless it holds it there already.
             const Box reach = BoxOf(now);
             if (gDrawnShown[i] && !gDrawnReach[i].Empty()) dirty[boxes++] = gDrawnReach[i];
-            if (now.shown && !reach.Empty()) dirty[boxes++] = reach;
+            if (now.shown && !reach.Empty()) {
+                // A unit that comes into the map image may be drawn over what is there.
+                if (!gDrawnShown[i] && now.kind == OBJECT_UNIT && now.medium <= 1)
+                    onTop[tops++] = i;
+                else
+                    dirty[boxes++] = reach;
+            }
             resave[count] = HoldsWhereItSaves(o) ? kKeep : kSaveClean;
             changed[count++] = i;
             SetDrawnPlace(i, now.shown, reach);
@@ -1048,13 +1085,16 @@ bool RedrawChangedBoxes(int most) {
         if (!shows) o.flags &= ~OBJ_DRAWN;
     });
     if (tooMany) return false;
-    for (int b = 0; b < boxes; ++b) {
-        Box& d = dirty[b];
-        d = {std::max(d.x1, 0), std::max(d.y1, 0), std::min(d.x2, kMapImageSize),
-             std::min(d.y2, kMapImageSize)};
-        if (d.x2 <= d.x1 || d.y2 <= d.y1) dirty[b--] = dirty[--boxes];
-    }
-    boxes = MergeBoxes(dirty, boxes);
+    // Drawn over the map image as it is, a unit that was not drawn before lands where the full
+    // refresh puts it when nothing drawn after it reaches into its frames (where a box drawn
+    // again meets them, it is drawn there in its turn too, and once more over itself); else its
+    // box is drawn again like the others.
+    for (int t = 0; t < tops; ++t)
+        if (DrawnOverLater(onTop[t])) {
+            dirty[boxes++] = gDrawnReach[onTop[t]];
+            onTop[t--] = onTop[--tops];
+        }
+    boxes = ClipAndMergeBoxes(dirty, boxes);
     // Each box is cleaned from the saved backgrounds that meet it, in slot order.
     for (int b = 0; b < boxes; ++b)
         gHeldGrid.Near(dirty[b]).ForEach([&](i16 i) { RestoreUnderWithin(i, dirty[b]); });
@@ -1070,6 +1110,12 @@ bool RedrawChangedBoxes(int most) {
             reach[n++] = gDrawnReach[i];
         });
         DrawShown(shown, n, &dirty[b], reach);
+    }
+    for (int t = 0; t < tops; ++t) {
+        const i16 i = onTop[t];
+        const Shown one = {i, gDrawnMedium[i]};
+        const Box box = ClippedToImage(gDrawnReach[i]);
+        if (!box.Empty()) DrawShown(&one, 1, &box, &gDrawnReach[i]);
     }
     for (int k = 0; k < count; ++k) {
         candidates.Remove(changed[k]);

@@ -620,9 +620,9 @@ void PrintTo(const BesideTheObject& c, std::ostream* os) { *os << c.name; }
 class PartRefreshTest : public SpriteTest, public testing::WithParamInterface<BesideTheObject> {};
 
 // The scene: own tanks 0..2, a fighter on tank 0's hex (its badge under the tank's) and
-// another alone, an enemy tank under fog of war, unspotted, and a bridge picture on tank
-// 2's hex.
-enum { kTank0, kTank1, kTank2, kFighter, kLoneFighter, kEnemy, kBridge, kSceneObjects };
+// another alone, an enemy tank under fog of war, unspotted, a bridge picture on tank 2's hex
+// and the object of a tank in reserve under it, its slot after the picture's.
+enum { kTank0, kTank1, kTank2, kFighter, kLoneFighter, kEnemy, kBridge, kLateTank, kSceneObjects };
 
 TEST_P(PartRefreshTest, AChangeBesideTheObjectShowsAsAFullRefreshDrawsIt) {
     FreeTable(gUnitInfoShapes);
@@ -648,12 +648,18 @@ TEST_P(PartRefreshTest, AChangeBesideTheObjectShowsAsAFullRefreshDrawsIt) {
     enemy.side = 1;
     objects[kEnemy] = enemy.object;
     objects[kBridge] = AllocMapObject(50, 20);
+    objects[kLateTank] = PlaceTank(8, 3, 6);
     for (i16 o : objects) ASSERT_GE(o, 0);
     MapObject& b = gMapObjects[objects[kBridge]];
     b.kind = OBJECT_EFFECT;
     b.shapes = &bridge;
     b.x = gMapObjects[objects[kTank2]].x;
     b.y = static_cast<i16>(gMapObjects[objects[kTank2]].y + 10);
+    // The late tank's object stands under the picture, its unit in reserve.
+    MapObject& late = gMapObjects[objects[kLateTank]];
+    late.x = b.x;
+    late.y = b.y;
+    gUnits[late.player][late.unit].state = UNIT_IN_RESERVE;
     RebuildUnitMap();
     gActiveUnit = static_cast<i16>(gMapObjects[objects[kTank0]].unit);
     RefreshObjectVisibility(false, false);
@@ -699,6 +705,8 @@ const BesideTheObject kBesideTheObject[] = {
          UnitOfScene(objects, kTank2).strength = 4;
      },
      true},
+    {"AUnitComesOutUnderThePicture",
+     [](const i16* objects) { UnitOfScene(objects, kLateTank).state = UNIT_ON_MAP; }, true},
     {"AnEquipmentIconChangesInPlace", [](const i16*) { gEquipmentTable[1].shape = 4; }, false},
 };
 
