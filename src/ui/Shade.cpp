@@ -323,6 +323,8 @@ void ReapplyHexShade() {
 }
 
 void ResetHexShade() {
+    // The levels change with no pixel: the map image counts as changed all the same.
+    MapImageChanged();
     for (auto& row : gHexShade) std::memset(row, 1, sizeof row);
     ClearOutlineList();
     SyncCounts();
@@ -355,9 +357,13 @@ void OutlineMoveRange() {
 
 bool HexShadeIsSettled() {
     if (gHexShadeCallback != OutlineMoveRange || HumanOfViewingSide() || gHexOutlineCount != 0) return false;
-    // Asked at every refresh of the map's objects: the levels of a row or-ed together eight
-    // at a time.
+    // Asked at every refresh of the map's objects. Every change of a level changes the map
+    // image too, so levels found all remapped stay so until it changes.
     const int w = std::min<int>(gGameMap.width, kMapColumns), h = std::min<int>(gGameMap.height, kMapRows);
+    static u32 settledAt = 0;
+    static int settledW = -1, settledH = -1;
+    if (settledAt == gMapImageGeneration && settledW == w && settledH == h) return true;
+    // The levels of a row or-ed together eight at a time.
     for (int y = 0; y < h; ++y) {
         u64 any = 0;
         int x = 0;
@@ -369,6 +375,9 @@ bool HexShadeIsSettled() {
         for (; x < w; ++x) any |= gHexShade[y][x];
         if (any) return false;
     }
+    settledAt = gMapImageGeneration;
+    settledW = w;
+    settledH = h;
     return true;
 }
 

@@ -136,6 +136,14 @@ TEST_F(DisplayTest, TheMoveRangeOutlineComesOffExactly) {
     OutlineMoveRange();
     EXPECT_EQ(gHexOutlineCount, 0);
     EXPECT_EQ(gHexShade[0][0], 0);
+    // The shading stays as it is only while every hex is remapped, asked again and again.
+    SetHexShadeCallback(OutlineMoveRange);
+    EXPECT_TRUE(HexShadeIsSettled());
+    ShadeHex(7, 3, 1);
+    EXPECT_FALSE(HexShadeIsSettled());
+    ShadeHex(7, 3, 0);
+    EXPECT_TRUE(HexShadeIsSettled());
+    EXPECT_TRUE(HexShadeIsSettled());
     ClearAllHexShade();
     EXPECT_EQ(MapImage(), before);
     ClearPlayers();
