@@ -485,6 +485,22 @@ inline bool SameSpan(const u8* a, const u8* b, size_t n) {
     return i == n || SameSixteen(a + n - 16, b + n - 16);
 }
 
+// What the shown buttons of the table add to the key, with the pictures and button frames
+// they are drawn from; false when one is drawn from more.
+bool PutButtons(DrawKey* key, std::vector<Area>* areas) {
+    // Where no button has a picture, the button frames stay as they were.
+    Put(key, gButtonFrameUp);
+    Put(key, gButtonFrameDown);
+    Put(key, gButtonFrameGreyed);
+    PutTable(key, &gUiShapes);
+    // What the buttons' backgrounds are drawn from.
+    for (i32 frame = 0; frame < 8; ++frame) Put(key, ShapeFrameFingerprint(&gUiShapes, frame));
+    for (i16 i = 0; i < gHotspotCount; ++i)
+        if ((gHotspotTable[i].flags & (HS_VISIBLE | HS_SHAPE_ONLY)) && !PutButton(key, areas, gHotspotTable[i], i))
+            return false;
+    return true;
+}
+
 struct ButtonsRecord {
     bool valid = false;
     DrawKey key;
@@ -560,15 +576,7 @@ void RedrawMainButtons() {
         Put(&key, gHotspotCount);
         Put(&key, gScreenBuffer);
         Put(&key, gMainBufferLocked);
-        // Where no button has a picture, the button frames stay as they were.
-        Put(&key, gButtonFrameUp);
-        Put(&key, gButtonFrameDown);
-        Put(&key, gButtonFrameGreyed);
-        PutTable(&key, &gUiShapes);
-        for (i32 frame = 0; frame < 8; ++frame) Put(&key, ShapeFrameFingerprint(&gUiShapes, frame));
-        for (i16 i = 0; i < gHotspotCount && keyed; ++i)
-            if (gHotspotTable[i].flags & (HS_VISIBLE | HS_SHAPE_ONLY))
-                keyed = PutButton(&key, &areas, gHotspotTable[i], i);
+        keyed = PutButtons(&key, &areas);
     }
     platform::LockedSurface p;
     if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key &&
@@ -726,19 +734,11 @@ bool DrawFrameAndBar() {
         Put(&key, p.pitch);
         Put(&key, p.height);
         Put(&key, KeptShapesGeneration());
-        Put(&key, gButtonFrameUp);
-        Put(&key, gButtonFrameDown);
-        Put(&key, gButtonFrameGreyed);
-        PutTable(&key, &gUiShapes);
         for (int i = 0; i < n; ++i) {
             Put(&key, pieces[i]);
             Put(&key, ShapeFrameFingerprint(&gUiShapes, pieces[i].frame));
         }
-        // What the buttons' backgrounds are drawn from.
-        for (i32 frame = 0; frame < 8; ++frame) Put(&key, ShapeFrameFingerprint(&gUiShapes, frame));
-        for (i16 i = 0; i < gHotspotCount && keyed; ++i)
-            if (gHotspotTable[i].flags & (HS_VISIBLE | HS_SHAPE_ONLY))
-                keyed = PutButton(&key, &areas, gHotspotTable[i], i);
+        keyed = PutButtons(&key, &areas);
     }
     FrameRecord& r = gFrameRecord;
     if (keyed && r.valid && r.key == key && LockMainBufferToFill(r.boxes)) {

@@ -54,6 +54,17 @@ Drawn Take() {
     return d;
 }
 
+// Puts back the page, the dirty list and the button frames as taken.
+void PutBack(const Drawn& d) {
+    SetBackPage(d.page);
+    std::memcpy(gDirtyRects, d.dirty.data(), d.dirty.size() * sizeof(DirtyRect));
+    gDirtyCount = static_cast<i16>(d.dirty.size());
+    gFullScreenDirty = d.full;
+    gButtonFrameUp = d.frames[0];
+    gButtonFrameDown = d.frames[1];
+    gButtonFrameGreyed = d.frames[2];
+}
+
 void ExpectSame(const Drawn& got, const Drawn& want) {
     EXPECT_TRUE(got.page == want.page);
     ASSERT_EQ(got.dirty.size(), want.dirty.size());
@@ -104,13 +115,7 @@ TEST_P(ButtonsAfterAMove, EndAsDrawingThemEnds) {
     const Drawn before = Take();
     UpdateMainButtons();
     const Drawn got = Take();
-    SetBackPage(before.page);
-    std::memcpy(gDirtyRects, before.dirty.data(), before.dirty.size() * sizeof(DirtyRect));
-    gDirtyCount = static_cast<i16>(before.dirty.size());
-    gFullScreenDirty = before.full;
-    gButtonFrameUp = before.frames[0];
-    gButtonFrameDown = before.frames[1];
-    gButtonFrameGreyed = before.frames[2];
+    PutBack(before);
     RedrawButtons();
     ExpectSame(got, Take());
 }
@@ -176,13 +181,7 @@ TEST_P(FrameAfterAMove, EndsAsDrawingItEnds) {
     const bool ok = DrawScreenFrame();
     const Drawn got = Take();
     EXPECT_EQ(gScreenFramesKept - kept, GetParam().kept ? 1u : 0u);
-    SetBackPage(before.page);
-    std::memcpy(gDirtyRects, before.dirty.data(), before.dirty.size() * sizeof(DirtyRect));
-    gDirtyCount = static_cast<i16>(before.dirty.size());
-    gFullScreenDirty = before.full;
-    gButtonFrameUp = before.frames[0];
-    gButtonFrameDown = before.frames[1];
-    gButtonFrameGreyed = before.frames[2];
+    PutBack(before);
     ForgetKeptShapes();
     EXPECT_EQ(DrawScreenFrame(), ok);
     EXPECT_EQ(gScreenFramesKept - kept, GetParam().kept ? 1u : 0u);
