@@ -1272,6 +1272,16 @@ void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
     ++gFullObjectRefreshes;
 }
 
+void DrawHexMarkersUnderObjects(i16 x, i16 y) {
+    if (!gMapBitmap.pixels) {
+        DrawHexMarkers(x, y);
+        return;
+    }
+    RestoreUnderAllObjects();
+    DrawHexMarkers(x, y);
+    RefreshObjectVisibility(kKeepMapImage, kSkipShadeCallback);
+}
+
 namespace {
 
 // The icon set of an object, after checking its slot.

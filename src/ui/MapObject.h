@@ -74,6 +74,9 @@ void SaveUnderAllObjects();
 void RestoreUnderObject(i16 object);
 void RestoreUnderAllObjects();
 void RestoreUnderObjectIfSaved(i16 object);
+// Draws a hex's markers into the map image under the objects: they come off first and go back
+// on after, so that the backgrounds they hold show the new markers when they move on.
+void DrawHexMarkersUnderObjects(i16 x, i16 y);
 
 // Takes the objects off the map image (unless keepMapImage), runs the shading routine when
 // asked, and draws every visible object back in, surface units first, then air units. When

@@ -5,6 +5,7 @@
 
 
 #include "ui/Display.h"
+#include "ui/MapObject.h"
 #include "world/Hex.h"
 #include "world/Combat.h"
 #include "world/CombatShared.h"
@@ -361,6 +362,6 @@ bool CaptureHex(Unit* unit) {
         gUndoState.prestigeGained = static_cast<u16>(after - before);
     }
     hex.bits = bits;
-    DrawHexMarkers(static_cast<i16>(unit->x), static_cast<i16>(unit->y));
+    DrawHexMarkersUnderObjects(static_cast<i16>(unit->x), static_cast<i16>(unit->y));
     return true;
 }

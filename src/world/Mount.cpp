@@ -392,6 +392,9 @@ void AbortUnitMove(Unit* unit, i8 quiet) {
     // out before its capture is cleared.
     if (!quiet) MessageAbortMove(PlayerOfUnit(unit), static_cast<i16>(SlotOfUnit(unit)));
     if (gUndoState.hexCaptured) {
+        // The objects come off the map image first: a refresh that keeps the image saves
+        // what lies under them, and the undone move left the unit drawn where it stood.
+        RestoreUnderAllObjects();
         DrawHexMarkers(static_cast<i16>(gUndoState.capturedX), static_cast<i16>(gUndoState.capturedY));
         RefreshObjectVisibility(kKeepMapImage, kRunShadeCallback);
         gUndoState.hexCaptured = 0;

@@ -726,6 +726,32 @@ INSTANTIATE_TEST_SUITE_P(Looks, PartRefreshTest, testing::ValuesIn(kBesideTheObj
 // A marker that reaches past its unit's saved background on the left and above, with its hot
 // spot inside its frame: a part refresh that puts it on a unit draws all of it, as the full
 // refresh does (what lies past the saved backgrounds is never put back, by either).
+// A hex taken by the unit standing on it shows the taker's flag, also once the unit moves on:
+// the capture draws the flag under the unit, where its saved background holds the old one.
+TEST_F(SpriteTest, AHexTakenUnderAUnitKeepsItsNewFlag) {
+    FreeTable(gFlagShapes);
+    gFlagShapes = MakeTable(SolidShapes(20, 14, {201, 202}));
+    const auto flag = [](u32 nation, void (*draw)(i16, i16)) {
+        u32& bits = gScenario.hexes[5][5].bits;
+        bits = (bits & ~SHEX_NATION) | nation;
+        draw(5, 5);
+    };
+    PatternMapImage();
+    flag(1, DrawHexMarkers);
+    flag(2, DrawHexMarkers);
+    const std::vector<u8> taken = MapImage();
+    PatternMapImage();
+    flag(1, DrawHexMarkers);
+    ASSERT_GE(PlaceTank(5, 5, 2), 0);
+    RefreshObjectVisibility(kRebuildMapImage, kSkipShadeCallback);
+    // Taken as a move ends: the flag drawn, then the move's last refresh.
+    flag(2, DrawHexMarkersUnderObjects);
+    RefreshObjectVisibility(kRebuildMapImage, kSkipShadeCallback);
+    RestoreUnderAllObjects();
+    EXPECT_EQ(MapImage(), taken);
+    FreeTable(gFlagShapes);
+}
+
 TEST_F(SpriteTest, AMarkerReachingPastTheSavedBackgroundIsDrawnWhole) {
     FreeTable(gHexShapes);
     gHexShapes = MakeTable(SolidShapes(64, 60, {231}, 6, 6));
