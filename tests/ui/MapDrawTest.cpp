@@ -732,8 +732,8 @@ TEST_F(SpriteTest, AHexTakenUnderAUnitKeepsItsNewFlag) {
     FreeTable(gFlagShapes);
     gFlagShapes = MakeTable(SolidShapes(20, 14, {201, 202}));
     const auto flag = [](u32 nation, void (*draw)(i16, i16)) {
-        u32& bits = gScenario.hexes[5][5].bits;
-        bits = (bits & ~SHEX_NATION) | nation;
+        ScenarioHex& hex = gScenario.hexes[5][5];
+        hex.bits = (hex.bits & ~SHEX_NATION) | nation;
         draw(5, 5);
     };
     PatternMapImage();
