@@ -36,6 +36,7 @@
 #include "world/Scenario.h"
 #include "world/Strings.h"
 #include "world/Unit.h"
+#include "world/Upkeep.h"
 
 namespace fs = std::filesystem;
 
@@ -108,9 +109,13 @@ void FoldShownFrame() {
     ++gShownFrames;
 }
 
+// The saved turn loaded as the load screen loads a game: the map's objects brought up to
+// date for the side to move, then the screen drawn again.
 void PlayShownTurn(const std::string& snapshot) {
     LoadGameFile(snapshot.c_str(), WITHOUT_TAIL, WITHOUT_TAIL);
     SeedRandom(1);
+    UpdateSpotting(gActivePlayer);
+    RefreshObjectVisibility(true, true);
     InvalidateScreen(true);
 }
 

@@ -229,25 +229,23 @@ void SettleBeforeDrawing(const Surface* dst, const Rect& d, bool plain) {
     TakeOut(d, true);
 }
 
-// Copies r of the back page to the same place of the front page, leaving out the waiting
-// parts (they hold there what the front page holds already); false, having copied nothing,
-// when that would cut r into too many pieces.
-bool CopyBackWhereSettled(const Rect& r) {
+// The pieces of r outside every waiting part, at most `most` of them; false when there
+// would be more.
+bool PiecesOutsideOwed(const Rect& r, Rect* done, int* count, int most) {
     constexpr int kMostPieces = 64;
     Rect pieces[kMostPieces];
     int from[kMostPieces];
     int n = 1;
     pieces[0] = r;
     from[0] = 0;
-    Rect done[kMostPieces];
-    int copied = 0;
+    *count = 0;
     while (n > 0) {
         const Rect p = pieces[--n];
         int i = from[n];
         while (i < gOwedCount && !Meets(p, gOwed[i])) ++i;
         if (i == gOwedCount) {
-            if (copied == kMostPieces) return false;
-            done[copied++] = p;
+            if (*count == most) return false;
+            done[(*count)++] = p;
             continue;
         }
         Rect parts[4];
@@ -258,8 +256,26 @@ bool CopyBackWhereSettled(const Rect& r) {
             from[n++] = i + 1;
         }
     }
+    return true;
+}
+
+// Copies r of the back page to the same place of the front page, leaving out the waiting
+// parts (they hold there what the front page holds already); false, having copied nothing,
+// when that would cut r into too many pieces.
+bool CopyBackWhereSettled(const Rect& r) {
+    constexpr int kMostPieces = 64;
+    Rect done[kMostPieces];
+    int copied = 0;
+    if (!PiecesOutsideOwed(r, done, &copied, kMostPieces)) return false;
     for (int j = 0; j < copied; ++j) BltFast(&gPrimary, done[j].left, done[j].top, &gBack, &done[j], 0);
     return true;
+}
+
+// Whether every pixel of r waits to be copied from the front page.
+bool AllOwed(const Rect& r) {
+    Rect none[1];
+    int n = 0;
+    return r.left >= r.right || r.top >= r.bottom || (PiecesOutsideOwed(r, none, &n, 0) && n == 0);
 }
 
 }  // namespace
@@ -389,6 +405,23 @@ Result PeekSurface(Surface* surface, LockedSurface* out, const Rect* area) {
     out->pitch = surface->pitch;
     out->width = surface->width;
     out->height = surface->height;
+    return Result::Ok;
+}
+
+Result PeekBackPage(const Rect* areas, int count, LockedSurface* out) {
+    if (!gReady) return Result::NoDisplay;
+    if (!out || count < 0 || (count > 0 && !areas)) return Result::InvalidParams;
+    if (Lost(&gBack)) return Result::SurfaceLost;
+    DisplayLockGuard lock;
+    const bool front = count > 0 && Waiting() && !gPrimary.locked &&
+                       std::all_of(areas, areas + count, [](const Rect& r) { return AllOwed(r); });
+    const Surface& s = front ? gPrimary : gBack;
+    if (!front)
+        for (int i = 0; i < count; ++i) SettleOwed(&areas[i]);
+    out->pixels = s.pixels;
+    out->pitch = s.pitch;
+    out->width = s.width;
+    out->height = s.height;
     return Result::Ok;
 }
 

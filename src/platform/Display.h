@@ -75,6 +75,12 @@ Result UnlockSurface(Surface* surface);
 // is not changed by it.
 Result PeekSurface(Surface* surface, LockedSurface* out, const Rect* area = nullptr);
 
+// What the back page holds in the areas, to be read only there and at once, by a caller
+// holding the display lock: the front page's memory when every pixel of them still waits
+// to be copied from there (it holds the same pixels, and the copies go on waiting), else
+// the back page's, brought up to date in them. Without areas, the back page as it is.
+Result PeekBackPage(const Rect* areas, int count, LockedSurface* out);
+
 constexpr uint32_t kBltSourceKey = 0x1;  // skip the source's colour key
 
 // Copies srcRect of src (null: all of it) onto dstRect of dst (null: all of it), scaling

@@ -515,29 +515,16 @@ ButtonsRecord gButtonsRecord;
 
 platform::Rect PageRect(const Area& a) { return {a.x1, a.y1, a.x2 + 1, a.y2 + 1}; }
 
-// The back page, to be read in the areas only (a flip may leave the rest of it to be brought
-// up to date later).
+// The back page, to be read in the areas only and at once (a flip may leave the rest of it
+// to be brought up to date later; where all of the areas still wait for that, the front
+// page's pixels are the ones to read).
 bool BackPage(platform::LockedSurface* p, const std::vector<Area>& areas) {
-    const platform::Rect none = {0, 0, 0, 0};
-    if (!gBackSurface || platform::PeekSurface(gBackSurface, p, &none) != platform::Result::Ok ||
-        !p->pixels || p->width < kScreenW || p->height < kScreenH)
-        return false;
-    platform::LockedSurface read;
-    for (const Area& a : areas) {
-        const platform::Rect r = PageRect(a);
-        platform::PeekSurface(gBackSurface, &read, &r);
-    }
-    return true;
-}
-
-// One area around all of them.
-std::vector<Area> Around(const std::vector<Area>& areas) {
-    if (areas.empty()) return {};
-    Area all = areas.front();
-    for (const Area& a : areas)
-        all = {std::min(all.x1, a.x1), std::min(all.y1, a.y1), std::max(all.x2, a.x2),
-               std::max(all.y2, a.y2)};
-    return {all};
+    std::vector<platform::Rect> rects;
+    rects.reserve(areas.size());
+    for (const Area& a : areas) rects.push_back(PageRect(a));
+    return gBackSurface &&
+           platform::PeekBackPage(rects.data(), static_cast<int>(rects.size()), p) == platform::Result::Ok &&
+           p->pixels && p->width >= kScreenW && p->height >= kScreenH;
 }
 
 // LockMainBuffer, for writing every pixel of the areas and nothing else.
@@ -579,8 +566,8 @@ void RedrawMainButtons() {
         keyed = PutButtons(&key, &areas);
     }
     platform::LockedSurface p;
-    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key &&
-        BackPage(&p, Around(gButtonsRecord.areas)) && PageHoldsButtons(p)) {
+    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p, gButtonsRecord.areas) &&
+        PageHoldsButtons(p)) {
         for (const DirtyRect& d : gButtonsRecord.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
         gButtonFrameUp = gButtonsRecord.buttonFrames[0];
         gButtonFrameDown = gButtonsRecord.buttonFrames[1];
@@ -596,7 +583,7 @@ void RedrawMainButtons() {
     RedrawButtons();
     gDirtyCapture = outer;
     if (outer) outer->insert(outer->end(), dirty.begin(), dirty.end());
-    if (!keyed || !BackPage(&p, Around(areas))) return;
+    if (!keyed || !BackPage(&p, areas)) return;
     ButtonsRecord& r = gButtonsRecord;
     r.key = key;
     r.areas = areas;

@@ -6,6 +6,7 @@
 
 #include "platform/Display.h"
 #include "platform/Platform.h"
+#include "platform/Threads.h"
 
 using namespace platform;
 
@@ -336,6 +337,58 @@ TEST_F(DisplayTest, ALateCopyIsMadeWhereAndWhenSomethingCouldTell) {
     EXPECT_EQ(Shown(410, 310), 5);
     EXPECT_EQ(Shown(50, 50), 9);
     ReleaseSurface(spare);
+}
+
+// A read of back-page areas that all still wait for their copy is answered from the front
+// page and leaves the copies waiting; one that reaches past them gets the back page, brought
+// up to date in the areas only. Front 5, back 9; two owed rectangles side by side.
+TEST_F(DisplayTest, ABackPageReadWhereAllStillWaitsReadsTheFrontPage) {
+    const Rect left{100, 100, 200, 200}, right{200, 100, 300, 200};
+    const auto prepare = [&] {
+        ASSERT_EQ(FillRect(BackBuffer(), nullptr, 5), Result::Ok);
+        ASSERT_EQ(Flip(), Result::Ok);
+        ASSERT_EQ(FillRect(BackBuffer(), nullptr, 9), Result::Ok);
+        ASSERT_EQ(CopyFrontToBackLater(&left), Result::Ok);
+        ASSERT_EQ(CopyFrontToBackLater(&right), Result::Ok);
+    };
+    // A page's memory as it is, settling nothing.
+    const auto page = [](Surface* s) {
+        LockedSurface m;
+        const Rect none{0, 0, 0, 0};
+        EXPECT_EQ(PeekSurface(s, &m, &none), Result::Ok);
+        return m;
+    };
+    const auto memory = [&](int x, int y) { return At(page(BackBuffer()), x, y); };
+    LockedSurface p;
+    {
+        prepare();
+        DisplayLockGuard lock;
+        const Rect areas[] = {{150, 120, 250, 130}, {110, 150, 120, 160}};  // the first across both
+        ASSERT_EQ(PeekBackPage(areas, 2, &p), Result::Ok);
+        EXPECT_EQ(p.pixels, page(PrimarySurface()).pixels);
+        EXPECT_EQ(At(p, 240, 125), 5);
+        EXPECT_EQ(memory(240, 125), 9);  // still waits
+        EXPECT_EQ(memory(115, 155), 9);
+    }
+    {
+        prepare();
+        DisplayLockGuard lock;
+        const Rect areas[] = {{150, 120, 160, 130}, {290, 150, 310, 160}};  // the second reaches past
+        ASSERT_EQ(PeekBackPage(areas, 2, &p), Result::Ok);
+        EXPECT_EQ(p.pixels, page(BackBuffer()).pixels);
+        EXPECT_EQ(At(p, 155, 125), 5);
+        EXPECT_EQ(At(p, 295, 155), 5);
+        EXPECT_EQ(At(p, 305, 155), 9);
+        EXPECT_EQ(memory(250, 180), 9);  // outside the areas it still waits
+    }
+    {
+        prepare();
+        DisplayLockGuard lock;
+        ASSERT_EQ(PeekBackPage(nullptr, 0, &p), Result::Ok);
+        EXPECT_EQ(p.pixels, page(BackBuffer()).pixels);
+        EXPECT_EQ(memory(150, 150), 9);
+    }
+    EXPECT_EQ(PeekBackPage(nullptr, 1, &p), Result::InvalidParams);
 }
 
 TEST_F(DisplayTest, LostSurfacesReportLostUntilRestored) {
