@@ -173,11 +173,14 @@ void RunMoveLoop(Unit* unit, MoveSound& sound) {
     if (ValidObject(unit->object)) FinishTracksOf(unit->object);
 }
 
-// After a settled move: the selected unit's range and the objects follow. With only the
-// range computed between them, the refresh after the deselect is left to the one after the
-// range when that redraws only what changed: it draws what the two would.
+// After a move settled up to its last refresh: the selected unit's range and the objects
+// follow. With only the range computed between them, the settling's refresh and the one after
+// the deselect are left to the one after the range when that redraws only what changed: it
+// draws what the three would.
 bool AfterMove(Unit* unit, bool selectedHere, bool fireOnMover) {
     const bool onMap = unit->state > UNIT_IN_RESERVE;
+    if (!onMap || !LeaveObjectRefreshToNext(kRunShadeCallback))
+        RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     if (selectedHere) {
         if (onMap && ValidObject(unit->object) && PartObjectRefreshAhead(kRunShadeCallback))
             ReleaseActiveSlot(unit->object);
@@ -542,7 +545,7 @@ bool MoveUnit(Unit* unit, u16 x, u16 y, bool fromMessage) {
     RunMoveLoop(unit, sound);
     gMoveAnimState = 0;
     MarkSettled(unit);
-    FinishUnitMove(unit, 1, fromMessage ? 1 : 0);
+    FinishUnitMoveBeforeRefresh(unit, 1, fromMessage ? 1 : 0);
     return AfterMove(unit, selectedHere, !fromMessage);
 }
 
@@ -563,6 +566,6 @@ bool MoveUnitDirect(Unit* unit, u16 x, u16 y, bool noFire) {
     MarkSettled(unit);
     // Without a display no main loop plays the track: the unit stands at its end at once.
     if (!DisplayIsUp()) FinishTracksOf(unit->object);
-    FinishUnitMove(unit, 1, noFire ? 1 : 0);
+    FinishUnitMoveBeforeRefresh(unit, 1, noFire ? 1 : 0);
     return AfterMove(unit, selectedHere, !noFire);
 }

@@ -1252,6 +1252,14 @@ bool PartObjectRefreshAhead(bool runShadeCallback) {
     return true;
 }
 
+bool LeaveObjectRefreshToNext(bool runShadeCallback) {
+    // Without a map image every refresh is a full one, and its flags are read: it is made.
+    if (!gMapBitmap.pixels || !OnlyObjectsChanged(runShadeCallback) || !EquipmentAsKept()) return false;
+    // What the part refresh would leave that the objects do not hold: its redraw request.
+    if (runShadeCallback && gHexShadeCallback) gNeedRedraw = 1;
+    return true;
+}
+
 void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback) {
     if (!gMapBitmap.pixels) {
         RefreshWithoutMapImage(keepMapImage, runShadeCallback);

@@ -87,6 +87,11 @@ void RefreshObjectVisibility(bool keepMapImage, bool runShadeCallback);
 // redraw only what changed (with the shading routine when asked); when true, it does so
 // however many change.
 bool PartObjectRefreshAhead(bool runShadeCallback);
+// A refresh that a later one in the same step makes again, with nothing shown and nothing read
+// from the map image or the objects' drawn state between them: left out, and true, when it
+// would redraw only what changed (the later one then redraws what changed since the last one
+// made); else false, and the caller makes it.
+bool LeaveObjectRefreshToNext(bool runShadeCallback);
 // Bumped by everything that writes into the map image other than the objects' refresh
 // (tiles, shading, outlines, grid, markers, pictures, and saving or restoring under objects
 // from outside), so that the next refresh draws every object again.

@@ -290,8 +290,16 @@ bool BlowBridge(Unit* unit, i16 x, i16 y, i8 fromMessage) {
 
 // ---- Moves ----
 
-void FinishUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck) {
-    RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
+namespace {
+
+// FinishUnitMove but for its last refresh of the objects.
+void SettleUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck) {
+    // The objects as the move left them are seen only when a surprise fight shows them; else
+    // the refresh after the settling redraws what this one would. (A hex taken is drawn with
+    // every object drawn again.)
+    const bool mayFight = gAmbushPending && !noAmbushCheck;
+    if (mayFight || !LeaveObjectRefreshToNext(kRunShadeCallback))
+        RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
     if (unit && unit->player < kMaxPlayers) {
         const EquipmentRecord* e = UnitEquipment(unit);
         const u8 side = gPlayers[unit->player].side;
@@ -376,7 +384,18 @@ void FinishUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck) {
         }
     }
     UpdateMainButtons();
+}
+
+}  // namespace
+
+void FinishUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck) {
+    SettleUnitMove(unit, moved, noAmbushCheck);
     RefreshObjectVisibility(kRebuildMapImage, kRunShadeCallback);
+    gAmbushPending = 0;
+}
+
+void FinishUnitMoveBeforeRefresh(Unit* unit, u8 moved, u8 noAmbushCheck) {
+    SettleUnitMove(unit, moved, noAmbushCheck);
     gAmbushPending = 0;
 }
 

@@ -89,6 +89,9 @@ bool LandTransportAt(Unit* unit, i16 x, i16 y);
 // Settles a unit after a move, a landing or an action: spotting, move points, flags,
 // capture and victory, and the surprise fight of an ambush.
 void FinishUnitMove(Unit* unit, u8 moved, u8 noAmbushCheck);
+// FinishUnitMove without its last refresh of the map's objects: the caller makes it (or
+// leaves it to a later one) before anything is shown.
+void FinishUnitMoveBeforeRefresh(Unit* unit, u8 moved, u8 noAmbushCheck);
 // FinishUnitMove's flags, named at the call.
 enum : u8 { FINISH_ACTION = 0, FINISH_MOVE = 1 };
 enum : u8 { FINISH_AMBUSH_CHECK = 0, FINISH_NO_AMBUSH_CHECK = 1 };

@@ -17,6 +17,8 @@
 #include "world/Hex.h"
 #include "world/Move.h"
 #include "world/Phase.h"
+#include "world/Scenario.h"
+#include "world/Victory.h"
 
 namespace {
 
@@ -260,11 +262,12 @@ TEST_F(MoveTest, AReceivedMoveThatCannotBeRepeatedIsRefusedAndTheGameGoesOn) {
     EXPECT_TRUE(MoveUnit(unit_, 3, 5, false));
 }
 
-// Moves drawn among other units, a fighter over one of them, in the part refreshes a move
-// makes (one fewer than its selections and settling ask for, the deselect's left to the
-// refresh after the range): the map image is the full refresh's after each, every saved
-// background clean and every object's flags and saved rectangle as the full refresh leaves
-// them.
+// Moves drawn among other units, a fighter over one of them, an enemy under fog of war that a
+// move spots and a hex of the enemy's that it takes, in the part refreshes a move makes: the
+// selection's and the one after the range, which draws what the settling's two and the
+// deselect's would (nothing is shown between them); the hex taken draws every object again.
+// The map image is the full refresh's after each move, every saved background clean and every
+// object's flags and saved rectangle as the full refresh leaves them.
 TEST_F(MoveTest, MovesAmongOtherUnitsDrawWhatAFullRefreshDraws) {
     std::vector<u8> iconColours(9), badgeColours(300);
     for (size_t i = 0; i < iconColours.size(); ++i) iconColours[i] = static_cast<u8>(140 + i);
@@ -283,13 +286,27 @@ TEST_F(MoveTest, MovesAmongOtherUnitsDrawWhatAFullRefreshDraws) {
     for (u16 x : {3, 4, 5}) WorldTest::AddUnit(0, 2, x, 4);
     WorldTest::AddUnit(0, 2, 4, 6);
     WorldTest::AddUnit(0, 3, 4, 4);
+    gPlayers[1].present = 1;
+    gPlayers[1].side = SIDE_ALLIED;
+    gFogOfWar = 1;
+    Unit& enemy = WorldTest::AddUnit(1, 2, 6, 5);
+    enemy.side = SIDE_ALLIED;
+    enemy.flags &= ~UNIT_SPOTTED;
+    // The hex taken is not the last one the enemy holds to win.
+    gScenario.hexes[5][5].bits |= 2u << SHEX_OWNER_SHIFT;
+    gScenario.hexes[11][15].bits |= 2u << SHEX_OWNER_SHIFT;
+    gVictoryHexes[SIDE_AXIS][0] = {15, 11, 0};
+    gVictoryHexCount[SIDE_AXIS] = 1;
     RebuildUnitMap();
     PatternMapImage();
     const std::vector<u8> clean = MapImage();
     RefreshObjectVisibility(false, true);
     EXPECT_NE(MapImage(), clean);
     platform::SetWindowProc(SkipOnClick);
-    const struct { u16 x, y; } moves[] = {{4, 5}, {5, 5}, {3, 5}};
+    const struct {
+        u16 x, y;
+        bool spots, takes;
+    } moves[] = {{4, 5, false, false}, {5, 5, true, true}, {3, 5, false, false}};
     for (const auto& to : moves) {
         SCOPED_TRACE(testing::Message() << "to " << to.x << "," << to.y);
         const u32 parts = gPartObjectRefreshes, fulls = gFullObjectRefreshes;
@@ -297,9 +314,14 @@ TEST_F(MoveTest, MovesAmongOtherUnitsDrawWhatAFullRefreshDraws) {
         unit_->moves = 6;
         unit_->flags = (unit_->flags | UNIT_CAN_MOVE) & ~UNIT_MOVED;
         ComputeMoveRange(unit_, 255, 255);
+        const bool spotted = enemy.flags & UNIT_SPOTTED;
         ASSERT_TRUE(MoveUnit(unit_, to.x, to.y, false));
-        EXPECT_EQ(gFullObjectRefreshes, fulls);
-        EXPECT_EQ(gPartObjectRefreshes, parts + 4);
+        EXPECT_EQ((enemy.flags & UNIT_SPOTTED) != 0, spotted || to.spots);
+        if (to.takes) {
+            EXPECT_EQ(HexOwner(to.x, to.y), 0);
+        }
+        EXPECT_EQ(gFullObjectRefreshes, fulls + (to.takes ? 1 : 0));
+        EXPECT_EQ(gPartObjectRefreshes, parts + 2);
         const std::vector<u8> part = MapImage();
         std::vector<std::array<int, 5>> states;
         for (const MapObject& o : gMapObjects)
