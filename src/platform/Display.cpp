@@ -51,6 +51,17 @@ bool RectInside(const Rect& r, const Surface* s) {
 
 Rect Whole(const Surface* s) { return {0, 0, s->width, s->height}; }
 
+// DisplayChanges: moved on by every change to what a surface holds or reads as; the
+// surfaces locked now, whose memory may change at any time.
+std::atomic<uint32_t> gChanges{0};
+std::atomic<int> gLockedSurfaces{0};
+void Changed() { gChanges.fetch_add(1, std::memory_order_relaxed); }
+void SetLocked(Surface* s, bool locked) {
+    if (s->locked == locked) return;
+    s->locked = locked;
+    gLockedSurfaces.fetch_add(locked ? 1 : -1, std::memory_order_relaxed);
+}
+
 void Present() {
     // Main thread only: copy what the front page holds and show it.
     std::vector<uint8_t>& out = gShown.pixels;
@@ -116,8 +127,9 @@ void CopyRect(Surface* dst, int dx, int dy, Surface* src, const Rect& r, bool ke
             for (int x = w - 1; x >= 0; --x)
                 if (s[x] != key) d[x] = s[x];
         } else {
-            for (int x = 0; x < w; ++x)
-                if (s[x] != key) d[x] = s[x];
+            // Every target pixel written, its own or the source's: a loop the compiler
+            // turns into wide operations.
+            for (int x = 0; x < w; ++x) d[x] = s[x] != key ? s[x] : d[x];
         }
     }
 }
@@ -328,12 +340,16 @@ bool InitDisplay() {
     std::memset(gPalette, 0, sizeof gPalette);
     gShown = PresentedFrame{};
     gOwedCount = 0;
+    gLockedSurfaces = 0;
+    Changed();
     gReady = true;
     gFrontChanged = true;
     return true;
 }
 
 void ShutdownDisplay() {
+    Changed();
+    gLockedSurfaces = 0;
     for (Surface* s : gSurfaces) delete s;
     gSurfaces.clear();
     gReady = false;
@@ -372,6 +388,8 @@ void ReleaseSurface(Surface* surface) {
     auto it = std::find(gSurfaces.begin(), gSurfaces.end(), surface);
     if (it == gSurfaces.end()) return;
     gSurfaces.erase(it);
+    SetLocked(surface, false);
+    Changed();
     delete surface;
 }
 
@@ -380,6 +398,7 @@ Result SetColorKey(Surface* surface, int key) {
     if (!surface || key < -1 || key > 255) return Result::InvalidParams;
     if (Lost(surface)) return Result::SurfaceLost;
     surface->colourKey = key;
+    Changed();
     return Result::Ok;
 }
 
@@ -388,7 +407,8 @@ Result LockSurface(Surface* surface, LockedSurface* out, const Rect* area) {
     if (!surface || !out) return Result::InvalidParams;
     SettleBefore(surface, area, true);
     if (Lost(surface)) return Result::SurfaceLost;
-    surface->locked = true;
+    SetLocked(surface, true);
+    Changed();
     out->pixels = surface->pixels;
     out->pitch = surface->pitch;
     out->width = surface->width;
@@ -429,7 +449,8 @@ Result UnlockSurface(Surface* surface) {
     if (!gReady) return Result::NoDisplay;
     if (!surface) return Result::InvalidParams;
     if (!surface->locked) return Result::NotLocked;
-    surface->locked = false;
+    SetLocked(surface, false);
+    Changed();
     Touched(surface);  // drawing through the lock may have changed the screen
     return Result::Ok;
 }
@@ -467,6 +488,7 @@ Result Blt(Surface* dst, const Rect* dstRect, Surface* src, const Rect* srcRect,
         }
     }
     Touched(dst);
+    Changed();
     return Result::Ok;
 }
 
@@ -494,6 +516,7 @@ Result BltFast(Surface* dst, int x, int y, Surface* src, const Rect* srcRect, ui
         return Result::Ok;
     CopyRect(dst, x, y, src, s, keyed);
     Touched(dst);
+    Changed();
     return Result::Ok;
 }
 
@@ -508,6 +531,7 @@ Result FillRect(Surface* dst, const Rect* rect, uint8_t colour) {
         std::memset(dst->pixels + static_cast<size_t>(y) * dst->pitch + r.left, colour,
                     static_cast<size_t>(r.right - r.left));
     Touched(dst);
+    Changed();
     return Result::Ok;
 }
 
@@ -518,6 +542,7 @@ Result CopyFrontToBackLater(const Rect* rect) {
     if (!RectInside(*rect, &gBack)) return Result::InvalidRect;
     if (rect->right == rect->left || rect->bottom == rect->top) return Result::Ok;
     DisplayLockGuard lock;
+    Changed();
     // Whoever holds a page's memory may touch it at any time.
     if (gBack.locked || gPrimary.locked || gOwedCount == kMaxOwed)
         CopyOwed(*rect);
@@ -529,6 +554,7 @@ Result CopyFrontToBackLater(const Rect* rect) {
 void WillOverwrite(Surface* surface, const Rect* area) {
     if (surface != &gBack || !area || !Waiting()) return;
     DisplayLockGuard lock;
+    Changed();
     TakeOut(*area, true);
 }
 
@@ -540,6 +566,7 @@ Result Flip() {
         if (gBack.locked || gPrimary.locked) return Result::SurfaceBusy;
         SettleOwed(nullptr);
         std::swap(gPrimary.pixels, gBack.pixels);
+        Changed();
         gFrontIndex = 1 - gFrontIndex;
     }
     FrontChanged();
@@ -553,11 +580,17 @@ Result FlipToGDI() {
     return Flip();
 }
 
+uint32_t DisplayChanges() {
+    if (gLockedSurfaces.load(std::memory_order_relaxed) > 0) Changed();
+    return gChanges.load(std::memory_order_relaxed);
+}
+
 bool IsSurfaceLost(Surface* surface) { return surface && Lost(surface); }
 
 Result RestoreSurface(Surface* surface) {
     if (!gReady) return Result::NoDisplay;
     if (!surface) return Result::InvalidParams;
+    Changed();
     if (surface->page) {
         gPagesLost = false;
         gFrontChanged = true;
@@ -569,6 +602,7 @@ Result RestoreSurface(Surface* surface) {
 
 void InjectSurfaceLoss(Surface* surface) {
     if (!gReady) return;
+    Changed();
     if (!surface) {
         gPagesLost = true;
         for (Surface* s : gSurfaces) s->lost = true;

@@ -107,6 +107,11 @@ Result Flip();
 // Makes the first page the one on screen again (before a system box).
 Result FlipToGDI();
 
+// A mark of what the surfaces hold: it moves on with every copy, fill, lock and unlock,
+// flip, colour key and owed copy, and at every call while a surface is locked (its memory
+// may change at any time). The same mark twice: nothing was drawn anywhere in between.
+uint32_t DisplayChanges();
+
 bool IsSurfaceLost(Surface* surface);
 // Lost surfaces keep their memory (and pointers); restoring clears the loss, not the pixels.
 // Restoring either page restores both.

@@ -127,6 +127,48 @@ void DrawMouseCursor() {
     }
 }
 
+namespace {
+
+bool SameRect(const platform::Rect& a, const platform::Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// What the last idle present left behind: the screen showing the cursor over the back page,
+// the cursor taken off the back page again and its area the only one left to copy.
+struct IdlePresent {
+    bool valid = false;
+    u32 changes = 0;
+    i32 x = 0, y = 0;
+    platform::Rect image = {0, 0, 0, 0}, area = {0, 0, 0, 0};
+};
+IdlePresent gLastIdle;
+
+bool OnlyCursorLeft() {
+    return !gCursorDrawn && !gLabelDrawn && !gPopupTexts[0].active && !gFullScreenDirty && gDirtyCount == 1 &&
+           SameRect({gDirtyRects[0].left, gDirtyRects[0].top, gDirtyRects[0].right, gDirtyRects[0].bottom},
+                    gCursorRect);
+}
+
+}  // namespace
+
+void PresentIdleFrame() {
+    platform::DisplayLockGuard lock;
+    const i32 x = gMouseX - gCursorHotX, y = gMouseY - gCursorHotY;
+    const IdlePresent& last = gLastIdle;
+    // Nothing drawn anywhere since the last one, the cursor where it was: drawing it again
+    // and copying it would leave every pixel as it is.
+    if (last.valid && CanDraw() && OnlyCursorLeft() && last.x == x && last.y == y &&
+        SameRect(last.image, gCursorImageRect) && SameRect(last.area, gCursorRect) &&
+        last.changes == platform::DisplayChanges()) {
+        if (gPresentTap) gPresentTap();
+        return;
+    }
+    DrawMouseCursor();
+    const bool shown = UpdateScreen(false);
+    const bool onlyCursor = shown && CanDraw() && OnlyCursorLeft();
+    gLastIdle = {onlyCursor, platform::DisplayChanges(), x, y, gCursorImageRect, gCursorRect};
+}
+
 void RenderFloatingLabel(const char* text) {
     u16 w = 0, h = 0;
     GetTextExtent(text, &w, &h);

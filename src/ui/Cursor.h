@@ -40,6 +40,9 @@ extern u8 gLabelDrawn;
 
 // Draws the label and the cursor into the back buffer (while the application is active).
 void DrawMouseCursor();
+// The idle loops' present: the cursor drawn, what is dirty copied to the screen, the cursor
+// taken off again; counted only when that would change no pixel anywhere.
+void PresentIdleFrame();
 // Takes the label and then the cursor off the back buffer again.
 void EraseMouseCursor();
 void EraseFloatingLabel();

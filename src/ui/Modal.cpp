@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "base/Debug.h"
 #include "net/Remote.h"
@@ -59,13 +60,31 @@ void KeepMusicGoing() {
     if (gGameMode != MODE_MOVIE) UpdateMusic();
 }
 
+// Changes the mode into or out of a pause. The pause shows the screen of the mode under it
+// as it stands, so the change leaves the screen to be copied where it is drawn, not as a
+// whole, unless the change itself drew on it.
+template <typename Change>
+void ChangeModeAroundPause(Change change) {
+    const u8 wholeScreen = gFullScreenDirty;
+    std::vector<DirtyRect> drawn;
+    std::vector<DirtyRect>* outer = gDirtyCapture;
+    gDirtyCapture = &drawn;
+    change();
+    gDirtyCapture = outer;
+    if (!drawn.empty()) {
+        if (outer) outer->insert(outer->end(), drawn.begin(), drawn.end());
+        return;
+    }
+    gFullScreenDirty = wholeScreen;
+}
+
 // A timed wait in mode 26 until the timer fires (or, when interruptible, a key or a release
 // comes). The mode is given back only when the pause still holds it.
 u32 RunPause(u32 ms, bool interruptible, bool keepMusic) {
     if (!platform::SetWindowTimer(kPauseTimer, ms)) return 0;
     const i32 savedPrev = gPrevGameMode;
     const bool entered = gGameMode != MODE_PAUSE;
-    SetGameMode(MODE_PAUSE, false);
+    ChangeModeAroundPause([] { SetGameMode(MODE_PAUSE, false); });
     gPauseRunning = 1;
     if (interruptible) gPauseInterrupted = 0;
     u32 result = 1;
@@ -76,7 +95,7 @@ u32 RunPause(u32 ms, bool interruptible, bool keepMusic) {
     platform::KillWindowTimer(kPauseTimer);
     gPauseRunning = 0;
     if (entered && gGameMode == MODE_PAUSE) {
-        RestorePrevGameMode();
+        ChangeModeAroundPause(RestorePrevGameMode);
         gPrevGameMode = savedPrev;
     }
     return result;
@@ -97,8 +116,7 @@ void IdleStep() {
         if (gNeedRedraw) gPageScrollX[0] = gPageScrollX[1] = -1;
         RedrawScreen();
     } else {
-        DrawMouseCursor();
-        UpdateScreen(false);
+        PresentIdleFrame();
     }
 }
 

@@ -96,6 +96,12 @@ TEST_F(DisplayTest, ColourKeyedCopiesSkipIndex255) {
     EXPECT_EQ(At(b, 201, 60), 12);
     ASSERT_EQ(BltFast(BackBuffer(), 300, 70, cursor, &src, 0), Result::Ok);
     EXPECT_EQ(At(b, 300, 70), 255);
+
+    // A row wider than the copy takes at a time: every third pixel the key.
+    for (int x = 0; x < 83; ++x) At(c, x, 5) = x % 3 == 0 ? 255 : static_cast<uint8_t>(x);
+    Rect row{0, 5, 83, 6};
+    ASSERT_EQ(BltFast(BackBuffer(), 3, 400, cursor, &row, kBltSourceKey), Result::Ok);
+    for (int x = 0; x < 83; ++x) EXPECT_EQ(At(b, 3 + x, 400), x % 3 == 0 ? 40 : x) << x;
 }
 
 TEST_F(DisplayTest, RectanglesOutsideTheirSurfaceAreRefusedUntouched) {
@@ -389,6 +395,81 @@ TEST_F(DisplayTest, ABackPageReadWhereAllStillWaitsReadsTheFrontPage) {
         EXPECT_EQ(memory(150, 150), 9);
     }
     EXPECT_EQ(PeekBackPage(nullptr, 1, &p), Result::InvalidParams);
+}
+
+// The change mark moves with everything that changes what a surface holds or reads as, and
+// only with that: two equal marks say that nothing was drawn in between.
+TEST_F(DisplayTest, TheChangeMarkMovesWithEveryDrawingAndOnlyWithIt) {
+    Surface* spare = CreateSurface(40, 40);
+    ASSERT_NE(spare, nullptr);
+    const Rect r{10, 10, 30, 30};
+    using Action = void (*)(Surface*);
+    const struct {
+        const char* what;
+        Action act;
+        bool moves;
+    } cases[] = {
+        {"a fill", [](Surface* s) { FillRect(s, nullptr, 3); }, true},
+        {"a copy", [](Surface* s) { BltFast(BackBuffer(), 0, 0, s, nullptr, 0); }, true},
+        {"a scaled copy",
+         [](Surface* s) {
+             Rect d{0, 0, 80, 80};
+             Blt(BackBuffer(), &d, s, nullptr, 0);
+         },
+         true},
+        {"a keyed copy", [](Surface* s) { BltFast(BackBuffer(), 0, 0, s, nullptr, kBltSourceKey); }, true},
+        {"a lock and unlock",
+         [](Surface* s) {
+             LockedSurface l;
+             LockSurface(s, &l);
+             UnlockSurface(s);
+         },
+         true},
+        {"a colour key", [](Surface* s) { SetColorKey(s, 4); }, true},
+        {"a flip", [](Surface*) { Flip(); }, true},
+        {"an owed copy",
+         [](Surface*) {
+             Rect a{0, 0, 8, 8};
+             CopyFrontToBackLater(&a);
+         },
+         true},
+        {"a lost surface", [](Surface* s) { InjectSurfaceLoss(s); }, true},
+        {"a peek",
+         [](Surface* s) {
+             LockedSurface l;
+             PeekSurface(s, &l);
+             PeekSurface(BackBuffer(), &l);
+         },
+         false},
+        {"a copy to the screen that changes nothing",
+         [](Surface*) { BltFast(PrimarySurface(), 0, 0, BackBuffer(), nullptr, 0); }, false},
+        {"a refused copy",
+         [](Surface* s) {
+             Rect a{0, 0, 41, 41};
+             BltFast(BackBuffer(), 0, 0, s, &a, 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(RestoreSurface(spare), Result::Ok);
+        ASSERT_EQ(SetColorKey(spare, 7), Result::Ok);
+        ASSERT_EQ(FillRect(BackBuffer(), nullptr, 5), Result::Ok);
+        ASSERT_EQ(FillRect(PrimarySurface(), nullptr, 5), Result::Ok);
+        const uint32_t before = DisplayChanges();
+        EXPECT_EQ(DisplayChanges(), before);
+        c.act(spare);
+        EXPECT_EQ(DisplayChanges() != before, c.moves);
+    }
+    // While a surface is locked its memory may change at any time: every mark is new.
+    LockedSurface l;
+    ASSERT_EQ(LockSurface(spare, &l, &r), Result::Ok);
+    const uint32_t locked = DisplayChanges();
+    EXPECT_NE(DisplayChanges(), locked);
+    ASSERT_EQ(UnlockSurface(spare), Result::Ok);
+    const uint32_t unlocked = DisplayChanges();
+    EXPECT_EQ(DisplayChanges(), unlocked);
+    ReleaseSurface(spare);
 }
 
 TEST_F(DisplayTest, LostSurfacesReportLostUntilRestored) {

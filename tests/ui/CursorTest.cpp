@@ -127,6 +127,81 @@ TEST_F(CursorTest, ACursorAtTheEdgeSavesAndDrawsOnlyItsVisiblePart) {
     EXPECT_NE(BackAt(8, 6), 101);
 }
 
+u32 gPresents = 0;
+void CountPresent() { ++gPresents; }
+
+// The screen's pixel, read without a lock (which would count as a change).
+u8 FrontAt(int x, int y) {
+    platform::LockedSurface l;
+    EXPECT_EQ(platform::PeekSurface(gPrimarySurface, &l), platform::Result::Ok);
+    return l.pixels[size_t(y) * l.pitch + x];
+}
+
+// Each idle present shows the cursor where the pointer is over the back page as drawn, and
+// counts as a present; one that follows another with nothing drawn anywhere draws nothing.
+TEST_F(CursorTest, IdlePresentsShowWhatChangedAndDrawNothingWhenNothingDid) {
+    SetMouseShape(0);
+    gMouseX = 300;
+    gMouseY = 200;
+    ClearDirtyRects();
+    gPresentTap = CountPresent;
+    using Change = void (*)();
+    const struct {
+        const char* what;
+        Change change;
+        i32 cursorX, cursorY;
+        u8 colour;
+        i32 clearX, clearY;  // a place that shows the back page again, or -1
+    } cases[] = {
+        {"nothing", [] {}, 300, 200, 100, -1, -1},
+        {"the screen drawn over", [] { platform::FillRect(gPrimarySurface, nullptr, 9); }, 300, 200, 100, -1,
+         -1},
+        {"the screen drawn over through a lock held across the presents",
+         [] {
+             platform::LockedSurface l;
+             platform::LockSurface(gPrimarySurface, &l);
+             PresentIdleFrame();
+             l.pixels[size_t(200) * l.pitch + 300] = 9;
+         },
+         300, 200, 100, -1, -1},
+        {"the pointer moved",
+         [] {
+             gMouseX = 200;
+             gMouseY = 100;
+         },
+         200, 100, 100, 300, 200},
+        {"another shape", [] { SetMouseShape(CURSOR_WAIT_FIRST); }, 200, 100, 100 + CURSOR_WAIT_FIRST, -1,
+         -1},
+        {"a part drawn and marked",
+         [] {
+             const platform::Rect r = {400, 300, 410, 310};
+             platform::FillRect(gBackSurface, &r, 9);
+             AddDirtyRect(400, 300, 409, 309);
+         },
+         200, 100, 100 + CURSOR_WAIT_FIRST, 405, 305},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PresentIdleFrame();
+        c.change();
+        u32 presents = gPresents;
+        PresentIdleFrame();
+        EXPECT_EQ(gPresents, presents + 1);
+        EXPECT_EQ(FrontAt(c.cursorX, c.cursorY), c.colour);
+        if (c.clearX >= 0) {
+            EXPECT_EQ(FrontAt(c.clearX, c.clearY), BackAt(c.clearX, c.clearY));
+        }
+        platform::UnlockSurface(gPrimarySurface);
+        PresentIdleFrame();
+        const u32 changes = platform::DisplayChanges();
+        presents = gPresents;
+        PresentIdleFrame();
+        EXPECT_EQ(platform::DisplayChanges(), changes);
+        EXPECT_EQ(gPresents, presents + 1);
+    }
+    gPresentTap = nullptr;
+}
+
 TEST_F(CursorTest, HotSpotsByShapeAndTheComposedAttackCursorStays) {
     for (i16 shape : {0, 3, 13, 28}) {
         SetMouseShape(shape);

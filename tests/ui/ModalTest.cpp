@@ -89,6 +89,28 @@ TEST_F(ModalTest, APauseEndedByAModeChangeLeavesThatMode) {
     EXPECT_EQ(gPrevGameMode, MODE_PAUSE);
 }
 
+// A pause shows the screen under it as it stands: what is marked is copied to the screen,
+// and the whole of it only when it was marked whole before.
+TEST_F(ModalTest, APauseCopiesWhatIsMarkedAndTheWholeScreenOnlyWhenMarkedSo) {
+    gMouseX = gMouseY = 0;
+    for (const u8 whole : {0, 1}) {
+        SCOPED_TRACE(int{whole});
+        ASSERT_EQ(platform::FillRect(gPrimarySurface, nullptr, 0), platform::Result::Ok);
+        const platform::Rect unmarked = {300, 300, 310, 310}, marked = {100, 100, 110, 110};
+        ASSERT_EQ(platform::FillRect(gBackSurface, nullptr, 0), platform::Result::Ok);
+        ASSERT_EQ(platform::FillRect(gBackSurface, &unmarked, 7), platform::Result::Ok);
+        ASSERT_EQ(platform::FillRect(gBackSurface, &marked, 8), platform::Result::Ok);
+        ClearDirtyRects();
+        AddDirtyRect(100, 100, 109, 109);
+        gFullScreenDirty = whole;
+        EXPECT_EQ(WaitMilliseconds(100, true), 1u);
+        EXPECT_EQ(Page(gPrimarySurface)[size_t(105) * kScreenW + 105], 8);
+        EXPECT_EQ(Page(gPrimarySurface)[size_t(305) * kScreenW + 305], whole ? 7 : 0);
+        EXPECT_EQ(gFullScreenDirty, 0);
+        EXPECT_EQ(gGameMode, MODE_ROSTER);
+    }
+}
+
 TEST_F(ModalTest, APauseWithoutATimerEndsAtOnce) {
     // No window, no window timer; the game's own procedure would end the program as it goes.
     platform::SetWindowProc(
