@@ -15,6 +15,7 @@
 #include "ui/MapObject.h"
 #include "world/ShapeNames.h"
 #include "world/Hex.h"
+#include "world/Mount.h"
 #include "world/Move.h"
 #include "world/Phase.h"
 #include "world/Scenario.h"
@@ -266,7 +267,8 @@ TEST_F(MoveTest, AReceivedMoveThatCannotBeRepeatedIsRefusedAndTheGameGoesOn) {
 // move spots and a hex of the enemy's that it takes, in the part refreshes a move makes: the
 // selection's and the one after the range, which draws what the settling's two and the
 // deselect's would (nothing is shown between them); the hex taken draws every object again.
-// The map image is the full refresh's after each move, every saved background clean and every
+// An attack's settling where the unit stands makes one, the settling's last. The map image is
+// the full refresh's after each move and settling, every saved background clean and every
 // object's flags and saved rectangle as the full refresh leaves them.
 TEST_F(MoveTest, MovesAmongOtherUnitsDrawWhatAFullRefreshDraws) {
     std::vector<u8> iconColours(9), badgeColours(300);
@@ -305,23 +307,32 @@ TEST_F(MoveTest, MovesAmongOtherUnitsDrawWhatAFullRefreshDraws) {
     platform::SetWindowProc(SkipOnClick);
     const struct {
         u16 x, y;
-        bool spots, takes;
-    } moves[] = {{4, 5, false, false}, {5, 5, true, true}, {3, 5, false, false}};
+        bool spots, takes, attacks;
+    } moves[] = {{4, 5, false, false, false},
+                 {5, 5, true, true, false},
+                 {3, 5, false, false, false},
+                 {3, 5, false, false, true}};
     for (const auto& to : moves) {
-        SCOPED_TRACE(testing::Message() << "to " << to.x << "," << to.y);
+        SCOPED_TRACE(testing::Message() << "to " << to.x << "," << to.y << (to.attacks ? ", attacking" : ""));
         const u32 parts = gPartObjectRefreshes, fulls = gFullObjectRefreshes;
-        platform::PostMessage(kSkipClick, 0, 0);
-        unit_->moves = 6;
-        unit_->flags = (unit_->flags | UNIT_CAN_MOVE) & ~UNIT_MOVED;
-        ComputeMoveRange(unit_, 255, 255);
         const bool spotted = enemy.flags & UNIT_SPOTTED;
-        ASSERT_TRUE(MoveUnit(unit_, to.x, to.y, false));
+        if (to.attacks) {
+            // Its readiness badge goes.
+            unit_->flags = (unit_->flags | UNIT_ATTACKED) & ~UNIT_CAN_ATTACK;
+            FinishUnitMove(unit_, FINISH_ACTION, FINISH_NO_AMBUSH_CHECK);
+        } else {
+            platform::PostMessage(kSkipClick, 0, 0);
+            unit_->moves = 6;
+            unit_->flags = (unit_->flags | UNIT_CAN_MOVE | UNIT_CAN_ATTACK) & ~UNIT_MOVED;
+            ComputeMoveRange(unit_, 255, 255);
+            ASSERT_TRUE(MoveUnit(unit_, to.x, to.y, false));
+        }
         EXPECT_EQ((enemy.flags & UNIT_SPOTTED) != 0, spotted || to.spots);
         if (to.takes) {
             EXPECT_EQ(HexOwner(to.x, to.y), 0);
         }
         EXPECT_EQ(gFullObjectRefreshes, fulls + (to.takes ? 1 : 0));
-        EXPECT_EQ(gPartObjectRefreshes, parts + 2);
+        EXPECT_EQ(gPartObjectRefreshes, parts + (to.attacks ? 1 : 2));
         const std::vector<u8> part = MapImage();
         std::vector<std::array<int, 5>> states;
         for (const MapObject& o : gMapObjects)
