@@ -35,6 +35,133 @@ constexpr i32 kExtentLineHeight = 10;
 const u8* FontData() { return gCurrentFont ? gCurrentFont->data : nullptr; }
 u32 FontSize() { return gCurrentFont ? gCurrentFont->size : 0; }
 
+// The current font's glyphs, each decoded once: for each byte value a glyph holds (a few at
+// most), a mask per row of the pixels holding it. A glyph no wider than eight pixels is then
+// drawn a row at a time, eight pixels read and written back with its pixels of each value
+// whose colour is not 255 set, instead of a pixel at a time through the colour table. What
+// it draws is exactly what GfxChar draws; wider glyphs, glyphs of more values and glyphs that
+// eight pixels from their left edge would leave the target's clip are drawn by GfxChar.
+constexpr i32 kKeptGlyphWidth = 8, kKeptGlyphHeight = 32, kKeptGlyphValues = 4;
+struct KeptGlyph {
+    u32 offset = 0;  // its entry in the font's table, checked at every use
+    i32 width = -1;  // -1: not kept
+    i32 height = 0;
+    bool masked = false;  // drawn from the masks
+    i32 values = 0;
+    u8 value[kKeptGlyphValues] = {};
+    uint64_t rows[kKeptGlyphValues][kKeptGlyphHeight] = {};  // 0xFF for each pixel holding the value
+};
+struct KeptFont {
+    const u8* data = nullptr;
+    u32 size = 0;
+    bool built = false;
+    KeptGlyph glyphs[256];
+};
+KeptFont gKeptFont;
+
+u32 GlyphEntry(const u8* font, u8 code) {
+    u32 offset = 0;
+    std::memcpy(&offset, font + 16 + 4 * u32(code), 4);
+    return offset;
+}
+
+void KeepGlyph(const KeptFont& k, u8 code, i32 height, KeptGlyph& g) {
+    g = KeptGlyph{};
+    const i32 w = GfxCharWidth(k.data, k.size, code);
+    if (w < 0 || height < 0) return;
+    g.offset = GlyphEntry(k.data, code);
+    g.width = w;
+    g.height = height;
+    if (w > kKeptGlyphWidth || height > kKeptGlyphHeight) return;
+    u8 raw[kKeptGlyphWidth * kKeptGlyphHeight];
+    if (w > 0 && height > 0) {
+        Bitmap image = {raw, w - 1, height - 1, 0, 0};
+        DrawBuffer all = {&image, 0, 0, w - 1, height - 1};
+        if (GfxChar(&all, 0, 0, k.data, k.size, code, nullptr) < 0) return;
+    }
+    for (i32 row = 0; row < height; ++row)
+        for (i32 x = 0; x < w; ++x) {
+            const u8 v = raw[row * w + x];
+            i32 i = 0;
+            while (i < g.values && g.value[i] != v) ++i;
+            if (i == g.values) {
+                if (g.values == kKeptGlyphValues) return;
+                g.value[g.values++] = v;
+            }
+            g.rows[i][row] |= uint64_t(0xFF) << (8 * x);
+        }
+    g.masked = true;
+}
+
+// Decodes the current font's glyphs; SetFont calls it, under the display lock, since the
+// helper thread draws text too.
+void KeepGlyphs() {
+    platform::DisplayLockGuard lock;
+    KeptFont& k = gKeptFont;
+    k.built = false;
+    k.data = FontData();
+    k.size = FontSize();
+    if (!k.data) return;
+    const i32 height = GfxFontHeight(k.data, k.size);
+    for (int code = 0; code < 256; ++code) KeepGlyph(k, u8(code), height, k.glyphs[code]);
+    k.built = true;
+}
+
+// The kept glyph of a byte of the current font, or null when it is not kept or the font's
+// table or the glyph's width no longer read as when it was decoded.
+const KeptGlyph* KeptGlyphOf(u8 code) {
+    const KeptFont& k = gKeptFont;
+    if (!k.built || k.data != FontData() || k.size != FontSize()) return nullptr;
+    const KeptGlyph& g = k.glyphs[code];
+    if (g.width < 0 || GlyphEntry(k.data, code) != g.offset) return nullptr;
+    u32 width = 0;
+    std::memcpy(&width, k.data + g.offset, 4);
+    return width == u32(g.width) ? &g : nullptr;
+}
+
+// Where glyphs go: the target's clip, worked out once for a text.
+struct GlyphTarget {
+    DrawBuffer* target;
+    u8* pixels = nullptr;  // null: every glyph goes through GfxChar
+    int64_t left = 0, top = 0, right = -1, bottom = -1, stride = 0;
+    explicit GlyphTarget(DrawBuffer* t) : target(t) {
+        const Bitmap* b = t ? t->bitmap : nullptr;
+        if (!b || !b->pixels || int64_t(b->maxX) + 1 <= 0 || int64_t(b->maxY) + 1 <= 0) return;
+        left = std::max<int64_t>(t->x1, 0);
+        top = std::max<int64_t>(t->y1, 0);
+        right = std::min<int64_t>(t->x2, b->maxX);
+        bottom = std::min<int64_t>(t->y2, b->maxY);
+        stride = int64_t(b->maxX) + 1;
+        pixels = b->pixels;
+    }
+};
+
+// GfxChar with the current font.
+void DrawGlyph(const GlyphTarget& t, i32 x, i32 y, u8 code, const u8* colours) {
+    const KeptGlyph* g = KeptGlyphOf(code);
+    const int64_t gx = int64_t(x) + t.target->x1, gy = int64_t(y) + t.target->y1;
+    if (!g || !g->masked || !colours || !t.pixels || gx < t.left || gx + kKeptGlyphWidth - 1 > t.right) {
+        GfxChar(t.target, x, y, FontData(), FontSize(), code, colours);
+        return;
+    }
+    const int64_t first = std::max<int64_t>(t.top - gy, 0),
+                  last = std::min<int64_t>(t.bottom - gy, g->height - 1);
+    for (i32 i = 0; i < g->values; ++i) {
+        const u8 c = colours[g->value[i]];
+        if (c == 255) continue;
+        const uint64_t fill = uint64_t(c) * 0x0101010101010101ull;
+        for (int64_t row = first; row <= last; ++row) {
+            const uint64_t m = g->rows[i][row];
+            if (!m) continue;
+            u8* at = t.pixels + (gy + row) * t.stride + gx;
+            uint64_t d;
+            std::memcpy(&d, at, 8);
+            d = (d & ~m) | (fill & m);
+            std::memcpy(at, &d, 8);
+        }
+    }
+}
+
 i32 FontHeight() {
     const i32 h = FontData() ? GfxFontHeight(FontData(), FontSize()) : 0;
     return h > 0 ? h : 0;
@@ -80,6 +207,7 @@ WrapResult LayOutWrapped(i32 firstLine, const u8* colours, const char* text, con
     const i32 boxW = box->x2 - box->x1 + 1;
     const i32 boxH = box->y2 - box->y1 + 1;
     i32 penX = 0, penY = 0, line = 0;
+    const GlyphTarget glyphs(target);
     const u8* s = reinterpret_cast<const u8*>(text);
     size_t wordEnd = 0;
 
@@ -113,7 +241,7 @@ WrapResult LayOutWrapped(i32 firstLine, const u8* colours, const char* text, con
             continue;
         }
         if (IsDrawnChar(c) && colours && target && line >= firstLine)
-            GfxChar(target, penX, penY, FontData(), FontSize(), c, colours);
+            DrawGlyph(glyphs, penX, penY, c, colours);
         penX += CharAdvance(c);
     }
     r.complete = true;
@@ -121,8 +249,7 @@ WrapResult LayOutWrapped(i32 firstLine, const u8* colours, const char* text, con
         const i32 w = CharAdvance('|');
         bool fits = true;
         if (penX + w > boxW) fits = newLine(true);
-        if (fits && colours && target && line >= firstLine)
-            GfxChar(target, penX, penY, FontData(), FontSize(), '|', colours);
+        if (fits && colours && target && line >= firstLine) DrawGlyph(glyphs, penX, penY, '|', colours);
     }
     r.lastLine = line;
     return r;
@@ -199,12 +326,14 @@ bool LoadFont() {
 
 void FreeFont() {
     if (gCurrentFont == &gFont) gCurrentFont = nullptr;
+    KeepGlyphs();
     std::free(gFont.data);
     gFont = {nullptr, 0};
 }
 
 void SetFont(const Font* font) {
     gCurrentFont = font;
+    KeepGlyphs();
     SetTextColor(kDefaultTextColor);
 }
 
@@ -215,6 +344,7 @@ void SetTextColor(u8 colour) {
 
 i32 CharAdvance(u8 c) {
     if (!IsDrawnChar(c) || !FontData()) return 0;
+    if (const KeptGlyph* g = KeptGlyphOf(c)) return g->width;
     const i32 w = GfxCharWidth(FontData(), FontSize(), c);
     return w > 0 ? w : 0;
 }
@@ -223,6 +353,8 @@ i32 CharAdvance(u8 c) {
 
 i32 DrawString(i32 x, i32 y, const u8* colours, const char* text, DrawBuffer* target) {
     if (!text || !*text || !target || !FontData()) return 0;
+    // A glyph's row is written back eight pixels wide: no other drawer may come between.
+    platform::DisplayLockGuard displayLock;
     const i32 step = FontHeight() + kLineGap;
     // Glyphs stand in their advance from the pen, one font height from the line's top.
     int64_t widest = 0, line = 0, feeds = 0;
@@ -238,6 +370,7 @@ i32 DrawString(i32 x, i32 y, const u8* colours, const char* text, DrawBuffer* ta
     const int64_t left = int64_t(x) + target->x1, top = int64_t(y) + target->y1;
     TargetLock lock(target, DrawnArea(*target, left, top, left + widest, top + feeds * step + FontHeight()));
     if (!lock.ok) return 0;
+    const GlyphTarget glyphs(target);
     i32 penX = x, lines = 0;
     for (const u8* s = reinterpret_cast<const u8*>(text); *s; ++s) {
         if (*s == '\n') {
@@ -246,7 +379,7 @@ i32 DrawString(i32 x, i32 y, const u8* colours, const char* text, DrawBuffer* ta
             ++lines;
             continue;
         }
-        if (IsDrawnChar(*s)) GfxChar(target, penX, y, FontData(), FontSize(), *s, colours);
+        if (IsDrawnChar(*s)) DrawGlyph(glyphs, penX, y, *s, colours);
         penX += CharAdvance(*s);
     }
     return lines;
@@ -307,6 +440,7 @@ void GetTextExtent(const char* text, u16* width, u16* height) {
 
 i32 DrawWrappedText(i32 firstLine, const u8* colours, const char* text, DrawBuffer* box, bool caret) {
     if (!box || !FontData()) return 0;
+    platform::DisplayLockGuard displayLock;
     TargetLock lock(box);
     if (!lock.ok) return 0;
     return LayOutWrapped(firstLine, colours, text, box, caret, true, box).lastLine;

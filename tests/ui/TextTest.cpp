@@ -111,6 +111,79 @@ TEST(Text, TheCaretFollowsTheTextOrTheNextLine) {
     }
 }
 
+// A font of mixed glyphs: widths 0 to 11, some of two byte values (ink 0 and blank 255),
+// some of three, some of six; glyph 'W' is wider than eight pixels.
+std::vector<u8> MixedFontFile(u32 height) {
+    std::vector<u8> out(16 + 4 * 256, 0);
+    std::memcpy(&out[8], &height, 4);
+    for (int code = 0; code < 256; ++code) {
+        const u32 at = static_cast<u32>(out.size());
+        std::memcpy(&out[16 + 4 * code], &at, 4);
+        const u32 w = code == 'W' ? 11 : static_cast<u32>(code % 9);
+        out.resize(out.size() + 4);
+        std::memcpy(&out[at], &w, 4);
+        const int values = code % 7 == 0 ? 6 : code % 3 == 0 ? 3 : 2;
+        for (u32 i = 0; i < w * height; ++i) {
+            const int k = static_cast<int>((i * 7 + code) % 5) % values;
+            out.push_back(k == 0 ? 0 : k == 1 ? 255 : static_cast<u8>(10 * k + code % 4));
+        }
+    }
+    return out;
+}
+
+// Text drawn from the kept glyphs against the library's GfxChar, glyph by glyph, on the same
+// canvas: every colour table (ink only, every value drawn, none drawn, the bytes as they
+// are), clips cutting the text on each side, and a font changed in place after it was made
+// current.
+TEST(Text, GlyphsDrawWhatTheLibraryDraws) {
+    std::vector<u8> file = MixedFontFile(9);
+    Font font = {file.data(), static_cast<u32>(file.size())};
+    SetFont(&font);
+    u8 inkOnly[256], every[256], none[256];
+    std::memset(inkOnly, 255, sizeof inkOnly);
+    inkOnly[0] = kInk;
+    for (int i = 0; i < 256; ++i) every[i] = static_cast<u8>(i == 255 ? 3 : (i * 5 + 1) % 255);
+    std::memset(none, 255, sizeof none);
+    const u8* tables[] = {inkOnly, every, none, nullptr};
+    const char* texts[] = {"ABC", "W!W", "a\x07z\xE9\xFF", "Hello, World"};
+    struct Clip {
+        i32 x1, y1, x2, y2;
+    } clips[] = {{0, 0, 59, 29}, {5, 4, 40, 14}, {-3, -2, 70, 40}, {12, 0, 19, 29}};
+    auto reference = [](Canvas8& c, const DrawBuffer& clip, i32 x, i32 y, const u8* colours,
+                        const char* text) {
+        DrawBuffer b = clip;
+        b.bitmap = &c.bitmap;
+        for (const u8* s = reinterpret_cast<const u8*>(text); *s; ++s) {
+            if (*s < 32) continue;
+            GfxChar(&b, x, y, gCurrentFont->data, gCurrentFont->size, *s, colours);
+            x += GfxCharWidth(gCurrentFont->data, gCurrentFont->size, *s);
+        }
+    };
+    auto compare = [&](const char* when) {
+        for (const Clip& k : clips)
+            for (const u8* colours : tables)
+                for (const char* text : texts)
+                    for (i32 y = -10; y <= 25; y += 5)
+                        for (i32 x = -12; x <= 50; x += 7) {
+                            Canvas8 got(60, 30, 0x33), want(60, 30, 0x33);
+                            for (size_t i = 0; i < got.px.size(); ++i) got.px[i] = want.px[i] = u8(i * 13);
+                            DrawBuffer clip = {&got.bitmap, k.x1, k.y1, k.x2, k.y2};
+                            DrawString(x, y, colours, text, &clip);
+                            reference(want, clip, x, y, colours, text);
+                            ASSERT_TRUE(got.px == want.px) << when << " '" << text << "' at " << x << ',' << y
+                                                           << " clip " << k.x1 << ',' << k.y1;
+                        }
+    };
+    compare("as made current");
+    // Glyph 'B' pointed at the glyph of 'W', and glyph 'C' made narrower, in place.
+    std::memcpy(&file[16 + 4 * 'B'], &file[16 + 4 * 'W'], 4);
+    u32 at = 0, narrow = 2;
+    std::memcpy(&at, &file[16 + 4 * 'C'], 4);
+    std::memcpy(&file[at], &narrow, 4);
+    compare("changed in place");
+    SetFont(nullptr);
+}
+
 class SlotTest : public DisplayTest {
 protected:
     TestFont font_;
