@@ -387,8 +387,25 @@ void AddArea(std::vector<Area>* areas, i32 x1, i32 y1, i32 x2, i32 y2) {
     if (x1 <= x2 && y1 <= y2) areas->push_back({x1, y1, x2, y2});
 }
 
-// What a button adds to the key and where its drawing may put pixels; false when it is drawn
-// from more than its record, its pictures and the frame under it.
+// A button's record in the key, and its picture: the sheet, the frame, the button frames its
+// look is taken from and the frame's guard. Packed, so that no padding takes part.
+#pragma pack(push, 1)
+struct ButtonKey {
+    i16 index;
+    HotspotRecord record;
+};
+struct PictureKey {
+    const ShapeTable* sheet;
+    const u8* data;
+    u32 size, frameCount;
+    i16 frame, up, down, greyed;
+    uint64_t fingerprint;
+};
+#pragma pack(pop)
+
+// What a button adds to the key and (with areas) where its drawing may put pixels; false when
+// it is drawn from more than its record, its pictures and the frame under it. The areas follow
+// from the key: they are worked out only when a drawing is to be kept.
 bool PutButton(DrawKey* key, std::vector<Area>* areas, const HotspotRecord& r, i16 index) {
     const bool visible = (r.flags & HS_VISIBLE) != 0;
     if ((r.flags & HS_LABEL) && r.textId >= 0) return false;
@@ -397,29 +414,25 @@ bool PutButton(DrawKey* key, std::vector<Area>* areas, const HotspotRecord& r, i
     if ((r.flags & HS_CUSTOM_DRAW) && r.customDraw &&
         (r.customDraw != DrawPlayerFlagButton || (index >= 29 && index <= 31)))
         return false;
-    Put(key, index);
-    Put(key, r);
+    Put(key, ButtonKey{index, r});
     if (visible && (r.flags & HS_PRE_DRAW) && r.preDraw) {
         if (r.preDraw != EraseButtonBackground) return false;
         // It draws the frame's pieces (in the key once for all) within this area.
-        AddArea(areas, r.x1 - 2, r.y1 - 4, r.x2 + 6, r.y2 + 3);
+        if (areas) AddArea(areas, r.x1 - 2, r.y1 - 4, r.x2 + 6, r.y2 + 3);
     }
     if (r.shape >= 0) {
         i16 frame = r.shape;
         const ShapeTable* sheet = GetButtonShape(&frame);
-        PutTable(key, sheet);
-        Put(key, frame);
-        Put(key, gButtonFrameUp);
-        Put(key, gButtonFrameDown);
-        Put(key, gButtonFrameGreyed);
         // The look DrawButton takes (a blinking one is not kept).
         const i32 look = !visible                                ? gButtonFrameUp
                          : (r.flags & HS_GREYED)                 ? gButtonFrameGreyed
                          : (r.flags & (HS_CHECKED | HS_PRESSED)) ? gButtonFrameDown
                                                                  : gButtonFrameUp;
         const i32 f = frame + look;
-        Put(key, ShapeFrameFingerprint(sheet, f));
-        if (sheet && sheet->data && f >= 0 && static_cast<u32>(f) < sheet->frameCount) {
+        Put(key, PictureKey{sheet, sheet ? sheet->data : nullptr, sheet ? sheet->size : 0,
+                            sheet ? sheet->frameCount : 0, frame, gButtonFrameUp, gButtonFrameDown,
+                            gButtonFrameGreyed, ShapeFrameFingerprint(sheet, f)});
+        if (areas && sheet && sheet->data && f >= 0 && static_cast<u32>(f) < sheet->frameCount) {
             const u32 origin = GfxShapeBoxOrigin(sheet->data, sheet->size, f);
             const u32 box = GfxShapeBoxSize(sheet->data, sheet->size, f);
             const i32 left = r.x1 + static_cast<i16>(origin >> 16),
@@ -486,7 +499,7 @@ inline bool SameSpan(const u8* a, const u8* b, size_t n) {
 }
 
 // What the shown buttons of the table add to the key, with the pictures and button frames
-// they are drawn from; false when one is drawn from more.
+// they are drawn from (and with areas, where they draw); false when one is drawn from more.
 bool PutButtons(DrawKey* key, std::vector<Area>* areas) {
     // Where no button has a picture, the button frames stay as they were.
     Put(key, gButtonFrameUp);
@@ -505,6 +518,7 @@ struct ButtonsRecord {
     bool valid = false;
     DrawKey key;
     std::vector<Area> areas;  // where the buttons' drawing may put pixels
+    std::vector<platform::Rect> rects;  // the same, as few page rectangles
     std::vector<Span> spans;  // their rows
     std::vector<u8> pixels;   // the page in them, span by span
     std::vector<DirtyRect> dirty;
@@ -515,16 +529,37 @@ ButtonsRecord gButtonsRecord;
 
 platform::Rect PageRect(const Area& a) { return {a.x1, a.y1, a.x2 + 1, a.y2 + 1}; }
 
-// The back page, to be read in the areas only and at once (a flip may leave the rest of it
-// to be brought up to date later; where all of the areas still wait for that, the front
-// page's pixels are the ones to read).
-bool BackPage(platform::LockedSurface* p, const std::vector<Area>& areas) {
-    std::vector<platform::Rect> rects;
-    rects.reserve(areas.size());
-    for (const Area& a : areas) rects.push_back(PageRect(a));
+// The back page, to be read in the rectangles only and at once (a flip may leave the rest of
+// it to be brought up to date later; where all of them still wait for that, the front page's
+// pixels are the ones to read).
+bool BackPage(platform::LockedSurface* p, const std::vector<platform::Rect>& rects) {
     return gBackSurface &&
            platform::PeekBackPage(rects.data(), static_cast<int>(rects.size()), p) == platform::Result::Ok &&
            p->pixels && p->width >= kScreenW && p->height >= kScreenH;
+}
+
+// The areas as page rectangles, less those inside another (they cover the same pixels).
+std::vector<platform::Rect> PageRects(const std::vector<Area>& areas) {
+    std::vector<platform::Rect> rects;
+    rects.reserve(areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const Area& a = areas[i];
+        const auto inside = [&](size_t j) {
+            const Area& o = areas[j];
+            const bool within = o.x1 <= a.x1 && a.x2 <= o.x2 && o.y1 <= a.y1 && a.y2 <= o.y2;
+            // Of two equal areas the first stays.
+            const bool equal = o.x1 == a.x1 && o.x2 == a.x2 && o.y1 == a.y1 && o.y2 == a.y2;
+            return j != i && within && (!equal || j < i);
+        };
+        bool covered = false;
+        for (size_t j = 0; j < areas.size() && !covered; ++j) covered = inside(j);
+        if (!covered) rects.push_back(PageRect(a));
+    }
+    return rects;
+}
+
+bool BackPage(platform::LockedSurface* p, const std::vector<Area>& areas) {
+    return BackPage(p, PageRects(areas));
 }
 
 // LockMainBuffer, for writing every pixel of the areas and nothing else.
@@ -563,10 +598,10 @@ void RedrawMainButtons() {
         Put(&key, gHotspotCount);
         Put(&key, gScreenBuffer);
         Put(&key, gMainBufferLocked);
-        keyed = PutButtons(&key, &areas);
+        keyed = PutButtons(&key, nullptr);
     }
     platform::LockedSurface p;
-    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p, gButtonsRecord.areas) &&
+    if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p, gButtonsRecord.rects) &&
         PageHoldsButtons(p)) {
         for (const DirtyRect& d : gButtonsRecord.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
         gButtonFrameUp = gButtonsRecord.buttonFrames[0];
@@ -577,6 +612,11 @@ void RedrawMainButtons() {
         return;
     }
     gButtonsRecord.valid = false;
+    // Where the buttons draw, as they stand before drawing them.
+    if (keyed) {
+        DrawKey again;
+        PutButtons(&again, &areas);
+    }
     std::vector<DirtyRect> dirty;
     std::vector<DirtyRect>* outer = gDirtyCapture;
     gDirtyCapture = &dirty;
@@ -587,6 +627,7 @@ void RedrawMainButtons() {
     ButtonsRecord& r = gButtonsRecord;
     r.key = key;
     r.areas = areas;
+    r.rects = PageRects(areas);
     std::vector<size_t> first;
     SpansOf(areas, &r.spans, &first);
     r.pixels.clear();
@@ -713,8 +754,8 @@ bool DrawFrameAndBar() {
     const bool screen = gScreenBuffer.bitmap == &gMainBitmap && gScreenBuffer.x1 == 0 &&
                         gScreenBuffer.y1 == 0 && gScreenBuffer.x2 == kScreenW - 1 &&
                         gScreenBuffer.y2 == kScreenH - 1;
-    bool keyed =
-        screen && !OverlayOnMap() && DisplayIsUp() && gHotspotTable && !gMainBufferLocked && BackPage(&p, {});
+    bool keyed = screen && !OverlayOnMap() && DisplayIsUp() && gHotspotTable && !gMainBufferLocked &&
+                 BackPage(&p, std::vector<platform::Rect>{});
     if (keyed) {
         Put(&key, gHotspotTable);
         Put(&key, gHotspotCount);
@@ -725,7 +766,7 @@ bool DrawFrameAndBar() {
             Put(&key, pieces[i]);
             Put(&key, ShapeFrameFingerprint(&gUiShapes, pieces[i].frame));
         }
-        keyed = PutButtons(&key, &areas);
+        keyed = PutButtons(&key, nullptr);
     }
     FrameRecord& r = gFrameRecord;
     if (keyed && r.valid && r.key == key && LockMainBufferToFill(r.boxes)) {
@@ -745,6 +786,10 @@ bool DrawFrameAndBar() {
         return r.ok;
     }
     r.valid = false;
+    if (keyed) {
+        DrawKey again;
+        PutButtons(&again, &areas);
+    }
     std::vector<DirtyRect> dirty;
     std::vector<DirtyRect>* outer = gDirtyCapture;
     gDirtyCapture = &dirty;
