@@ -544,10 +544,24 @@ Result CopyFrontToBackLater(const Rect* rect) {
     DisplayLockGuard lock;
     Changed();
     // Whoever holds a page's memory may touch it at any time.
-    if (gBack.locked || gPrimary.locked || gOwedCount == kMaxOwed)
+    if (gBack.locked || gPrimary.locked) {
         CopyOwed(*rect);
+        return Result::Ok;
+    }
+    // A part inside one that waits already is copied with it; the parts inside this one
+    // wait in it.
+    const Rect& r = *rect;
+    auto inside = [](const Rect& a, const Rect& b) {
+        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+    };
+    if (std::any_of(gOwed, gOwed + gOwedCount, [&](const Rect& o) { return inside(r, o); }))
+        return Result::Ok;
+    for (int i = gOwedCount - 1; i >= 0; --i)
+        if (inside(gOwed[i], r)) Forget(i);
+    if (gOwedCount == kMaxOwed)
+        CopyOwed(r);
     else
-        gOwed[gOwedCount++] = *rect;
+        gOwed[gOwedCount++] = r;
     return Result::Ok;
 }
 

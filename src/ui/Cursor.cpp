@@ -1,5 +1,6 @@
 #include "ui/Cursor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/Debug.h"
@@ -22,6 +23,7 @@ i16 gMouseShape = -1;
 i16 gCursorHotX = 0, gCursorHotY = 0;
 platform::Rect gCursorImageRect = {0, 0, 0, 0};
 platform::Rect gCursorRect = {0, 0, 0, 0};
+platform::Rect gCursorUnder = {0, 0, 0, 0};
 platform::Rect gCursorSaveRect = {0, 0, 0, 0};
 u8 gCursorDrawn = 0;
 platform::Rect gLabelImageRect = {0, 0, 200, 60};
@@ -31,7 +33,8 @@ u8 gLabelDrawn = 0;
 
 namespace {
 
-constexpr i32 kCursorSaveW = 80, kCursorSaveH = 60;
+// The area the cursor marks for copying, at least.
+constexpr i32 kCursorMarkW = 80, kCursorMarkH = 60;
 // The cursor surface and its save-under.
 constexpr i32 kCursorSurfaceW = 90, kCursorSurfaceH = 70;
 
@@ -66,11 +69,13 @@ void SaveUnder(platform::Surface* saveSurface, const platform::Rect& screen, con
         DebugLog("%d,%d %d,%d\n", screen.left, screen.top, screen.right, screen.bottom);
 }
 
-// Puts a save-under back over its area and marks the area for copying.
+// Puts a save-under back over its area.
 void RestoreUnder(platform::Surface* saveSurface, const platform::Rect& screen, const platform::Rect& save) {
-    platform::BltFast(gBackSurface, screen.left, screen.top, saveSurface, &save, 0);
-    AddDirtyRect(screen.left, screen.top, screen.right - 1, screen.bottom - 1);
+    if (screen.right > screen.left && screen.bottom > screen.top)
+        platform::BltFast(gBackSurface, screen.left, screen.top, saveSurface, &save, 0);
 }
+
+void MarkDirty(const platform::Rect& r) { AddDirtyRect(r.left, r.top, r.right - 1, r.bottom - 1); }
 
 bool CanDraw() { return gAppActive && DisplayIsUp() && gCursorSurface && gCursorSaveSurface; }
 
@@ -100,11 +105,18 @@ void DrawMouseCursor() {
     platform::DisplayLockGuard lock;
     if (!CanDraw()) return;
     if (!gCursorDrawn) {
-        // The save-under covers the whole image, also when a frame is larger than usual.
-        const i32 w = gCursorImageRect.right > kCursorSaveW ? gCursorImageRect.right : kCursorSaveW;
-        const i32 h = gCursorImageRect.bottom > kCursorSaveH ? gCursorImageRect.bottom : kCursorSaveH;
-        if (ClipToScreen(gMouseX - gCursorHotX, gMouseY - gCursorHotY, w, h, &gCursorRect, &gCursorSaveRect))
-            SaveUnder(gCursorSaveSurface, gCursorRect, gCursorSaveRect);
+        // The area marked for copying with the cursor is the usual 80 x 60 from its corner
+        // (the whole image when a frame is larger), so that the screen shows what it always
+        // showed with it; only what the image covers is saved and put back, the rest of the
+        // area holds the same pixels before and after.
+        const i32 x = gMouseX - gCursorHotX, y = gMouseY - gCursorHotY;
+        const i32 w = gCursorImageRect.right, h = gCursorImageRect.bottom;
+        platform::Rect marked = {0, 0, 0, 0};
+        ClipToScreen(x, y, std::max(w, kCursorMarkW), std::max(h, kCursorMarkH), &gCursorRect, &marked);
+        if (ClipToScreen(x, y, w, h, &gCursorUnder, &gCursorSaveRect))
+            SaveUnder(gCursorSaveSurface, gCursorUnder, gCursorSaveRect);
+        else
+            gCursorUnder = gCursorSaveRect = {0, 0, 0, 0};
     }
     if (gPopupTexts[0].active && !gLabelDrawn && gLabelSurface && gLabelSaveSurface) {
         if (ClipToScreen(gPopupTexts[0].x, gPopupTexts[0].y, 200, 60, &gLabelRect, &gLabelSaveRect)) {
@@ -195,6 +207,7 @@ void EraseFloatingLabel() {
     platform::DisplayLockGuard lock;
     if (!CanDraw() || !gLabelDrawn) return;
     RestoreUnder(gLabelSaveSurface, gLabelRect, gLabelSaveRect);
+    MarkDirty(gLabelRect);
     gLabelDrawn = 0;
 }
 
@@ -203,7 +216,8 @@ void EraseMouseCursor() {
     if (!CanDraw()) return;
     EraseFloatingLabel();
     if (!gCursorDrawn) return;
-    RestoreUnder(gCursorSaveSurface, gCursorRect, gCursorSaveRect);
+    RestoreUnder(gCursorSaveSurface, gCursorUnder, gCursorSaveRect);
+    MarkDirty(gCursorRect);
     gCursorDrawn = 0;
 }
 

@@ -29,9 +29,10 @@ enum : i16 {
 // The frame on the cursor surface (-1 none yet) and its hot spot.
 extern i16 gMouseShape;
 extern i16 gCursorHotX, gCursorHotY;
-// The image on the cursor surface; where the cursor was drawn on the screen and the matching
-// part of the save-under. Right and bottom exclusive.
-extern platform::Rect gCursorImageRect, gCursorRect, gCursorSaveRect;
+// The image on the cursor surface; the area of the screen marked for copying with the cursor
+// (its image and more around it); what the image covers of the screen and the matching part
+// of the save-under. Right and bottom exclusive.
+extern platform::Rect gCursorImageRect, gCursorRect, gCursorUnder, gCursorSaveRect;
 // The cursor is on the back buffer and the save-under holds what it covers.
 extern u8 gCursorDrawn;
 // The same for the label (the tooltip, pop-up text 0).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/Display.h"
@@ -342,6 +343,18 @@ TEST_F(DisplayTest, ALateCopyIsMadeWhereAndWhenSomethingCouldTell) {
     EXPECT_EQ(Shown(250, 180), 5);
     EXPECT_EQ(Shown(410, 310), 5);
     EXPECT_EQ(Shown(50, 50), 9);
+    // One inside another, one across the edge of the next, one around the first two.
+    ASSERT_EQ(FillRect(BackBuffer(), nullptr, 5), Result::Ok);
+    ASSERT_EQ(Flip(), Result::Ok);
+    ASSERT_EQ(FillRect(BackBuffer(), nullptr, 9), Result::Ok);
+    for (const Rect& r : {owed, Rect{150, 150, 160, 160}, Rect{290, 190, 330, 230}, Rect{90, 90, 310, 210}})
+        ASSERT_EQ(CopyFrontToBackLater(&r), Result::Ok);
+    ASSERT_EQ(Flip(), Result::Ok);
+    for (const auto& [x, y] :
+         {std::pair{95, 95}, std::pair{155, 155}, std::pair{250, 180}, std::pair{320, 220}})
+        EXPECT_EQ(Shown(x, y), 5) << x << "," << y;
+    EXPECT_EQ(Shown(50, 50), 9);
+    EXPECT_EQ(Shown(335, 235), 9);
     ReleaseSurface(spare);
 }
 

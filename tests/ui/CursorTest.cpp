@@ -79,6 +79,26 @@ TEST_F(CursorTest, DrawingAndErasingLeavesTheBackBufferAsItWas) {
     }
 }
 
+// What is drawn beside the cursor while it is on the back page (the helper thread may draw
+// a text slot between the drawing and the copy) stays when the cursor goes, and shows with
+// the cursor's copy.
+TEST_F(CursorTest, WhatIsDrawnBesideTheCursorWhileItShowsStays) {
+    const u8 under = BackAt(300, 200);
+    SetMouseShape(0);
+    gMouseX = 300;
+    gMouseY = 200;
+    ClearDirtyRects();
+    DrawMouseCursor();
+    const platform::Rect beside = {330, 220, 340, 230};
+    ASSERT_EQ(platform::FillRect(gBackSurface, &beside, 9), platform::Result::Ok);
+    UpdateScreen(false);
+    EXPECT_EQ(BackAt(335, 225), 9);
+    EXPECT_EQ(BackAt(300, 200), under);
+    const std::vector<u8> front = Page(gPrimarySurface);
+    EXPECT_EQ(front[size_t(225) * kScreenW + 335], 9);
+    EXPECT_EQ(front[size_t(200) * kScreenW + 300], 100);
+}
+
 TEST_F(CursorTest, TheTooltipLabelComesAndGoesWithTheCursor) {
     TestFont font;
     const std::vector<u8> before = BackBuffer();
