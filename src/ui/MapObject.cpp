@@ -1590,6 +1590,12 @@ bool AnimateFiring(i16 object) {
         selectedHere = true;
     }
     shooter.flags |= OBJ_SEEN;
+    // The view may just have moved to the fight: it is drawn there before the fire is drawn
+    // over it, not by the first pause after a frame of fire over the view as it was.
+    if (gNeedRedraw && DisplayIsUp()) {
+        gPageScrollX[0] = gPageScrollX[1] = -1;
+        RedrawScreen();
+    }
     const Unit* unit = shooter.kind == OBJECT_UNIT && shooter.player >= 0 && shooter.player < kMaxPlayers &&
                                shooter.unit >= 0 && shooter.unit < kMaxUnits
                            ? &gUnits[shooter.player][shooter.unit]

@@ -1,0 +1,83 @@
+// A unit's fire shown on the map: the frames the player is shown while it plays.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DisplayFixture.h"
+#include "WorldFixture.h"
+#include "platform/Window.h"
+#include "screens/MainLoop.h"
+#include "ui/Hex.h"
+#include "ui/Hotspot.h"
+#include "ui/MapObject.h"
+#include "world/Scenario.h"
+
+namespace {
+
+// What each present showed: the frames counted, and those whose map view was not the map
+// image where the view stands (a pixel of each corner of the view, away from the units).
+u32 gPresents = 0, gStaleViews = 0;
+void CheckPresentedView() {
+    ++gPresents;
+    platform::LockedSurface front;
+    ASSERT_EQ(platform::PeekSurface(gPrimarySurface, &front), platform::Result::Ok);
+    const int w = gViewRect.x2 - gViewRect.x1 + 1, h = gViewRect.y2 - gViewRect.y1 + 1;
+    for (const auto& [x, y] :
+         {std::pair{5, 5}, std::pair{w - 6, 5}, std::pair{5, h - 6}, std::pair{w - 6, h - 6}}) {
+        const u8 shown = front.pixels[size_t(gViewRect.y1 + y) * front.pitch + gViewRect.x1 + x];
+        const u8 map = gMapBitmap.pixels[size_t(gScrollY + y) * (gMapBitmap.maxX + 1) + gScrollX + x];
+        if (shown != map) {
+            ++gStaleViews;
+            return;
+        }
+    }
+}
+
+class FiringTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        ASSERT_TRUE(platform::CreateMainWindow("Tolvar2", WndProc));
+        std::vector<u8> colours(120);
+        for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<u8>(100 + i);
+        gFireShapes = MakeTable(SolidShapes(24, 24, colours, 12, 12));
+        gIconShapes[3] = MakeTable(SolidShapes(60, 50, std::vector<u8>(9, 140)));
+        WorldTest::Equip(1, CLASS_TANK, 0, 0, 4);
+        gEquipmentTable[1].shape = 3;
+        gNumEquipment = 2;
+        gPlayers[0].present = 1;
+        gActivePlayer = 0;
+        gViewSide = 0;
+        // The whole map view, no frame around it.
+        gFullMap = 1;
+        gGameMode = MODE_MAP;
+    }
+    void TearDown() override {
+        gPresentTap = nullptr;
+        gFullMap = 0;
+        platform::ClearMessageQueue();
+        DisplayTest::TearDown();
+    }
+};
+
+// The view moves to the fight before the unit fires: the screen shows the map where the view
+// now is in every frame, the first of the fire too, never the fire over the view as it was.
+TEST_F(FiringTest, EveryFrameOfTheFireShowsTheViewWhereItStands) {
+    PatternMapImage();
+    Unit& u = WorldTest::AddUnit(0, 1, 30, 30);
+    ASSERT_GE(u.object, 0);
+    RefreshObjectVisibility(false, false);
+    gScrollX = gScrollY = 0;
+    InvalidateScreen(true);
+    const MapObject& o = gMapObjects[u.object];
+    ASSERT_TRUE(EnsureObjectVisible(&gMapObjects[u.object]));
+    ASSERT_NE(gScrollY, 0);
+    gPresents = gStaleViews = 0;
+    gPresentTap = CheckPresentedView;
+    EXPECT_TRUE(AnimateFiring(u.object));
+    EXPECT_GT(gPresents, 5u);
+    EXPECT_EQ(gStaleViews, 0u);
+    EXPECT_FALSE(o.flags & OBJ_ACTIVE);
+}
+
+}  // namespace
