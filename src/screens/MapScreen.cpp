@@ -471,33 +471,6 @@ void SpansOf(const std::vector<Area>& areas, std::vector<Span>* spans, std::vect
     (*first)[size_t(kScreenH)] = spans->size();
 }
 
-// Copies and compares of a row's pixels between two pictures, in sixteens (the last one
-// overlapping the one before): the rows kept are short, too short for a call each.
-inline void CopySpan(u8* to, const u8* from, size_t n) {
-    if (n < 16) {
-        std::memcpy(to, from, n);
-        return;
-    }
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
-    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
-}
-
-inline bool SameSixteen(const u8* a, const u8* b) {
-    uint64_t x[2], y[2];
-    std::memcpy(x, a, 16);
-    std::memcpy(y, b, 16);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-}
-
-inline bool SameSpan(const u8* a, const u8* b, size_t n) {
-    if (n < 16) return std::memcmp(a, b, n) == 0;
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16)
-        if (!SameSixteen(a + i, b + i)) return false;
-    return i == n || SameSixteen(a + n - 16, b + n - 16);
-}
-
 // What the shown buttons of the table add to the key, with the pictures and button frames
 // they are drawn from (and with areas, where they draw); false when one is drawn from more.
 bool PutButtons(DrawKey* key, std::vector<Area>* areas) {
@@ -577,7 +550,7 @@ bool PageHoldsButtons(const platform::LockedSurface& p) {
     const u8* kept = gButtonsRecord.pixels.data();
     for (const Span& s : gButtonsRecord.spans) {
         const size_t n = size_t(s.x2 - s.x1 + 1);
-        if (!SameSpan(p.pixels + size_t(s.y) * size_t(p.pitch) + size_t(s.x1), kept, n)) return false;
+        if (std::memcmp(p.pixels + size_t(s.y) * size_t(p.pitch) + size_t(s.x1), kept, n) != 0) return false;
         kept += n;
     }
     return true;
@@ -774,7 +747,7 @@ bool DrawFrameAndBar() {
         const u8* from = r.pixels.data();
         for (const Span& s : r.spans) {
             const size_t length = size_t(s.x2 - s.x1 + 1);
-            CopySpan(gMainBitmap.pixels + size_t(s.y) * stride + size_t(s.x1), from, length);
+            std::memcpy(gMainBitmap.pixels + size_t(s.y) * stride + size_t(s.x1), from, length);
             from += length;
         }
         if (!r.lockedAfter) UnlockMainBuffer();
