@@ -963,14 +963,16 @@ void EnterMainScreen() {
 
 bool DrawMainScreen() {
     DrawScreenFrameIfNeeded();
+    bool viewDrawn = false;
     if (gStrategicMap) {
         DrawStrategicMap();
     } else if (gNeedRedraw || gPageScrollX[gFlipPage] != gScrollX || gPageScrollY[gFlipPage] != gScrollY) {
         BltMapView(gScrollX, gScrollY);
         gPageScrollX[gFlipPage] = gScrollX;
         gPageScrollY[gFlipPage] = gScrollY;
+        viewDrawn = true;
     }
-    if (!DrawObjects()) DebugLog("DrawObjects failed \n");
+    if (!DrawObjects(viewDrawn)) DebugLog("DrawObjects failed \n");
     if (gFullMap) RedrawButtons();
     return true;
 }

@@ -1414,7 +1414,10 @@ bool DrawUnitSprite(i16 object) { return DrawUnitSpriteOn(&gMapBuffer, 0, 0, obj
 
 bool DrawStaticObject(i16 object) { return DrawStaticObjectOn(&gMapBuffer, 0, 0, object); }
 
-void RestoreObjectBackground(const MapObject* object, i16 x, i16 y) {
+namespace {
+// What RestoreObjectBackground does; with the view just drawn from the map image, only the
+// marking (the page holds those pixels already).
+void PutBackObjectBackground(const MapObject* object, i16 x, i16 y, bool viewJustDrawn) {
     if (!object || !gMapSurface) return;
     // x, y: the object's box corner in the view; the margin holds the marker and badges.
     const i32 vx1 = gViewRect.x1, vy1 = gViewRect.y1, vx2 = gViewRect.x2 + 1, vy2 = gViewRect.y2 + 1;
@@ -1427,8 +1430,13 @@ void RestoreObjectBackground(const MapObject* object, i16 x, i16 y) {
     if (right <= left || bottom <= top) return;
     platform::Rect src = {left - gViewRect.x1 + gScrollX, top - gViewRect.y1 + gScrollY,
                           right - gViewRect.x1 + gScrollX, bottom - gViewRect.y1 + gScrollY};
-    BltClipped(left, top, gMapSurface, &src, 0);
+    if (!viewJustDrawn) BltClipped(left, top, gMapSurface, &src, 0);
     AddDirtyRect(left, top, right - 1, bottom - 1);
+}
+}  // namespace
+
+void RestoreObjectBackground(const MapObject* object, i16 x, i16 y) {
+    PutBackObjectBackground(object, x, y, false);
 }
 
 namespace {
@@ -1448,9 +1456,18 @@ void ForActiveObjects(Each each) {
 
 }  // namespace
 
-bool DrawObjects() {
-    ForActiveObjects([](i16, const MapObject& o) {
-        RestoreObjectBackground(&o, static_cast<i16>(o.x - o.hotX - gScrollX), static_cast<i16>(o.y - o.hotY - gScrollY));
+namespace {
+// The page rectangle that drawing into the view is clipped to.
+platform::Rect ViewPageRect() {
+    return {std::max<i32>(gViewBuffer.x1, 0), std::max<i32>(gViewBuffer.y1, 0),
+            std::min<i32>(gViewBuffer.x2 + 1, kScreenW), std::min<i32>(gViewBuffer.y2 + 1, kScreenH)};
+}
+}  // namespace
+
+bool DrawObjects(bool viewJustDrawn) {
+    ForActiveObjects([&](i16, const MapObject& o) {
+        PutBackObjectBackground(&o, static_cast<i16>(o.x - o.hotX - gScrollX),
+                                static_cast<i16>(o.y - o.hotY - gScrollY), viewJustDrawn);
     });
     ForActiveObjects([](i16 i, const MapObject& o) {
         if (o.kind == OBJECT_UNIT && (o.flags & OBJ_SEEN))
@@ -1474,7 +1491,9 @@ bool DrawObjectAt(i16 x, i16 y, i16 object) {
         DebugLog("bad objectIx \n");
         return false;
     }
-    if (!LockMainBuffer()) {
+    // All of it is drawn clipped to the view: the rest of the page is left as it is.
+    const platform::Rect view = ViewPageRect();
+    if (!LockMainBuffer(&view)) {
         DebugLog("could not lock \n");
         return false;
     }
@@ -1500,7 +1519,8 @@ bool DrawEffectObjectAt(i16 x, i16 y, i16 object) {
     const MapObject& o = gMapObjects[object];
     if (!o.shapes || !o.shapes->data || o.shapes->frameCount == 0) return false;
     if (!o.mirrored) return DrawShape(&gViewBuffer, o.shapes, o.frame, x, y);
-    if (!LockMainBuffer()) {
+    const platform::Rect view = ViewPageRect();
+    if (!LockMainBuffer(&view)) {
         DebugLog("could not lock \n");
         return false;
     }

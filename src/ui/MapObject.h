@@ -107,8 +107,9 @@ constexpr bool kSkipShadeCallback = false, kRunShadeCallback = true;
 bool DrawUnitSprite(i16 object);
 bool DrawStaticObject(i16 object);
 
-// Draws the active objects into the view; true.
-bool DrawObjects();
+// Draws the active objects into the view over their backgrounds from the map image; true.
+// With the view just drawn from the map image, the backgrounds are there already.
+bool DrawObjects(bool viewJustDrawn = false);
 bool DrawObjectAt(i16 x, i16 y, i16 object);
 bool DrawEffectObjectAt(i16 x, i16 y, i16 object);
 // Copies the map image back over an object's screen area (with a margin for its badges).

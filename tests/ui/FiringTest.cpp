@@ -7,6 +7,8 @@
 #include "WorldFixture.h"
 #include "platform/Window.h"
 #include "screens/MainLoop.h"
+#include "ui/Animate.h"
+#include "ui/Display.h"
 #include "ui/Hex.h"
 #include "ui/Hotspot.h"
 #include "ui/MapObject.h"
@@ -78,6 +80,38 @@ TEST_F(FiringTest, EveryFrameOfTheFireShowsTheViewWhereItStands) {
     EXPECT_GT(gPresents, 5u);
     EXPECT_EQ(gStaleViews, 0u);
     EXPECT_FALSE(o.flags & OBJ_ACTIVE);
+}
+
+// Active objects drawn over a view just copied from the map image, their backgrounds taken
+// as there already, leave the page and its marked areas as when the backgrounds are copied.
+TEST_F(FiringTest, ObjectsOverAViewJustDrawnShowAsOverAnyView) {
+    PatternMapImage();
+    Unit& u = WorldTest::AddUnit(0, 1, 30, 30);
+    ASSERT_GE(u.object, 0);
+    RefreshObjectVisibility(false, false);
+    ASSERT_TRUE(EnsureObjectVisible(&gMapObjects[u.object]));
+    SelectMapObject(u.object, true);
+    // The page and its marked areas after the view, and after the objects over it (0: their
+    // backgrounds copied, 1: taken as drawn with the view).
+    const auto draw = [](int objects) {
+        ClearDirtyRects();
+        BltMapView(gScrollX, gScrollY);
+        if (objects >= 0) {
+            EXPECT_TRUE(DrawObjects(objects == 1));
+        }
+        platform::LockedSurface back;
+        EXPECT_EQ(platform::PeekSurface(gBackSurface, &back), platform::Result::Ok);
+        std::vector<u8> page(back.pixels, back.pixels + size_t(back.pitch) * back.height);
+        std::vector<i32> marked;
+        for (i16 i = 0; i < gDirtyCount; ++i)
+            marked.insert(marked.end(), {gDirtyRects[i].left, gDirtyRects[i].top, gDirtyRects[i].right,
+                                         gDirtyRects[i].bottom});
+        return std::pair{page, marked};
+    };
+    const auto view = draw(-1), copied = draw(0), taken = draw(1);
+    EXPECT_TRUE(copied.first == taken.first);
+    EXPECT_EQ(copied.second, taken.second);
+    EXPECT_FALSE(view.first == copied.first);  // the unit is drawn
 }
 
 }  // namespace
