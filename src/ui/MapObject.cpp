@@ -1454,14 +1454,12 @@ void ForActiveObjects(Each each) {
         if (ValidObject(slot) && BoxVisible(gMapObjects[slot])) each(slot, gMapObjects[slot]);
 }
 
-}  // namespace
-
-namespace {
 // The page rectangle that drawing into the view is clipped to.
 platform::Rect ViewPageRect() {
     return {std::max<i32>(gViewBuffer.x1, 0), std::max<i32>(gViewBuffer.y1, 0),
             std::min<i32>(gViewBuffer.x2 + 1, kScreenW), std::min<i32>(gViewBuffer.y2 + 1, kScreenH)};
 }
+
 }  // namespace
 
 bool DrawObjects(bool viewJustDrawn) {
