@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -140,6 +141,95 @@ void CopyRect(Surface* dst, int dx, int dy, Surface* src, const Rect& r, bool ke
 constexpr int kMaxOwed = 32;
 Rect gOwed[kMaxOwed];
 std::atomic<int> gOwedCount{0};
+
+// Where each page memory may hold other than what was last kept there (KeepBackPage): for
+// each group of eight columns, one bit per row. Drawing on a page sets its memory's bits; a
+// copy that only brings one page level with the other gives the target the source's. Any
+// thread that draws sets them, so they are atomic.
+constexpr int kMarkColumns = 8;
+constexpr int kMarkGroups = kScreenWidth / kMarkColumns;
+constexpr int kRowWords = (kScreenHeight + 63) / 64;
+std::atomic<uint64_t> gUnkept[2][kMarkGroups][kRowWords];
+
+// The page memory a page surface shows now.
+int MemoryOf(const Surface* s) { return s == &gPrimary ? gFrontIndex : 1 - gFrontIndex; }
+
+// The bits of word w for rows top..bottom-1.
+uint64_t RowBits(int w, int top, int bottom) {
+    const int lo = std::max(top - 64 * w, 0), hi = std::min(bottom - 64 * w, 64);
+    if (lo >= hi) return 0;
+    const uint64_t below = hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1;
+    return below & ~((uint64_t{1} << lo) - 1);
+}
+
+// The rows of r on the screen, and the column groups it touches and covers wholly; false
+// when it has no pixel on the screen.
+struct Groups {
+    int top, bottom, touchedFirst, touchedLast, wholeFirst, wholeLast;
+};
+bool GroupsOf(const Rect& r, Groups* g) {
+    const int left = std::max(r.left, 0), right = std::min(r.right, kScreenWidth);
+    g->top = std::max(r.top, 0);
+    g->bottom = std::min(r.bottom, kScreenHeight);
+    if (left >= right || g->top >= g->bottom) return false;
+    g->touchedFirst = left / kMarkColumns;
+    g->touchedLast = (right - 1) / kMarkColumns;
+    g->wholeFirst = (left + kMarkColumns - 1) / kMarkColumns;
+    g->wholeLast = right / kMarkColumns - 1;
+    return true;
+}
+
+void SetUnkept(int memory, const Rect& r) {
+    Groups g;
+    if (!GroupsOf(r, &g)) return;
+    for (int w = g.top / 64; w <= (g.bottom - 1) / 64; ++w) {
+        const uint64_t bits = RowBits(w, g.top, g.bottom);
+        for (int c = g.touchedFirst; c <= g.touchedLast; ++c) {
+            std::atomic<uint64_t>& word = gUnkept[memory][c][w];
+            if ((word.load(std::memory_order_relaxed) & bits) != bits)
+                word.fetch_or(bits, std::memory_order_relaxed);
+        }
+    }
+}
+
+void SetAllUnkept() {
+    for (int m = 0; m < 2; ++m) SetUnkept(m, {0, 0, kScreenWidth, kScreenHeight});
+}
+
+// r of memory `to` now holds what it holds in memory `from`: groups it covers wholly take
+// their bits, groups it covers in part add them.
+void CopyUnkept(int to, int from, const Rect& r) {
+    Groups g;
+    if (to == from || !GroupsOf(r, &g)) return;
+    for (int w = g.top / 64; w <= (g.bottom - 1) / 64; ++w) {
+        const uint64_t rows = RowBits(w, g.top, g.bottom);
+        for (int c = g.touchedFirst; c <= g.touchedLast; ++c) {
+            const uint64_t source = gUnkept[from][c][w].load(std::memory_order_relaxed) & rows;
+            std::atomic<uint64_t>& word = gUnkept[to][c][w];
+            const uint64_t was = word.load(std::memory_order_relaxed);
+            const bool whole = c >= g.wholeFirst && c <= g.wholeLast;
+            if (const uint64_t clear = whole ? was & rows & ~source : 0; clear != 0)
+                word.fetch_and(~clear, std::memory_order_relaxed);
+            if (const uint64_t set = source & ~was; set != 0) word.fetch_or(set, std::memory_order_relaxed);
+        }
+    }
+}
+
+// A copy from one page to the same place of the other only brings them level.
+bool Levels(const Surface* dst, const Rect& d, const Surface* src, const Rect& s, bool keyed) {
+    return dst->page && src->page && dst != src && !keyed && d.left == s.left && d.top == s.top &&
+           d.right == s.right && d.bottom == s.bottom;
+}
+
+// Before d of dst is drawn on: a level copy carries the source's bits, anything else sets them.
+void MarkDrawn(const Surface* dst, const Rect& d, const Surface* src = nullptr, const Rect* s = nullptr,
+               bool keyed = false) {
+    if (!dst->page) return;
+    if (src && s && Levels(dst, d, src, *s, keyed))
+        CopyUnkept(MemoryOf(dst), MemoryOf(src), d);
+    else
+        SetUnkept(MemoryOf(dst), d);
+}
 
 // Whether two rectangles share a pixel (an upside-down one has none).
 bool Meets(const Rect& a, const Rect& b) {
@@ -340,6 +430,7 @@ bool InitDisplay() {
     std::memset(gPalette, 0, sizeof gPalette);
     gShown = PresentedFrame{};
     gOwedCount = 0;
+    SetAllUnkept();
     gLockedSurfaces = 0;
     Changed();
     gReady = true;
@@ -407,6 +498,7 @@ Result LockSurface(Surface* surface, LockedSurface* out, const Rect* area) {
     if (!surface || !out) return Result::InvalidParams;
     SettleBefore(surface, area, true);
     if (Lost(surface)) return Result::SurfaceLost;
+    MarkDrawn(surface, area ? *area : Whole(surface));
     SetLocked(surface, true);
     Changed();
     out->pixels = surface->pixels;
@@ -467,6 +559,7 @@ Result Blt(Surface* dst, const Rect* dstRect, Surface* src, const Rect* srcRect,
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return Result::Ok;
     SettleBefore(src, &s, false);
     SettleBeforeDrawing(dst, d, !keyed);
+    MarkDrawn(dst, d, src, &s, keyed);
     if (dw == sw && dh == sh) {
         CopyRect(dst, d.left, d.top, src, s, keyed);
     } else {
@@ -514,6 +607,7 @@ Result BltFast(Surface* dst, int x, int y, Surface* src, const Rect* srcRect, ui
     // changes nothing on the screen leaves it to be shown as it is.
     if (dst == &gPrimary && !keyed && dst->pixels != src->pixels && SameRect(dst, x, y, src, s))
         return Result::Ok;
+    MarkDrawn(dst, d, src, &s, keyed);
     CopyRect(dst, x, y, src, s, keyed);
     Touched(dst);
     Changed();
@@ -527,6 +621,7 @@ Result FillRect(Surface* dst, const Rect* rect, uint8_t colour) {
     Rect r = rect ? *rect : Whole(dst);
     if (!RectInside(r, dst)) return Result::InvalidRect;
     SettleBeforeDrawing(dst, r, true);
+    MarkDrawn(dst, r);
     for (int y = r.top; y < r.bottom; ++y)
         std::memset(dst->pixels + static_cast<size_t>(y) * dst->pitch + r.left, colour,
                     static_cast<size_t>(r.right - r.left));
@@ -543,6 +638,8 @@ Result CopyFrontToBackLater(const Rect* rect) {
     if (rect->right == rect->left || rect->bottom == rect->top) return Result::Ok;
     DisplayLockGuard lock;
     Changed();
+    // The back page reads as if the copy were made from now on.
+    CopyUnkept(1 - gFrontIndex, gFrontIndex, *rect);
     // Whoever holds a page's memory may touch it at any time.
     if (gBack.locked || gPrimary.locked) {
         CopyOwed(*rect);
@@ -606,6 +703,7 @@ Result RestoreSurface(Surface* surface) {
     if (!surface) return Result::InvalidParams;
     Changed();
     if (surface->page) {
+        SetAllUnkept();
         gPagesLost = false;
         gFrontChanged = true;
     } else {
@@ -617,6 +715,7 @@ Result RestoreSurface(Surface* surface) {
 void InjectSurfaceLoss(Surface* surface) {
     if (!gReady) return;
     Changed();
+    if (!surface || surface->page) SetAllUnkept();
     if (!surface) {
         gPagesLost = true;
         for (Surface* s : gSurfaces) s->lost = true;
@@ -643,6 +742,69 @@ Result GetPaletteEntries(int first, int count, PaletteEntry* entries) {
     if (!entries || first < 0 || count < 0 || first + count > 256) return Result::InvalidParams;
     std::memcpy(entries, &gPalette[first], sizeof(PaletteEntry) * static_cast<size_t>(count));
     return Result::Ok;
+}
+
+int PageChanges(const Rect& area, Rect* parts, int most) {
+    Groups g;
+    if (!gReady || !GroupsOf(area, &g)) return 0;
+    const int left = std::max(area.left, 0), right = std::min(area.right, kScreenWidth);
+    const int w0 = g.top / 64, w1 = (g.bottom - 1) / 64;
+    uint64_t mask[kRowWords] = {};
+    for (int w = w0; w <= w1; ++w) mask[w] = RowBits(w, g.top, g.bottom);
+    // A group whose rows are marked as the last one's widens the parts that one opened.
+    uint64_t rows[kRowWords] = {}, last[kRowWords] = {};
+    int opened = 0, count = 0;
+    for (int c = g.touchedFirst; c <= g.touchedLast; ++c) {
+        uint64_t any = 0, differs = 0;
+        for (int w = w0; w <= w1; ++w) {
+            rows[w] = (gUnkept[0][c][w].load(std::memory_order_relaxed) |
+                       gUnkept[1][c][w].load(std::memory_order_relaxed)) &
+                      mask[w];
+            any |= rows[w];
+            differs |= rows[w] ^ last[w];
+        }
+        const int x2 = std::min((c + 1) * kMarkColumns, right);
+        if (differs == 0) {
+            for (int i = count - opened; i < count; ++i) parts[i].right = x2;
+            continue;
+        }
+        const int x1 = std::max(c * kMarkColumns, left);
+        std::copy(rows + w0, rows + w1 + 1, last + w0);
+        opened = 0;
+        if (any == 0) continue;
+        // The runs of marked rows, each run across a word boundary taken whole.
+        int y = g.top;
+        while (y < g.bottom) {
+            while (y < g.bottom && !(rows[y / 64] >> (y % 64) & 1)) {
+                const uint64_t rest = rows[y / 64] >> (y % 64);
+                y = rest == 0 ? (y / 64 + 1) * 64 : y + std::countr_zero(rest);
+            }
+            if (y >= g.bottom) break;
+            int end = y;
+            while (end < g.bottom && (rows[end / 64] >> (end % 64) & 1)) {
+                const uint64_t rest = ~rows[end / 64] >> (end % 64);
+                end = rest == 0 ? (end / 64 + 1) * 64 : end + std::countr_zero(rest);
+            }
+            end = std::min(end, g.bottom);
+            if (count == most) return -1;
+            parts[count++] = {x1, y, x2, end};
+            ++opened;
+            y = end;
+        }
+    }
+    return count;
+}
+
+void KeepBackPage(const Rect& area) {
+    Groups g;
+    if (!gReady || !GroupsOf(area, &g)) return;
+    // The rest of a group in part may hold what someone else drew.
+    for (int w = g.top / 64; w <= (g.bottom - 1) / 64; ++w) {
+        const uint64_t rows = RowBits(w, g.top, g.bottom);
+        for (int c = g.wholeFirst; c <= g.wholeLast; ++c)
+            gUnkept[1 - gFrontIndex][c][w].fetch_and(~rows, std::memory_order_relaxed);
+    }
+    SetUnkept(gFrontIndex, area);
 }
 
 bool ReadPresentedFrame(PresentedFrame* out) {

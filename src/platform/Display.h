@@ -112,6 +112,20 @@ Result FlipToGDI();
 // may change at any time). The same mark twice: nothing was drawn anywhere in between.
 uint32_t DisplayChanges();
 
+// For one that keeps a picture of part of the screen and puts it back only where it may be
+// gone: each page remembers, per row and group of eight columns, where it may hold other than
+// what was last kept there. Every copy, fill and lock of a page marks what it may write (a
+// lock: its area, or the whole page); a copy that only brings one page level with the other
+// (a flip's waiting copy, a plain copy to the same place of the other page) carries the
+// source's marks instead, and losing or restoring the pages marks them whole.
+// The parts of area where either page may not hold what was last kept there: rectangles of
+// whole groups of columns cut to the area, in column order, groups marked alike joined; at
+// most `most` of them, or -1 when there would be more.
+int PageChanges(const Rect& area, Rect* parts, int most);
+// What the caller keeps now stands in area of the back page (unmarked there, but for groups
+// it covers in part); the front page may not hold it there.
+void KeepBackPage(const Rect& area);
+
 bool IsSurfaceLost(Surface* surface);
 // Lost surfaces keep their memory (and pointers); restoring clears the loss, not the pixels.
 // Restoring either page restores both.

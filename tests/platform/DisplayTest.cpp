@@ -410,6 +410,98 @@ TEST_F(DisplayTest, ABackPageReadWhereAllStillWaitsReadsTheFrontPage) {
     EXPECT_EQ(PeekBackPage(nullptr, 1, &p), Result::InvalidParams);
 }
 
+// What a keeper of part of the screen put on both pages is reported gone exactly where
+// either page was drawn on since, in whole groups of eight columns; copies that only bring
+// the pages level carry the marks instead, and a flip leaves them with the page memory.
+void LockBack(Rect r) {
+    LockedSurface l;
+    LockSurface(BackBuffer(), &l, &r);
+    UnlockSurface(BackBuffer());
+}
+
+TEST_F(DisplayTest, WhatWasKeptIsGoneWhereEitherPageWasDrawnOnSince) {
+    Surface* spare = CreateSurface(16, 16);
+    ASSERT_NE(spare, nullptr);
+    static constexpr Rect kept{0, 0, 64, 40};
+    using Action = void (*)(Surface*);
+    const struct {
+        const char* what;
+        Action act;
+        std::vector<Rect> gone;
+    } cases[] = {
+        {"nothing", [](Surface*) {}, {}},
+        {"a flip", [](Surface*) { Flip(); }, {}},
+        {"a lock of an area",
+         [](Surface*) {
+             LockBack({8, 8, 24, 16});
+         },
+         {{8, 8, 24, 16}}},
+        {"a fill of the front page in part of a group",
+         [](Surface*) {
+             const Rect r{3, 5, 9, 6};
+             FillRect(PrimarySurface(), &r, 2);
+         },
+         {{0, 5, 16, 6}}},
+        {"a plain copy",
+         [](Surface* s) { BltFast(BackBuffer(), 40, 20, s, nullptr, 0); },
+         {{40, 20, 56, 36}}},
+        {"two columns of marks",
+         [](Surface*) {
+             LockBack({0, 0, 8, 4});
+             LockBack({16, 0, 24, 8});
+         },
+         {{0, 0, 8, 4}, {16, 0, 24, 8}}},
+        {"a copy that brings the front page level",
+         [](Surface*) {
+             LockBack({16, 0, 24, 8});
+             BltFast(PrimarySurface(), 0, 0, BackBuffer(), &kept, 0);
+         },
+         {{16, 0, 24, 8}}},
+        {"a lock of the whole page",
+         [](Surface*) {
+             LockedSurface l;
+             LockSurface(BackBuffer(), &l);
+             UnlockSurface(BackBuffer());
+         },
+         {kept}},
+        {"lost pages", [](Surface*) { InjectSurfaceLoss(nullptr); }, {kept}},
+        // The keeper's own drawing, put on both pages as a flip's late copy puts it.
+        {"drawn again and kept",
+         [](Surface*) {
+             const Rect r{8, 8, 24, 16};
+             LockBack(r);
+             KeepBackPage(r);
+             Flip();
+             CopyFrontToBackLater(&r);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(RestoreSurface(spare), Result::Ok);
+        ASSERT_EQ(RestoreSurface(BackBuffer()), Result::Ok);
+        // Kept on the back page, then on the other by the late copy after the flip.
+        KeepBackPage(kept);
+        ASSERT_EQ(Flip(), Result::Ok);
+        ASSERT_EQ(CopyFrontToBackLater(&kept), Result::Ok);
+        Rect parts[8];
+        ASSERT_EQ(PageChanges(kept, parts, 8), 0);
+        c.act(spare);
+        const int n = PageChanges(kept, parts, 8);
+        ASSERT_EQ(n, static_cast<int>(c.gone.size()));
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(parts[i].left, c.gone[i].left) << i;
+            EXPECT_EQ(parts[i].top, c.gone[i].top) << i;
+            EXPECT_EQ(parts[i].right, c.gone[i].right) << i;
+            EXPECT_EQ(parts[i].bottom, c.gone[i].bottom) << i;
+        }
+        if (n > 1) {
+            EXPECT_EQ(PageChanges(kept, parts, 1), -1);
+        }
+    }
+    ReleaseSurface(spare);
+}
+
 // The change mark moves with everything that changes what a surface holds or reads as, and
 // only with that: two equal marks say that nothing was drawn in between.
 TEST_F(DisplayTest, TheChangeMarkMovesWithEveryDrawingAndOnlyWithIt) {
