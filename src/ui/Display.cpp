@@ -134,7 +134,8 @@ bool DrawShape(DrawBuffer* buffer, const ShapeTable* shapes, i32 frame, i32 x, i
     const platform::Rect area = DrawnArea(*buffer, left, top, right, bottom);
     const bool locked = onScreen && LockMainBuffer(&area);
     const i32 result = GfxShape(buffer, shapes->data, shapes->size, frame, x, y);
-    if (result == 0 && onScreen) AddDirtyRect(i32(left), i32(top), i32(right - 1), i32(bottom - 1));
+    // What the clip lets it draw on is what changed.
+    if (result == 0 && onScreen) AddDirtyRect(area.left, area.top, area.right - 1, area.bottom - 1);
     if (locked) UnlockMainBuffer();
     return result == 0;
 }
@@ -398,7 +399,13 @@ void BltMapView(i16 scrollX, i16 scrollY) {
     const i32 vh = gViewRect.y2 - gViewRect.y1 + 1;
     const platform::Rect src = {scrollX, scrollY, scrollX + vw, scrollY + vh};
     const platform::Result r = platform::BltFast(gBackSurface, gViewRect.x1, gViewRect.y1, gMapSurface, &src, 0);
-    if (r != platform::Result::Ok) DebugLog("BltMapView : %s \n", platform::ResultName(r));
+    if (r != platform::Result::Ok) {
+        DebugLog("BltMapView : %s \n", platform::ResultName(r));
+        return;
+    }
+    // After a flip the other page is to hold it too: what is drawn over the view before the
+    // next full drawing (an attack's flashes, shown without a flip) needs it under it.
+    AddDirtyRect(gViewRect.x1, gViewRect.y1, gViewRect.x2, gViewRect.y2);
 }
 
 // The map view and the map image ---------------------------------------------------------

@@ -178,8 +178,8 @@ bool DrawKeptShape(DrawBuffer* buffer, const ShapeTable* shapes, i32 frame, i32 
     const bool locked = onScreen && LockMainBuffer(&area, k->fillsBox);
     int64_t left = 0, top = 0;
     const bool drawn = DrawRuns(*k, buffer, x, y, &left, &top) == 0;
-    if (drawn && onScreen)
-        AddDirtyRect(i32(left), i32(top), i32(left + k->width - 1), i32(top + k->height - 1));
+    // What the clip lets it draw on is what changed.
+    if (drawn && onScreen) AddDirtyRect(area.left, area.top, area.right - 1, area.bottom - 1);
     if (locked) UnlockMainBuffer();
     return drawn;
 }

@@ -368,8 +368,11 @@ i32 DrawString(i32 x, i32 y, const u8* colours, const char* text, DrawBuffer* ta
         }
     }
     const int64_t left = int64_t(x) + target->x1, top = int64_t(y) + target->y1;
-    TargetLock lock(target, DrawnArea(*target, left, top, left + widest, top + feeds * step + FontHeight()));
+    const platform::Rect area =
+        DrawnArea(*target, left, top, left + widest, top + feeds * step + FontHeight());
+    TargetLock lock(target, area);
     if (!lock.ok) return 0;
+    if (lock.screen) AddDirtyRect(area.left, area.top, area.right - 1, area.bottom - 1);
     const GlyphTarget glyphs(target);
     i32 penX = x, lines = 0;
     for (const u8* s = reinterpret_cast<const u8*>(text); *s; ++s) {
@@ -443,6 +446,10 @@ i32 DrawWrappedText(i32 firstLine, const u8* colours, const char* text, DrawBuff
     platform::DisplayLockGuard displayLock;
     TargetLock lock(box);
     if (!lock.ok) return 0;
+    if (lock.screen) {
+        const platform::Rect area = ClipArea(*box);
+        AddDirtyRect(area.left, area.top, area.right - 1, area.bottom - 1);
+    }
     return LayOutWrapped(firstLine, colours, text, box, caret, true, box).lastLine;
 }
 

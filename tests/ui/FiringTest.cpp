@@ -114,4 +114,29 @@ TEST_F(FiringTest, ObjectsOverAViewJustDrawnShowAsOverAnyView) {
     EXPECT_FALSE(view.first == copied.first);  // the unit is drawn
 }
 
+// After a flip that shows the view where the map scrolled to, the page drawn on next holds
+// that view too: what is shown from it without a flip (an attack's flashes and the ground
+// around them) shows the map where the view stands.
+TEST_F(FiringTest, TheViewAFlipShowedStandsUnderTheNextDrawing) {
+    PatternMapImage();
+    gScrollX = gScrollY = 0;
+    InvalidateScreen(true);
+    gScrollX = 24;
+    gScrollY = 40;
+    InvalidateScreen(true);
+    const i32 x1 = gViewRect.x1 + 100, y1 = gViewRect.y1 + 80;
+    AddDirtyRect(x1, y1, x1 + 49, y1 + 49);
+    UpdateScreen(false);
+    platform::LockedSurface front;
+    ASSERT_EQ(platform::PeekSurface(gPrimarySurface, &front), platform::Result::Ok);
+    int stale = 0;
+    for (i32 y = y1; y < y1 + 50; ++y)
+        for (i32 x = x1; x < x1 + 50; ++x) {
+            const u8 map = gMapBitmap.pixels[size_t(gScrollY + y - gViewRect.y1) * (gMapBitmap.maxX + 1) +
+                                             gScrollX + x - gViewRect.x1];
+            stale += front.pixels[size_t(y) * front.pitch + x] != map;
+        }
+    EXPECT_EQ(stale, 0);
+}
+
 }  // namespace

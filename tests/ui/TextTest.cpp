@@ -250,6 +250,21 @@ TEST_F(SlotTest, AWordWrappedSlotWrapsInsideItsRectangle) {
     EXPECT_EQ(Row(screen, 100 + kTestFontHeight + 2, 227), std::make_pair(100, 114));
 }
 
+// Text and its shadow, which reaches a row below its slot, are shown by the next present
+// without a flip, as lines and as a word-wrapped box.
+TEST_F(SlotTest, WhatASlotDrawsIsShownWhole) {
+    for (const TextSlot& slot :
+         {TextSlot{86, 11, 552, 18, -1, 0, ALIGN_LEFT}, TextSlot{100, 100, 129, 140, -1, 0, ALIGN_WRAPPED}}) {
+        for (platform::Surface* page : {gBackSurface, gPrimarySurface})
+            ASSERT_EQ(platform::FillRect(page, nullptr, 0), platform::Result::Ok);
+        ClearDirtyRects();
+        gTextSlots[0] = slot;
+        DrawTextSlot(0, 15, 227, "%s", "AAA AAA");
+        ASSERT_TRUE(UpdateScreen(false));
+        EXPECT_TRUE(Page(gPrimarySurface) == BackBuffer()) << "slot at " << slot.x1 << ',' << slot.y1;
+    }
+}
+
 TEST_F(SlotTest, TheCaretBlinksEveryHundredMillisecondsOfTheClock) {
     const bool start = CaretPhase();
     platform::AdvanceVirtualClock(50);
