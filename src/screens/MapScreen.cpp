@@ -576,7 +576,12 @@ void RedrawMainButtons() {
     platform::LockedSurface p;
     if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p, gButtonsRecord.rects) &&
         PageHoldsButtons(p)) {
-        for (const DirtyRect& d : gButtonsRecord.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
+        // Where the screen shows them too, nothing is to be copied for them.
+        platform::LockedSurface front;
+        const bool shown = platform::PeekSurface(gPrimarySurface, &front) == platform::Result::Ok &&
+                           (front.pixels == p.pixels || PageHoldsButtons(front));
+        if (!shown)
+            for (const DirtyRect& d : gButtonsRecord.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
         gButtonFrameUp = gButtonsRecord.buttonFrames[0];
         gButtonFrameDown = gButtonsRecord.buttonFrames[1];
         gButtonFrameGreyed = gButtonsRecord.buttonFrames[2];
@@ -622,8 +627,9 @@ void RedrawMainButtons() {
 // moves, nearly always as they were. Pieces that fill their boxes cover whatever lay there,
 // and the buttons are drawn inside them, so when everything they are drawn from is as at
 // their last drawing (the key), drawing them leaves in those boxes what it left then and
-// touches nothing else. That picture is kept and copied back row by row; the dirty
-// rectangles, the button frames and the page's lock end as drawing them ends them.
+// touches nothing else. That picture is kept, and put back only where the page may have
+// lost it since (the display marks every drawing); only that is marked to be shown again.
+// The button frames and the page's lock end as drawing them ends them.
 
 struct FramePiece {
     i32 frame, x, y;
@@ -675,9 +681,10 @@ struct FrameRecord {
     bool valid = false;
     DrawKey key;
     std::vector<Span> spans;
-    std::vector<Area> boxes;  // the pieces' boxes, which hold the spans
-    std::vector<u8> pixels;  // span by span
-    std::vector<DirtyRect> dirty;
+    std::vector<size_t> first;  // where each row's spans start (kScreenH + 1 entries)
+    std::vector<size_t> at;     // where each span's pixels start
+    std::vector<Area> boxes;    // the pieces' boxes, which hold the spans
+    std::vector<u8> pixels;     // span by span
     i16 buttonFrames[3] = {0, 0, 0};
     bool lockedAfter = false;
     bool ok = false;
@@ -687,7 +694,7 @@ FrameRecord gFrameRecord;
 // The rows the pieces' boxes cover, as spans in row order; false when a piece does not fill
 // its box or some area lies outside them.
 bool CoveredSpans(const FramePiece* pieces, int n, const std::vector<Area>& inside, std::vector<Span>* spans,
-                  std::vector<Area>* pieceBoxes) {
+                  std::vector<size_t>* rowFirst, std::vector<Area>* pieceBoxes) {
     std::vector<Area>& boxes = *pieceBoxes;
     boxes.clear();
     for (int i = 0; i < n; ++i) {
@@ -702,7 +709,7 @@ bool CoveredSpans(const FramePiece* pieces, int n, const std::vector<Area>& insi
         if (left < 0 || top < 0 || right >= kScreenW || bottom >= kScreenH) return false;
         boxes.push_back({left, top, right, bottom});
     }
-    std::vector<size_t> first;
+    std::vector<size_t>& first = *rowFirst;
     SpansOf(boxes, spans, &first);
     for (const Area& a : inside)
         for (i32 y = a.y1; y <= a.y2; ++y) {
@@ -714,7 +721,23 @@ bool CoveredSpans(const FramePiece* pieces, int n, const std::vector<Area>& insi
     return true;
 }
 
+// Where either page may no longer hold the kept picture, as areas inside its boxes; false
+// when they would be too many to list (then it is drawn afresh).
+bool GoneFromPage(const FrameRecord& r, std::vector<Area>* gone) {
+    constexpr int kMostParts = 64;
+    platform::Rect parts[kMostParts];
+    gone->clear();
+    for (const Area& b : r.boxes) {
+        const int n = platform::PageChanges(PageRect(b), parts, kMostParts);
+        if (n < 0) return false;
+        for (int i = 0; i < n; ++i)
+            gone->push_back({parts[i].left, parts[i].top, parts[i].right - 1, parts[i].bottom - 1});
+    }
+    return true;
+}
+
 // DrawFramePiecesAndBar, or the picture it left the last time it was drawn from the same.
+// Only what may have gone from the page since it was put there is put back.
 bool DrawFrameAndBar() {
     platform::DisplayLockGuard lock;
     static DrawKey key;
@@ -742,16 +765,22 @@ bool DrawFrameAndBar() {
         keyed = PutButtons(&key, nullptr);
     }
     FrameRecord& r = gFrameRecord;
-    if (keyed && r.valid && r.key == key && LockMainBufferToFill(r.boxes)) {
+    static std::vector<Area> gone;
+    if (keyed && r.valid && r.key == key && GoneFromPage(r, &gone) && LockMainBufferToFill(gone)) {
         const size_t stride = size_t(gMainBitmap.maxX) + 1;
-        const u8* from = r.pixels.data();
-        for (const Span& s : r.spans) {
-            const size_t length = size_t(s.x2 - s.x1 + 1);
-            std::memcpy(gMainBitmap.pixels + size_t(s.y) * stride + size_t(s.x1), from, length);
-            from += length;
-        }
+        for (const Area& a : gone)
+            for (i32 y = a.y1; y <= a.y2; ++y) {
+                size_t i = r.first[size_t(y)];
+                while (r.spans[i].x2 < a.x1) ++i;
+                const Span& s = r.spans[i];
+                std::memcpy(gMainBitmap.pixels + size_t(y) * stride + size_t(a.x1),
+                            r.pixels.data() + r.at[i] + size_t(a.x1 - s.x1), size_t(a.x2 - a.x1 + 1));
+            }
         if (!r.lockedAfter) UnlockMainBuffer();
-        for (const DirtyRect& d : r.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
+        for (const Area& a : gone) {
+            AddDirtyRect(a.x1, a.y1, a.x2, a.y2);
+            platform::KeepBackPage(PageRect(a));
+        }
         gButtonFrameUp = r.buttonFrames[0];
         gButtonFrameDown = r.buttonFrames[1];
         gButtonFrameGreyed = r.buttonFrames[2];
@@ -763,20 +792,18 @@ bool DrawFrameAndBar() {
         DrawKey again;
         PutButtons(&again, &areas);
     }
-    std::vector<DirtyRect> dirty;
-    std::vector<DirtyRect>* outer = gDirtyCapture;
-    gDirtyCapture = &dirty;
     const bool ok = DrawFramePiecesAndBar();
-    gDirtyCapture = outer;
-    if (outer) outer->insert(outer->end(), dirty.begin(), dirty.end());
-    if (!keyed || !CoveredSpans(pieces, n, areas, &r.spans, &r.boxes) || !BackPage(&p, r.boxes)) return ok;
+    if (!keyed || !CoveredSpans(pieces, n, areas, &r.spans, &r.first, &r.boxes) || !BackPage(&p, r.boxes))
+        return ok;
     r.pixels.clear();
+    r.at.clear();
     for (const Span& s : r.spans) {
         const u8* row = p.pixels + size_t(s.y) * size_t(p.pitch);
+        r.at.push_back(r.pixels.size());
         r.pixels.insert(r.pixels.end(), row + s.x1, row + s.x2 + 1);
     }
+    for (const Area& b : r.boxes) platform::KeepBackPage(PageRect(b));
     r.key = key;
-    r.dirty = std::move(dirty);
     r.buttonFrames[0] = gButtonFrameUp;
     r.buttonFrames[1] = gButtonFrameDown;
     r.buttonFrames[2] = gButtonFrameGreyed;

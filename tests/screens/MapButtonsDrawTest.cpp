@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "DemoScreenFixture.h"
 #include "screens/MapScreen.h"
 #include "screens/Panels.h"
+#include "ui/Cursor.h"
 #include "ui/Effects.h"
 #include "ui/KeptShape.h"
 #include "ui/MapObject.h"
@@ -220,5 +222,97 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameAfterAMove,
                                            // A side panel opens over the frame.
                                            FrameCase{"a_panel", [] { gPanelFlags = PANEL_OPTIONS; }, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What was drawn over the frame between two frames of a computer's turn, on either page and
+// by any way of drawing, is gone from the screen after the next frame and its flip, both
+// pages then showing the frame as it is drawn afresh; over nothing, neither the frame nor its
+// buttons are marked to be copied.
+struct Overdrawn {
+    const char* name;
+    void (*draw)();
+};
+
+class FrameOverFlips : public MapButtonsDraw, public ::testing::WithParamInterface<Overdrawn> {};
+
+std::vector<u8> PageOf(platform::Surface* s) {
+    platform::LockedSurface p;
+    EXPECT_EQ(platform::PeekSurface(s, &p), platform::Result::Ok);
+    std::vector<u8> out;
+    for (int y = 0; y < kScreenH; ++y)
+        out.insert(out.end(), p.pixels + size_t(y) * p.pitch, p.pixels + size_t(y) * p.pitch + kScreenW);
+    return out;
+}
+
+// The pixels of the frame around the map view.
+std::vector<u8> FrameOf(const std::vector<u8>& page) {
+    std::vector<u8> out;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x)
+            if (x < 40 || x >= 600 || y < 35 || y >= 439) out.push_back(page[size_t(y) * kScreenW + x]);
+    return out;
+}
+
+TEST_P(FrameOverFlips, LeaveTheFrameAsDrawnAfresh) {
+    gInfoHexX = -1;
+    gPanelFlags = 0;
+    gDeployPanelShown = 0;
+    gMouseX = 300;  // the pointer over the map
+    gMouseY = 200;
+    for (int i = 0; i < 3; ++i) {
+        UpdateMainButtons();
+        DrawScreenFrame();
+        FlipSurface();
+    }
+    GetParam().draw();
+    const u32 kept = gScreenFramesKept;
+    ClearDirtyRects();
+    UpdateMainButtons();  // as after a move
+    DrawScreenFrame();
+    EXPECT_EQ(gScreenFramesKept - kept, 1u);
+    if (std::string(GetParam().name) == "nothing") {
+        EXPECT_EQ(gDirtyCount, 0);
+    }
+    FlipSurface();
+    const std::vector<u8> shown = FrameOf(PageOf(gPrimarySurface)), under = FrameOf(PageOf(gBackSurface));
+    ForgetKeptShapes();
+    DrawScreenFrame();
+    const std::vector<u8> fresh = FrameOf(PageOf(gBackSurface));
+    EXPECT_TRUE(shown == fresh);
+    EXPECT_TRUE(under == fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameOverFlips,
+    ::testing::Values(Overdrawn{"nothing", [] {}},
+                      Overdrawn{"a_text_slot", [] { DrawTextSlot(2, 15, 227, "%s", "Over the frame"); }},
+                      Overdrawn{"a_fill_on_the_screen",
+                                [] {
+                                    const platform::Rect r{100, 5, 300, 30};
+                                    platform::FillRect(gPrimarySurface, &r, 7);
+                                }},
+                      Overdrawn{"a_copy_onto_the_back_page",
+                                [] {
+                                    platform::Surface* s = platform::CreateSurface(40, 50);
+                                    platform::FillRect(s, nullptr, 9);
+                                    platform::BltFast(gBackSurface, 0, 100, s, nullptr, 0);
+                                    platform::ReleaseSurface(s);
+                                }},
+                      Overdrawn{"through_a_lock_of_the_page",
+                                [] {
+                                    LockMainBuffer();
+                                    for (int y = 300; y < 320; ++y)
+                                        gMainBitmap.pixels[size_t(y) * (gMainBitmap.maxX + 1) + 620] ^= 0x5A;
+                                    UnlockMainBuffer();
+                                }},
+                      Overdrawn{"lost_pages",
+                                [] {
+                                    // What the pages held is gone with them.
+                                    std::vector<u8> page = PageOf(gBackSurface);
+                                    for (size_t i = 0; i < page.size(); i += 3) page[i] ^= 0x33;
+                                    SetBackPage(page);
+                                    platform::InjectSurfaceLoss(nullptr);
+                                    RestoreSurfaces();
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
