@@ -546,6 +546,12 @@ bool LockMainBufferToFill(const std::vector<Area>& areas) {
     return true;
 }
 
+bool PagesLevelIn(const std::vector<platform::Rect>& rects) {
+    platform::Rect part;
+    return std::all_of(rects.begin(), rects.end(),
+                       [&](const platform::Rect& r) { return platform::PageChanges(r, &part, 1) == 0; });
+}
+
 bool PageHoldsButtons(const platform::LockedSurface& p) {
     const u8* kept = gButtonsRecord.pixels.data();
     for (const Span& s : gButtonsRecord.spans) {
@@ -576,10 +582,12 @@ void RedrawMainButtons() {
     platform::LockedSurface p;
     if (keyed && gButtonsRecord.valid && gButtonsRecord.key == key && BackPage(&p, gButtonsRecord.rects) &&
         PageHoldsButtons(p)) {
-        // Where the screen shows them too, nothing is to be copied for them.
+        // Where the screen shows them too, nothing is to be copied for them. Where neither
+        // page was drawn on since what was last kept there, both hold the same.
         platform::LockedSurface front;
-        const bool shown = platform::PeekSurface(gPrimarySurface, &front) == platform::Result::Ok &&
-                           (front.pixels == p.pixels || PageHoldsButtons(front));
+        const bool shown =
+            platform::PeekSurface(gPrimarySurface, &front) == platform::Result::Ok &&
+            (front.pixels == p.pixels || PagesLevelIn(gButtonsRecord.rects) || PageHoldsButtons(front));
         if (!shown)
             for (const DirtyRect& d : gButtonsRecord.dirty) AddDirtyRect(d.left, d.top, d.right, d.bottom);
         gButtonFrameUp = gButtonsRecord.buttonFrames[0];

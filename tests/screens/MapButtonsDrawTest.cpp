@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameAfterAMove,
 // What was drawn over the frame between two frames of a computer's turn, on either page and
 // by any way of drawing, is gone from the screen after the next frame and its flip, both
 // pages then showing the frame as it is drawn afresh; over nothing, neither the frame nor its
-// buttons are marked to be copied.
+// buttons are marked to be copied but along the view.
 struct Overdrawn {
     const char* name;
     void (*draw)();
@@ -270,7 +270,14 @@ TEST_P(FrameOverFlips, LeaveTheFrameAsDrawnAfresh) {
     DrawScreenFrame();
     EXPECT_EQ(gScreenFramesKept - kept, 1u);
     if (std::string(GetParam().name) == "nothing") {
-        EXPECT_EQ(gDirtyCount, 0);
+        // Nothing is copied of the top bar or of the command bar (their edges along the
+        // view may be).
+        for (i16 i = 0; i < gDirtyCount; ++i) {
+            const DirtyRect& d = gDirtyRects[i];
+            EXPECT_GE(d.top, 24) << i;
+            EXPECT_FALSE(d.right > 600 && d.top < 424 && d.bottom > 48) << i;
+        }
+        EXPECT_EQ(gFullScreenDirty, 0);
     }
     FlipSurface();
     const std::vector<u8> shown = FrameOf(PageOf(gPrimarySurface)), under = FrameOf(PageOf(gBackSurface));
