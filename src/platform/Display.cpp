@@ -179,9 +179,37 @@ bool GroupsOf(const Rect& r, Groups* g) {
     return true;
 }
 
+// A rectangle each page memory is known to be marked all over (empty: none), so that marking
+// the same large drawing again, frame after frame, costs nothing. Dropped by whatever clears
+// marks in it.
+std::atomic<uint64_t> gMarkedAll[2];
+
+uint64_t Packed(const Rect& r) {
+    return uint64_t(uint16_t(r.left)) | uint64_t(uint16_t(r.top)) << 16 | uint64_t(uint16_t(r.right)) << 32 |
+           uint64_t(uint16_t(r.bottom)) << 48;
+}
+
+Rect MarkedAll(int memory) {
+    const uint64_t v = gMarkedAll[memory].load(std::memory_order_relaxed);
+    return {int(v & 0xFFFF), int(v >> 16 & 0xFFFF), int(v >> 32 & 0xFFFF), int(v >> 48)};
+}
+
+bool Within(const Rect& r, const Rect& o) {
+    return r.left >= o.left && r.top >= o.top && r.right <= o.right && r.bottom <= o.bottom;
+}
+
+void Unmarking(int memory, const Rect& r) {
+    const Rect all = MarkedAll(memory);
+    if (r.left < all.right && all.left < r.right && r.top < all.bottom && all.top < r.bottom)
+        gMarkedAll[memory].store(0, std::memory_order_relaxed);
+}
+
 void SetUnkept(int memory, const Rect& r) {
     Groups g;
     if (!GroupsOf(r, &g)) return;
+    const Rect on{std::max(r.left, 0), g.top, std::min(r.right, kScreenWidth), g.bottom};
+    const Rect all = MarkedAll(memory);
+    if (Within(on, all)) return;
     for (int w = g.top / 64; w <= (g.bottom - 1) / 64; ++w) {
         const uint64_t bits = RowBits(w, g.top, g.bottom);
         for (int c = g.touchedFirst; c <= g.touchedLast; ++c) {
@@ -190,6 +218,9 @@ void SetUnkept(int memory, const Rect& r) {
                 word.fetch_or(bits, std::memory_order_relaxed);
         }
     }
+    if (int64_t(on.right - on.left) * (on.bottom - on.top) >
+        int64_t(all.right - all.left) * (all.bottom - all.top))
+        gMarkedAll[memory].store(Packed(on), std::memory_order_relaxed);
 }
 
 void SetAllUnkept() {
@@ -201,6 +232,13 @@ void SetAllUnkept() {
 void CopyUnkept(int to, int from, const Rect& r) {
     Groups g;
     if (to == from || !GroupsOf(r, &g)) return;
+    const Rect on{std::max(r.left, 0), g.top, std::min(r.right, kScreenWidth), g.bottom};
+    // Marked all over on both: it stays so.
+    if (Within(on, MarkedAll(from))) {
+        SetUnkept(to, on);
+        return;
+    }
+    Unmarking(to, on);
     for (int w = g.top / 64; w <= (g.bottom - 1) / 64; ++w) {
         const uint64_t rows = RowBits(w, g.top, g.bottom);
         for (int c = g.touchedFirst; c <= g.touchedLast; ++c) {
@@ -799,6 +837,7 @@ void KeepBackPage(const Rect& area) {
     Groups g;
     if (!gReady || !GroupsOf(area, &g)) return;
     // The rest of a group in part may hold what someone else drew.
+    Unmarking(1 - gFrontIndex, area);
     for (int w = g.top / 64; w <= (g.bottom - 1) / 64; ++w) {
         const uint64_t rows = RowBits(w, g.top, g.bottom);
         for (int c = g.wholeFirst; c <= g.wholeLast; ++c)
