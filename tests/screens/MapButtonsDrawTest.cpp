@@ -29,14 +29,16 @@ struct Drawn {
     i16 frames[3];
 };
 
-std::vector<u8> BackPage() {
+std::vector<u8> PageOf(platform::Surface* s) {
     platform::LockedSurface p;
-    EXPECT_EQ(platform::PeekSurface(gBackSurface, &p), platform::Result::Ok);
+    EXPECT_EQ(platform::PeekSurface(s, &p), platform::Result::Ok);
     std::vector<u8> out;
     for (int y = 0; y < kScreenH; ++y)
         out.insert(out.end(), p.pixels + size_t(y) * p.pitch, p.pixels + size_t(y) * p.pitch + kScreenW);
     return out;
 }
+
+std::vector<u8> BackPage() { return PageOf(gBackSurface); }
 
 void SetBackPage(const std::vector<u8>& page) {
     platform::LockedSurface p;
@@ -233,15 +235,6 @@ struct Overdrawn {
 };
 
 class FrameOverFlips : public MapButtonsDraw, public ::testing::WithParamInterface<Overdrawn> {};
-
-std::vector<u8> PageOf(platform::Surface* s) {
-    platform::LockedSurface p;
-    EXPECT_EQ(platform::PeekSurface(s, &p), platform::Result::Ok);
-    std::vector<u8> out;
-    for (int y = 0; y < kScreenH; ++y)
-        out.insert(out.end(), p.pixels + size_t(y) * p.pitch, p.pixels + size_t(y) * p.pitch + kScreenW);
-    return out;
-}
 
 // The pixels of the frame around the map view.
 std::vector<u8> FrameOf(const std::vector<u8>& page) {
