@@ -118,6 +118,7 @@ uint32_t DisplayChanges();
 // lock: its area, or the whole page); a copy that only brings one page level with the other
 // (a flip's waiting copy, a plain copy to the same place of the other page) carries the
 // source's marks instead, and losing or restoring the pages marks them whole.
+//
 // The parts of area where either page may not hold what was last kept there: rectangles of
 // whole groups of columns cut to the area, in column order, groups marked alike joined; at
 // most `most` of them, or -1 when there would be more.
