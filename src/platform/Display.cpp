@@ -142,6 +142,12 @@ constexpr int kMaxOwed = 32;
 Rect gOwed[kMaxOwed];
 std::atomic<int> gOwedCount{0};
 
+// Whether two rectangles share a pixel (an upside-down one has none).
+bool Meets(const Rect& a, const Rect& b) {
+    return a.left < a.right && a.top < a.bottom && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+}
+
 // Where each page memory may hold other than what was last kept there (KeepBackPage): for
 // each group of eight columns, one bit per row. Drawing on a page sets its memory's bits; a
 // copy that only brings one page level with the other gives the target the source's. Any
@@ -165,12 +171,15 @@ uint64_t RowBits(int w, int top, int bottom) {
 // The rows of r on the screen, and the column groups it touches and covers wholly; false
 // when it has no pixel on the screen.
 struct Groups {
+    Rect on;  // r cut to the screen
     int top, bottom, touchedFirst, touchedLast, wholeFirst, wholeLast;
 };
 bool GroupsOf(const Rect& r, Groups* g) {
-    const int left = std::max(r.left, 0), right = std::min(r.right, kScreenWidth);
-    g->top = std::max(r.top, 0);
-    g->bottom = std::min(r.bottom, kScreenHeight);
+    g->on = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, kScreenWidth),
+             std::min(r.bottom, kScreenHeight)};
+    const int left = g->on.left, right = g->on.right;
+    g->top = g->on.top;
+    g->bottom = g->on.bottom;
     if (left >= right || g->top >= g->bottom) return false;
     g->touchedFirst = left / kMarkColumns;
     g->touchedLast = (right - 1) / kMarkColumns;
@@ -199,15 +208,13 @@ bool Within(const Rect& r, const Rect& o) {
 }
 
 void Unmarking(int memory, const Rect& r) {
-    const Rect all = MarkedAll(memory);
-    if (r.left < all.right && all.left < r.right && r.top < all.bottom && all.top < r.bottom)
-        gMarkedAll[memory].store(0, std::memory_order_relaxed);
+    if (Meets(r, MarkedAll(memory))) gMarkedAll[memory].store(0, std::memory_order_relaxed);
 }
 
 void SetUnkept(int memory, const Rect& r) {
     Groups g;
     if (!GroupsOf(r, &g)) return;
-    const Rect on{std::max(r.left, 0), g.top, std::min(r.right, kScreenWidth), g.bottom};
+    const Rect& on = g.on;
     const Rect all = MarkedAll(memory);
     if (Within(on, all)) return;
     for (int w = g.top / 64; w <= (g.bottom - 1) / 64; ++w) {
@@ -232,7 +239,7 @@ void SetAllUnkept() {
 void CopyUnkept(int to, int from, const Rect& r) {
     Groups g;
     if (to == from || !GroupsOf(r, &g)) return;
-    const Rect on{std::max(r.left, 0), g.top, std::min(r.right, kScreenWidth), g.bottom};
+    const Rect& on = g.on;
     // Marked all over on both: it stays so.
     if (Within(on, MarkedAll(from))) {
         SetUnkept(to, on);
@@ -267,12 +274,6 @@ void MarkDrawn(const Surface* dst, const Rect& d, const Surface* src = nullptr, 
         CopyUnkept(MemoryOf(dst), MemoryOf(src), d);
     else
         SetUnkept(MemoryOf(dst), d);
-}
-
-// Whether two rectangles share a pixel (an upside-down one has none).
-bool Meets(const Rect& a, const Rect& b) {
-    return a.left < a.right && a.top < a.bottom && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-           b.top < a.bottom;
 }
 
 Rect Common(const Rect& a, const Rect& b) {
@@ -686,13 +687,10 @@ Result CopyFrontToBackLater(const Rect* rect) {
     // A part inside one that waits already is copied with it; the parts inside this one
     // wait in it.
     const Rect& r = *rect;
-    auto inside = [](const Rect& a, const Rect& b) {
-        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
-    };
-    if (std::any_of(gOwed, gOwed + gOwedCount, [&](const Rect& o) { return inside(r, o); }))
+    if (std::any_of(gOwed, gOwed + gOwedCount, [&](const Rect& o) { return Within(r, o); }))
         return Result::Ok;
     for (int i = gOwedCount - 1; i >= 0; --i)
-        if (inside(gOwed[i], r)) Forget(i);
+        if (Within(gOwed[i], r)) Forget(i);
     if (gOwedCount == kMaxOwed)
         CopyOwed(r);
     else
@@ -785,7 +783,7 @@ Result GetPaletteEntries(int first, int count, PaletteEntry* entries) {
 int PageChanges(const Rect& area, Rect* parts, int most) {
     Groups g;
     if (!gReady || !GroupsOf(area, &g)) return 0;
-    const int left = std::max(area.left, 0), right = std::min(area.right, kScreenWidth);
+    const int left = g.on.left, right = g.on.right;
     const int w0 = g.top / 64, w1 = (g.bottom - 1) / 64;
     uint64_t mask[kRowWords] = {};
     for (int w = w0; w <= w1; ++w) mask[w] = RowBits(w, g.top, g.bottom);
